@@ -1,0 +1,47 @@
+# make          build into build/ (programs in build/bin)
+# make check    install missing packages, then build and run every test, also under sanitizers
+# make bench    install missing packages, build and run the benchmarks
+# make format   reformat the sources with .clang-format
+
+BUILD    := build
+SANITIZE := build/sanitize
+JOBS     ?= $(shell nproc)
+SOURCES   = $(shell find src tests bench tools -name '*.cpp' -o -name '*.h' 2>/dev/null)
+
+.PHONY: all deps configure check check-format test test-sanitize bench format clean
+
+all: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+deps:
+	@tools/install-packages
+
+configure:
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++
+
+$(SANITIZE)/build.ninja:
+	cmake -S . -B $(SANITIZE) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTOLVO_SANITIZE=ON
+
+check: deps
+	$(MAKE) check-format test test-sanitize
+
+check-format:
+	clang-format --dry-run -Werror $(SOURCES)
+
+test: all
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-sanitize: $(SANITIZE)/build.ninja
+	cmake --build $(SANITIZE) -j $(JOBS)
+	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+
+bench: deps all
+	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+format:
+	clang-format -i $(SOURCES)
+
+clean:
+	rm -rf $(BUILD)

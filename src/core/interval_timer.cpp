@@ -1,0 +1,46 @@
+#include "core/interval_timer.h"
+
+namespace core {
+
+namespace {
+
+// Every step of the sum is taken modulo 65536.
+std::uint16_t Wrap(int value) {
+  return static_cast<std::uint16_t>(value);
+}
+
+}  // namespace
+
+void IntervalTimer::Restart() {
+  const platform::TimeOfDay t = clock_.GetTime();
+  startMinute = t.minute;
+  startSecond = t.second;
+  startHundredth = t.hundredth;
+}
+
+bool IntervalTimer::Elapsed() {
+  const platform::TimeOfDay t = clock_.GetTime();
+  nowMinute = t.minute;
+  nowSecond = t.second;
+  nowHundredth = t.hundredth;
+
+  std::uint16_t e = Wrap(nowHundredth - startHundredth);
+  e = Wrap(e + Wrap(100 * Wrap(nowSecond - startSecond)));
+  e = Wrap(e + Wrap(6000 * Wrap(nowMinute - startMinute)));
+  if (e > interval) {
+    Restart();
+    return true;
+  }
+  return false;
+}
+
+void IntervalTimer::WaitSecondInterval() {
+  const std::uint16_t kept = interval;
+  interval = secondInterval;
+  Restart();
+  while (!Elapsed()) {
+  }
+  interval = kept;
+}
+
+}  // namespace core

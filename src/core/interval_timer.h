@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/clock.h"
+
+namespace core {
+
+// A polled timer in hundredths of a second on the time-of-day clock. It reckons with minute,
+// second and hundredth only, in 16-bit unsigned arithmetic, as the game always has.
+class IntervalTimer {
+ public:
+  explicit IntervalTimer(platform::Clock& clock) : clock_(clock) {}
+
+  std::uint16_t interval = 0;
+  std::uint16_t secondInterval = 0;
+  std::uint16_t nowMinute = 0;
+  std::uint16_t nowSecond = 0;
+  std::uint16_t nowHundredth = 0;
+  std::uint16_t startMinute = 0;
+  std::uint16_t startSecond = 0;
+  std::uint16_t startHundredth = 0;
+
+  // Takes the clock's reading as the start.
+  void Restart();
+  // True, and restarted, once more than `interval` hundredths have passed since the start.
+  bool Elapsed();
+  // Waits, polling, for `secondInterval`; `interval` is kept.
+  void WaitSecondInterval();
+
+ private:
+  platform::Clock& clock_;
+};
+
+}  // namespace core

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// A reading of the time-of-day clock, as the PC's DOS clock gives it.
+struct TimeOfDay {
+  std::uint16_t hour = 0;       // 0..23
+  std::uint16_t minute = 0;     // 0..59
+  std::uint16_t second = 0;     // 0..59
+  std::uint16_t hundredth = 0;  // 0..99
+
+  friend bool operator==(const TimeOfDay&, const TimeOfDay&) = default;
+};
+
+// Hundredths of a second since midnight.
+std::uint32_t HundredthsOfDay(const TimeOfDay& t);
+
+// The reading `hundredths` later, wrapping at midnight.
+TimeOfDay AddHundredths(const TimeOfDay& t, std::uint32_t hundredths);
+
+// The time-of-day clock service.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual TimeOfDay GetTime() = 0;
+};
+
+// The computer's local time of day.
+class SystemClock : public Clock {
+ public:
+  TimeOfDay GetTime() override;
+};
+
+}  // namespace platform
