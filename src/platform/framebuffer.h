@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace platform {
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+
+// The 640 x 480 screen as colour numbers 0..15, row after row from the top. `version` grows
+// with every change, so a backend can tell whether there is anything new to show.
+struct Framebuffer {
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
+  std::uint64_t version = 0;
+
+  static constexpr bool Inside(int x, int y) {
+    return x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight;
+  }
+  std::uint8_t At(int x, int y) const { return pixels[y * kScreenWidth + x]; }
+  void Set(int x, int y, std::uint8_t colour) {
+    pixels[y * kScreenWidth + x] = colour;
+    ++version;
+  }
+};
+
+// The default 16-colour EGA/VGA palette as 8-bit red, green, blue.
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+inline constexpr std::array<Rgb, 16> kPalette = {{
+    {0x00, 0x00, 0x00},  // 0 black
+    {0x00, 0x00, 0xAA},  // 1 blue
+    {0x00, 0xAA, 0x00},  // 2 green
+    {0x00, 0xAA, 0xAA},  // 3 cyan
+    {0xAA, 0x00, 0x00},  // 4 red
+    {0xAA, 0x00, 0xAA},  // 5 magenta
+    {0xAA, 0x55, 0x00},  // 6 brown
+    {0xAA, 0xAA, 0xAA},  // 7 light grey
+    {0x55, 0x55, 0x55},  // 8 dark grey
+    {0x55, 0x55, 0xFF},  // 9 light blue
+    {0x55, 0xFF, 0x55},  // 10 light green
+    {0x55, 0xFF, 0xFF},  // 11 light cyan
+    {0xFF, 0x55, 0x55},  // 12 light red
+    {0xFF, 0x55, 0xFF},  // 13 light magenta
+    {0xFF, 0xFF, 0x55},  // 14 yellow
+    {0xFF, 0xFF, 0xFF},  // 15 white
+}};
+
+}  // namespace platform

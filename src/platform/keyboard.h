@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// One key as the PC's BIOS keeps it: its character, or 0 and the scan code of an extended key.
+struct KeyStroke {
+  std::uint8_t character = 0;
+  std::uint8_t scanCode = 0;
+
+  static constexpr KeyStroke Char(std::uint8_t c) { return {c, 0}; }
+  static constexpr KeyStroke Extended(std::uint8_t scan) { return {0, scan}; }
+  friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
+};
+
+// The BIOS type-ahead buffer: 15 keys; a key pressed while it is full is dropped.
+class KeyBuffer {
+ public:
+  static constexpr std::size_t kCapacity = 15;
+
+  bool Push(KeyStroke key);  // false when the key was dropped
+  bool Empty() const { return count_ == 0; }
+  bool Full() const { return count_ == kCapacity; }
+  std::size_t Size() const { return count_; }
+  KeyStroke Pop();  // the oldest key; only when not empty
+  void Clear() { head_ = count_ = 0; }
+
+ private:
+  std::array<KeyStroke, kCapacity> keys_{};
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+};
+
+// Where keys come from: a backend fills the buffer.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // Moves keys that have arrived into `buffer`; never blocks.
+  virtual void Poll(KeyBuffer& buffer) = 0;
+  // Returns once `buffer` holds a key, waiting for one if it is empty.
+  virtual void Wait(KeyBuffer& buffer) = 0;
+};
+
+// The keyboard as programs see it, in text and graphics mode alike: "is a key waiting" and
+// "read one character", where 0 announces an extended key whose scan code is read next.
+class KeyboardPort {
+ public:
+  explicit KeyboardPort(KeySource& source) : source_(source) {}
+
+  bool KeyPressed();
+  void WaitForKey();  // until a key is waiting; reads nothing
+  std::uint8_t ReadKey();
+
+ private:
+  KeySource& source_;
+  KeyBuffer buffer_;
+  bool scanPending_ = false;
+  std::uint8_t pendingScan_ = 0;
+};
+
+}  // namespace platform

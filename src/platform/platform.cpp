@@ -1,0 +1,28 @@
+#include "platform/platform.h"
+
+#include <string>
+
+namespace platform {
+
+Platform::Platform(const Backend& backend, std::string arg)
+    : graphics(backend.display, backend.text),
+      keyboard(backend.keys),
+      speaker(backend.speaker),
+      clock(backend.clock),
+      random(backend.clock),
+      files(backend.files),
+      text(backend.text),
+      argument(std::move(arg)) {}
+
+void Platform::RuntimeError(int code, std::string_view place) {
+  std::string line = "Runtime error " + std::to_string(code) + " at ";
+  line += place;
+  line += '.';
+  text.WriteErrorLine(line);
+  if (graphics.InGraphicsMode()) {
+    graphics.WriteTextLine(line);
+  }
+  Halt(code);
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/file_service.h"
+
+namespace platform {
+
+class Platform;
+
+// A file of fixed-size records with the semantics of a typed DOS file. Every operation is checked
+// at once: a failure is a run-time error stop naming `place`. The Try forms answer the error
+// number instead, for the one caller that treats a failed open otherwise.
+class RecordFile {
+ public:
+  RecordFile(Platform& platform, std::string name, std::size_t recordSize);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  const std::string& Name() const { return name_; }
+  std::size_t RecordSize() const { return recordSize_; }
+  bool IsOpen() const { return file_ != nullptr; }
+
+  // Opens the existing file for reading and writing, at its first record. An open file is
+  // closed first.
+  void Reset(std::string_view place);
+  int TryReset();
+  // Creates the file anew; the old one is replaced when this one is closed.
+  void Rewrite(std::string_view place);
+  // True when less than a whole record is left.
+  bool Eof(std::string_view place);
+  // Exactly one record; less than a record left is error 100.
+  void Read(std::span<std::uint8_t> record, std::string_view place);
+  void Write(std::span<const std::uint8_t> record, std::string_view place);
+  void Close(std::string_view place);
+
+ private:
+  void Check(int error, std::string_view place);
+
+  Platform& platform_;
+  std::string name_;
+  std::size_t recordSize_;
+  std::unique_ptr<OpenFile> file_;
+};
+
+}  // namespace platform
