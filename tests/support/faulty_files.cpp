@@ -1,0 +1,1 @@
+// Fault-injecting file service to come.
