@@ -42,7 +42,8 @@ class FileService {
 // target on Close, so a save that fails leaves the previous file whole. It keeps the old file's
 // permission bits, follows a symbolic link to the file it names, and gives the error numbers a
 // direct write would (a read-only target 5, a missing directory 3). Targets that are not regular
-// files (devices) are written directly.
+// files (devices) are written directly, and so is a writable file in a directory that takes no
+// new names.
 class DiskFileService : public FileService {
  public:
   int Open(const std::string& name, OpenMode mode, std::unique_ptr<OpenFile>& file) override;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/image.h"
+#include "platform/record_file.h"
+
+namespace pictures {
+
+// A picture record: the stored-image layout (platform/image.h) followed by three filler bytes
+// that nobody reads, the same on disk and in memory. The block may be longer than the record;
+// the bytes past the record are never looked at.
+struct Picture {
+  std::vector<std::uint8_t> block;
+
+  std::span<const std::uint8_t> Bytes() const { return block; }
+  std::span<std::uint8_t> Bytes() { return block; }
+  std::size_t Length() const { return block.size(); }
+};
+
+inline constexpr std::size_t kFillerSize = 3;
+
+// The length of the record of a width x height picture: 7 + 4 * ceil(width / 8) * height.
+constexpr std::size_t RecordLength(std::size_t width, std::size_t height) {
+  return platform::ImageDataSize(width, height) + kFillerSize;
+}
+
+inline constexpr std::size_t kStoneRecordLength = RecordLength(19, 19);   // 235
+inline constexpr std::size_t kTitleRecordLength = RecordLength(288, 172);  // 24775
+inline constexpr std::size_t kGlyphRecordLength = RecordLength(16, 11);    // 95
+
+// The size the header gives (header words plus one); 0 x 0 for a block too short for it.
+std::size_t PictureWidth(const Picture& picture);
+std::size_t PictureHeight(const Picture& picture);
+
+// Reads into.size() bytes from a file of one-byte records, one byte at a time.
+void ReadRecordBytes(platform::RecordFile& file, std::span<std::uint8_t> into,
+                     std::string_view place);
+// Writes the bytes to a file of one-byte records, one byte at a time.
+void WriteRecordBytes(platform::RecordFile& file, std::span<const std::uint8_t> bytes,
+                      std::string_view place);
+
+}  // namespace pictures

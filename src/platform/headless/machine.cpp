@@ -1,0 +1,122 @@
+#include "platform/headless/machine.h"
+
+#include <utility>
+
+#include "platform/headless/png_writer.h"
+#include "platform/program_end.h"
+
+namespace platform::headless {
+
+Machine::Machine(Script script, Options options, std::ostream& err)
+    : script_(std::move(script)), options_(std::move(options)), err_(err) {
+  RunDueItems();
+}
+
+void Machine::Advance(std::uint64_t ms) {
+  now_ += ms;
+  if (now_ > options_.limitMs) {
+    err_ << "headless: " << options_.program << " ran past the limit of "
+         << options_.limitMs / 1000 << " virtual seconds\n";
+    Halt(124);
+  }
+  RunDueItems();
+}
+
+void Machine::RunDueItems() {
+  while (next_ < script_.items.size()) {
+    const ScriptItem& item = script_.items[next_];
+    if (item.kind == ScriptItem::Kind::kSync || ItemTime(item) > now_) {
+      return;  // a sync waits for the program to wait for a key
+    }
+    ++next_;
+    if (item.kind == ScriptItem::Kind::kKey) {
+      arrived_.push_back(item.key);
+    } else {
+      WriteShot(item.shotName);
+    }
+  }
+}
+
+void Machine::DeliverArrived(KeyBuffer& buffer) {
+  // Keys pressed while the buffer is full are lost, as on the PC.
+  for (KeyStroke key : arrived_) {
+    buffer.Push(key);
+  }
+  arrived_.clear();
+}
+
+void Machine::Poll(KeyBuffer& buffer) {
+  DeliverArrived(buffer);
+  if (buffer.Empty()) {
+    Advance(1);
+  }
+}
+
+void Machine::Wait(KeyBuffer& buffer) {
+  for (;;) {
+    DeliverArrived(buffer);
+    if (!buffer.Empty()) {
+      return;
+    }
+    if (next_ >= script_.items.size()) {
+      err_ << "headless: the key script is used up while " << options_.program
+           << " waits for a key\n";
+      Halt(125);
+    }
+    const ScriptItem& item = script_.items[next_];
+    if (item.kind == ScriptItem::Kind::kSync) {
+      ++next_;
+      anchor_ = now_;
+      RunDueItems();
+    } else {
+      Advance(ItemTime(item) - now_);
+    }
+  }
+}
+
+void Machine::LogSpeaker(std::uint16_t hz) {
+  speakerLog_.push_back(std::to_string(now_) + " " + std::to_string(hz));
+}
+
+void Machine::GraphicsOn(const Framebuffer& frame) {
+  frame_ = &frame;
+  graphicsOn_ = true;
+}
+
+void Machine::GraphicsOff() {
+  if (graphicsOn_ && frame_ != nullptr) {
+    leftScreen_ = *frame_;
+    leftGraphics_ = true;
+  }
+  graphicsOn_ = false;
+}
+
+Framebuffer Machine::Screen() const {
+  if (graphicsOn_ && frame_ != nullptr) {
+    return *frame_;
+  }
+  return Framebuffer{};
+}
+
+Framebuffer Machine::FinalScreen() const {
+  if (!graphicsOn_ && leftGraphics_) {
+    return leftScreen_;
+  }
+  return Screen();
+}
+
+void Machine::WriteShot(const std::string& name) {
+  std::string error;
+  const std::string path = options_.shotsDir + "/" + name + ".png";
+  if (!WriteScreenPng(path, Screen(), error)) {
+    err_ << "headless: cannot write " << path << ": " << error << "\n";
+    shotFailed_ = true;
+  }
+}
+
+TimeOfDay HeadlessClock::GetTime() {
+  machine_.Advance(1);
+  return AddHundredths(start_, static_cast<std::uint32_t>(machine_.Now() / 10 % 8'640'000));
+}
+
+}  // namespace platform::headless

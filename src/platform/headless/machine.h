@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/framebuffer.h"
+#include "platform/graphics.h"
+#include "platform/headless/script.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+
+namespace platform::headless {
+
+// The headless machine: virtual time, the key script, screen shots and the speaker log.
+//
+// Virtual time is in milliseconds since the start. Every clock read and every "is a key
+// waiting" test that finds none advances it by 1 ms, a delay by its milliseconds, and a key
+// read that has to wait jumps to the next scripted key.
+class Machine {
+ public:
+  struct Options {
+    TimeOfDay start{12, 0, 0, 0};
+    std::uint64_t limitMs = 3'600'000;
+    std::string shotsDir = ".";
+    std::string program = "the program";  // named in the runner's reports
+  };
+
+  Machine(Script script, Options options, std::ostream& err);
+
+  std::uint64_t Now() const { return now_; }
+  // Moves time on, doing what the script says in between; past the limit the program ends
+  // with status 124.
+  void Advance(std::uint64_t ms);
+
+  // The key source's two halves.
+  void Poll(KeyBuffer& buffer);
+  void Wait(KeyBuffer& buffer);
+
+  // The speaker's log lines, "MS HZ" (0 Hz for off).
+  void LogSpeaker(std::uint16_t hz);
+  const std::vector<std::string>& SpeakerLog() const { return speakerLog_; }
+
+  // The screen as a program would see it: the framebuffer in graphics mode, black otherwise.
+  void GraphicsOn(const Framebuffer& frame);
+  void GraphicsOff();
+  Framebuffer Screen() const;
+  // The screen at the end of the run, or as it was when graphics was left.
+  Framebuffer FinalScreen() const;
+
+  // Shots that could not be written, for the runner's exit report.
+  bool ShotFailed() const { return shotFailed_; }
+
+ private:
+  void RunDueItems();
+  void DeliverArrived(KeyBuffer& buffer);
+  void WriteShot(const std::string& name);
+  std::uint64_t ItemTime(const ScriptItem& item) const { return anchor_ + item.offset; }
+
+  Script script_;
+  Options options_;
+  std::ostream& err_;
+  std::size_t next_ = 0;       // the first item not yet done
+  std::uint64_t anchor_ = 0;   // when the current stretch of the script began
+  std::uint64_t now_ = 0;
+  std::deque<KeyStroke> arrived_;  // pressed, not yet in the type-ahead buffer
+  std::vector<std::string> speakerLog_;
+  const Framebuffer* frame_ = nullptr;
+  bool graphicsOn_ = false;
+  bool leftGraphics_ = false;
+  Framebuffer leftScreen_;
+  bool shotFailed_ = false;
+};
+
+class HeadlessClock : public Clock {
+ public:
+  explicit HeadlessClock(Machine& machine, TimeOfDay start) : machine_(machine), start_(start) {}
+  TimeOfDay GetTime() override;
+
+ private:
+  Machine& machine_;
+  TimeOfDay start_;
+};
+
+class HeadlessKeys : public KeySource {
+ public:
+  explicit HeadlessKeys(Machine& machine) : machine_(machine) {}
+  void Poll(KeyBuffer& buffer) override { machine_.Poll(buffer); }
+  void Wait(KeyBuffer& buffer) override { machine_.Wait(buffer); }
+
+ private:
+  Machine& machine_;
+};
+
+class HeadlessSpeaker : public Speaker {
+ public:
+  explicit HeadlessSpeaker(Machine& machine) : machine_(machine) {}
+  void NoSound() override { machine_.LogSpeaker(0); }
+  void Delay(std::uint16_t ms) override { machine_.Advance(ms); }
+
+ protected:
+  void StartTone(std::uint16_t hz) override { machine_.LogSpeaker(hz); }
+
+ private:
+  Machine& machine_;
+};
+
+class HeadlessDisplay : public Display {
+ public:
+  explicit HeadlessDisplay(Machine& machine) : machine_(machine) {}
+  bool Open(const Framebuffer& frame) override {
+    machine_.GraphicsOn(frame);
+    return true;
+  }
+  void Close() override { machine_.GraphicsOff(); }
+
+ private:
+  Machine& machine_;
+};
+
+}  // namespace platform::headless

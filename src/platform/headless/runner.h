@@ -1,0 +1,27 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace platform::headless {
+
+// A program the runner can run.
+struct Program {
+  std::string_view name;
+  int (*run)(Platform&);
+};
+
+// The headless runner's command line:
+//   [--keys FILE] [--clock HH:MM:SS.hh] [--shots DIR] [--screen FILE] [--speaker FILE]
+//   [--limit SECONDS] PROGRAM [ARG]
+// Runs PROGRAM on the headless machine in the current directory and answers its exit status:
+// 124 past the time limit, 125 when the key script ran out while it waited for a key, 64 for a
+// faulty command line or script, 74 when an output file could not be written.
+int RunHeadless(std::span<const std::string> args, std::span<const Program> programs,
+                std::ostream& out, std::ostream& err);
+
+}  // namespace platform::headless

@@ -1,0 +1,154 @@
+#include "platform/headless/script.h"
+
+#include <array>
+#include <charconv>
+#include <utility>
+
+namespace platform::headless {
+
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  KeyStroke key;
+};
+
+constexpr std::array<NamedKey, 15> kNamedKeys = {{
+    {"space", KeyStroke::Char(32)},
+    {"enter", KeyStroke::Char(13)},
+    {"esc", KeyStroke::Char(27)},
+    {"backspace", KeyStroke::Char(8)},
+    {"tab", KeyStroke::Char(9)},
+    {"up", KeyStroke::Extended(72)},
+    {"down", KeyStroke::Extended(80)},
+    {"left", KeyStroke::Extended(75)},
+    {"right", KeyStroke::Extended(77)},
+    {"home", KeyStroke::Extended(71)},
+    {"end", KeyStroke::Extended(79)},
+    {"pgup", KeyStroke::Extended(73)},
+    {"pgdn", KeyStroke::Extended(81)},
+    {"ins", KeyStroke::Extended(82)},
+    {"del", KeyStroke::Extended(83)},
+}};
+
+bool ParseNumber(std::string_view word, std::uint64_t max, std::uint64_t& value) {
+  if (word.empty()) {
+    return false;
+  }
+  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return ec == std::errc{} && end == word.data() + word.size() && value <= max;
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+}  // namespace
+
+std::optional<KeyStroke> KeyByName(std::string_view name) {
+  if (name.size() == 1) {
+    return KeyStroke::Char(static_cast<std::uint8_t>(name[0]));
+  }
+  for (const NamedKey& k : kNamedKeys) {
+    if (k.name == name) {
+      return k.key;
+    }
+  }
+  std::uint64_t n = 0;
+  if (name.size() >= 2 && name[0] == 'f' && ParseNumber(name.substr(1), 12, n) && n >= 1) {
+    // F1..F10 are 59..68; F11 and F12 came later and have codes of their own.
+    return KeyStroke::Extended(static_cast<std::uint8_t>(n <= 10 ? 58 + n : 122 + n));
+  }
+  if (name.size() == 6 && name.substr(0, 5) == "ctrl+") {
+    char c = name[5];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c >= 'a' && c <= 'z') {
+      return KeyStroke::Char(static_cast<std::uint8_t>(c - 'a' + 1));
+    }
+  }
+  return std::nullopt;
+}
+
+bool ParseScript(std::string_view text, Script& script, std::string& error) {
+  script.items.clear();
+  std::uint64_t offset = 0;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    std::size_t eol = text.find('\n');
+    std::string_view line = text.substr(0, eol);
+    text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+    auto fail = [&](std::string what) {
+      error = "line " + std::to_string(lineNumber) + ": " + std::move(what);
+      return false;
+    };
+    // `type` takes the rest of the line as it stands, '#' included.
+    std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && line.substr(first, 5) == "type ") {
+      for (char c : line.substr(first + 5)) {
+        script.items.push_back(
+            {ScriptItem::Kind::kKey, offset, KeyStroke::Char(static_cast<std::uint8_t>(c)), {}});
+      }
+      continue;
+    }
+    std::size_t hash = line.find('#');
+    if (hash != std::string_view::npos) line = line.substr(0, hash);
+    std::vector<std::string_view> words = Words(line);
+    if (words.empty()) {
+      continue;
+    }
+    std::string_view command = words[0];
+    if (command == "wait") {
+      std::uint64_t ms = 0;
+      if (words.size() != 2 || !ParseNumber(words[1], 1'000'000'000'000, ms)) {
+        return fail("wait takes a number of milliseconds");
+      }
+      offset += ms;
+    } else if (command == "sync") {
+      if (words.size() != 1) return fail("sync takes nothing");
+      script.items.push_back({ScriptItem::Kind::kSync, offset, {}, {}});
+      offset = 0;
+    } else if (command == "shot") {
+      if (words.size() != 2) return fail("shot takes one name");
+      if (words[1].find('/') != std::string_view::npos) {
+        return fail("a shot's name names no directory");
+      }
+      script.items.push_back({ScriptItem::Kind::kShot, offset, {}, std::string(words[1])});
+    } else if (command == "key") {
+      if (words.size() < 2) return fail("key takes at least one key");
+      for (std::size_t i = 1; i < words.size(); ++i) {
+        std::optional<KeyStroke> key;
+        if (words[i] == "code" || words[i] == "ext") {
+          std::uint64_t n = 0;
+          if (i + 1 >= words.size() || !ParseNumber(words[i + 1], 255, n)) {
+            return fail(std::string(words[i]) + " takes a number from 0 to 255");
+          }
+          key = words[i] == "code" ? KeyStroke::Char(static_cast<std::uint8_t>(n))
+                                   : KeyStroke::Extended(static_cast<std::uint8_t>(n));
+          ++i;
+        } else {
+          key = KeyByName(words[i]);
+        }
+        if (!key) return fail("no key is called '" + std::string(words[i]) + "'");
+        script.items.push_back({ScriptItem::Kind::kKey, offset, *key, {}});
+      }
+    } else if (command == "type") {
+      continue;  // "type" alone types nothing
+    } else {
+      return fail("unknown item '" + std::string(command) + "'");
+    }
+  }
+  return true;
+}
+
+}  // namespace platform::headless

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace platform::headless {
+
+// One step of a key script. Keys and shots happen `offset` milliseconds after the start of
+// their stretch: the start of the run, or the moment a `sync` was met.
+struct ScriptItem {
+  enum class Kind { kKey, kShot, kSync };
+  Kind kind = Kind::kKey;
+  std::uint64_t offset = 0;
+  KeyStroke key;
+  std::string shotName;
+};
+
+struct Script {
+  std::vector<ScriptItem> items;
+};
+
+// Parses a key script; on a fault answers false with "line N: what" in `error`.
+bool ParseScript(std::string_view text, Script& script, std::string& error);
+
+// The key a script's NAME stands for: a single character, a key's name (`enter`, `f1`,
+// `ctrl+a`, ...). `code N` and `ext N` are two words and are parsed by ParseScript.
+std::optional<KeyStroke> KeyByName(std::string_view name);
+
+}  // namespace platform::headless

@@ -1,0 +1,295 @@
+#include "platform/headless/runner.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/framebuffer.h"
+#include "support/demo_program.h"
+
+namespace platform::headless {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<Program> kPrograms = {{"demo", testing_support::RunDemo}};
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/headless-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::string WriteKeys(const std::string& script) {
+    std::ofstream(Path("keys.txt")) << script;
+    return Path("keys.txt");
+  }
+
+  int Run(std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    return RunHeadless(args, kPrograms, out_, err_);
+  }
+
+  fs::path dir_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The PNG's palette and its pixels as stored; fails the test when it is not an 8-bit indexed
+// 640 x 480 image.
+struct IndexedImage {
+  std::vector<Rgb> palette;
+  std::vector<std::uint8_t> pixels;
+};
+
+IndexedImage ReadIndexedPng(const std::string& path) {
+  IndexedImage image;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    ADD_FAILURE() << "no file " << path;
+    return image;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    ADD_FAILURE() << "not a PNG: " << path;
+    return IndexedImage{};
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  EXPECT_EQ(png_get_image_width(png, info), 640u);
+  EXPECT_EQ(png_get_image_height(png, info), 480u);
+  EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(png_get_bit_depth(png, info), 8);
+  png_colorp colours = nullptr;
+  int count = 0;
+  png_get_PLTE(png, info, &colours, &count);
+  for (int i = 0; i < count; ++i) {
+    image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
+  }
+  if (png_get_image_width(png, info) == 640 && png_get_image_height(png, info) == 480 &&
+      png_get_bit_depth(png, info) == 8) {
+    image.pixels.resize(640 * 480);
+    for (int y = 0; y < 480; ++y) png_read_row(png, image.pixels.data() + y * 640, nullptr);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return image;
+}
+
+TEST_F(RunnerTest, KeysArriveAtTheirTimesAndSyncWaitsForABlockingRead) {
+  // The clock read after each key costs 1 ms; ReadKey jumps to the next key's time.
+  const std::string keys = WriteKeys(
+      "key a\n"
+      "wait 500\n"
+      "key b\n"
+      "d        # no: 'd' is a word, not an item\n");
+  EXPECT_EQ(Run({"--keys", keys, "demo"}), 64);
+  EXPECT_NE(err_.str().find("line 4: "), std::string::npos) << err_.str();
+
+  WriteKeys(
+      "key a\n"
+      "wait 500\n"
+      "key b d\n"   // the second waits 1000 ms in a delay
+      "sync\n"      // ... so this stretch starts at 1502
+      "wait 30\n"
+      "key c\n"
+      "wait 100\n"
+      "key p\n"     // polling finds the next key 1 ms per test
+      "wait 50\n"
+      "key x\n"
+      "sync\n"
+      "key esc\n");
+  EXPECT_EQ(Run({"--keys", keys, "--clock", "08:30:00.00", "demo", "arg"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(),
+            "demo arg\n"
+            "key 97 at 08:30:00.00\n"
+            "key 98 at 08:30:00.50\n"
+            "key 100 at 08:30:00.50\n"
+            "key 99 at 08:30:01.53\n"
+            "key 112 at 08:30:01.63\n"
+            "waiting at 08:30:01.68\n"
+            "key 120 at 08:30:01.68\n"
+            "key 27 at 08:30:01.68\n");
+}
+
+TEST_F(RunnerTest, ExtendedKeysReadAsZeroThenTheirScanCode) {
+  const std::string keys = WriteKeys("key up f12 ctrl+c code 0 ext 99 esc\n");
+  EXPECT_EQ(Run({"--keys", keys, "demo"}), 0) << err_.str();
+  std::string codes;
+  std::istringstream lines(out_.str());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("key ")) codes += line.substr(4, line.find(" at") - 4) + " ";
+  }
+  EXPECT_EQ(codes, "0 72 0 134 3 0 0 0 99 27 ");
+}
+
+TEST_F(RunnerTest, TheTypeAheadBufferHoldsFifteenKeys) {
+  // Twenty keys arrive during the second's delay; the last five are lost.
+  const std::string keys = WriteKeys(
+      "key d\n"
+      "wait 10\n"
+      "type 0123456789ABCDEFGHIJ\n"
+      "wait 2000\n"
+      "key esc\n");
+  EXPECT_EQ(Run({"--keys", keys, "demo"}), 0) << err_.str();
+  std::string typed;
+  std::istringstream lines(out_.str());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("key ")) {
+      typed += static_cast<char>(std::stoi(line.substr(4)));
+    }
+  }
+  EXPECT_EQ(typed, "d0123456789ABCDE\x1b");
+}
+
+TEST_F(RunnerTest, EndsWhenTheScriptIsUsedUpOrTimeRunsOut) {
+  const std::string keys = WriteKeys("key a\n");
+  EXPECT_EQ(Run({"--keys", keys, "demo"}), 125);
+  EXPECT_NE(err_.str().find("key script is used up"), std::string::npos) << err_.str();
+
+  EXPECT_EQ(Run({"demo"}), 125);
+
+  // Polling with nothing left to come runs until the limit.
+  WriteKeys("key p\n");
+  EXPECT_EQ(Run({"--keys", keys, "--limit", "2", "demo"}), 124);
+  EXPECT_NE(err_.str().find("limit of 2 virtual seconds"), std::string::npos) << err_.str();
+
+  // A key that would come after the limit does not come.
+  WriteKeys("wait 3000\nkey esc\n");
+  EXPECT_EQ(Run({"--keys", keys, "--limit", "2", "demo"}), 124);
+}
+
+TEST_F(RunnerTest, ARuntimeErrorEndsWithItsNumber) {
+  const std::string keys = WriteKeys("key g e\n");
+  EXPECT_EQ(Run({"--keys", keys, "--screen", Path("end.png"), "demo"}), 2);
+  EXPECT_EQ(err_.str(), "Runtime error 2 at Demo.\n");
+  // The report is on the graphics screen too, white at the top left.
+  IndexedImage end = ReadIndexedPng(Path("end.png"));
+  ASSERT_EQ(end.pixels.size(), 640u * 480u);
+  bool white = false;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8 * 24; ++x) white = white || end.pixels[y * 640 + x] == 15;
+  }
+  EXPECT_TRUE(white);
+}
+
+TEST_F(RunnerTest, ShotsScreensAndTheSpeakerLog) {
+  const std::string keys = WriteKeys(
+      "shot text-mode\n"
+      "key g\n"
+      "wait 20\n"
+      "shot drawn\n"
+      "key s\n"
+      "wait 1000\n"
+      "key q\n"
+      "wait 10\n"
+      "shot after\n"
+      "key esc\n");
+  ASSERT_EQ(Run({"--keys", keys, "--shots", Path("shots"), "--screen", Path("end.png"),
+                 "--speaker", Path("speaker.log"), "demo"}),
+            0)
+      << err_.str();
+
+  IndexedImage drawn = ReadIndexedPng(Path("shots/drawn.png"));
+  ASSERT_EQ(drawn.palette.size(), 16u);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(drawn.palette[i].r, kPalette[i].r) << i;
+    EXPECT_EQ(drawn.palette[i].g, kPalette[i].g) << i;
+    EXPECT_EQ(drawn.palette[i].b, kPalette[i].b) << i;
+  }
+  ASSERT_EQ(drawn.pixels.size(), 640u * 480u);
+  // A pixel's value is its colour number: the bar in colour 1, the colour strip 0..15.
+  EXPECT_EQ(drawn.pixels[10 * 640 + 10], 1);
+  EXPECT_EQ(drawn.pixels[109 + 59 * 640], 1);
+  EXPECT_EQ(drawn.pixels[110 + 59 * 640], 0);
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(drawn.pixels[90 * 640 + 20 + 38 * c], c) << c;
+
+  // Before graphics and after it the screen is black; the end screen is the one graphics left.
+  for (const char* name : {"shots/text-mode.png", "shots/after.png"}) {
+    IndexedImage black = ReadIndexedPng(Path(name));
+    ASSERT_EQ(black.pixels.size(), 640u * 480u) << name;
+    EXPECT_EQ(std::count(black.pixels.begin(), black.pixels.end(), 0), 640 * 480) << name;
+  }
+  EXPECT_EQ(ReadIndexedPng(Path("end.png")).pixels, drawn.pixels);
+
+  // Sound(18) changes nothing; the times are virtual milliseconds.
+  EXPECT_EQ(ReadFile(Path("speaker.log")), "21 440\n121 880\n171 0\n");
+}
+
+TEST_F(RunnerTest, TheSameScriptGivesTheSameFilesTwice) {
+  const std::string keys = WriteKeys(
+      "key g s\n"
+      "wait 300\n"
+      "key d p\n"
+      "wait 1200\n"
+      "shot one\n"
+      "key w\n"
+      "sync\n"
+      "wait 7\n"
+      "key s esc\n");
+  std::vector<std::string> outputs;
+  for (const char* run : {"a", "b"}) {
+    const std::string d = Path(run);
+    ASSERT_EQ(Run({"--keys", keys, "--shots", d, "--screen", d + "/end.png", "--speaker",
+                   d + "/speaker.log", "demo"}),
+              0)
+        << err_.str();
+    outputs.push_back(out_.str());
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+  for (const char* name : {"one.png", "end.png", "speaker.log"}) {
+    const std::string a = ReadFile(Path(std::string("a/") + name));
+    EXPECT_FALSE(a.empty()) << name;
+    EXPECT_EQ(a, ReadFile(Path(std::string("b/") + name))) << name;
+  }
+}
+
+TEST_F(RunnerTest, FaultyCommandLines) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--keys"},
+      {"--clock", "24:00:00.00", "demo"},
+      {"--clock", "12:00:00", "demo"},
+      {"--limit", "0", "demo"},
+      {"--limit", "ten", "demo"},
+      {"--colour", "x", "demo"},
+      {"nosuchprogram"},
+      {"demo", "a", "b"},
+      {"--keys", "/nonexistent/keys.txt", "demo"},
+  };
+  for (const auto& args : cases) {
+    EXPECT_EQ(Run(args), 64) << (args.empty() ? "" : args[0]);
+    EXPECT_FALSE(err_.str().empty());
+  }
+}
+
+TEST_F(RunnerTest, TheClockStartsWhereItIsToldAndPassesMidnight) {
+  const std::string keys = WriteKeys("wait 150\nkey a\nkey esc\n");
+  EXPECT_EQ(Run({"--keys", keys, "--clock", "23:59:59.90", "demo"}), 0) << err_.str();
+  EXPECT_EQ(out_.str(), "demo \nkey 97 at 00:00:00.05\nkey 27 at 00:00:00.05\n");
+}
+
+}  // namespace
+}  // namespace platform::headless

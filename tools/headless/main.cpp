@@ -1,0 +1,19 @@
+// The headless runner: runs one of the programs on a virtual clock with a scripted keyboard,
+// writing screens as PNG and the speaker's changes as a log.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/runner.h"
+
+namespace {
+
+// The programs join this table as they are built.
+const std::vector<platform::headless::Program> kPrograms;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return platform::headless::RunHeadless(args, kPrograms, std::cout, std::cerr);
+}
