@@ -1,14 +1,13 @@
 #include "pictures/picture.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "support/test_platform.h"
 
 namespace pictures {
@@ -48,15 +47,9 @@ TEST(Picture, SizeFromTheHeader) {
 
 class PictureFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/picture-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
+  std::string Path(const char* name) const { return dir_.Path(name); }
 
-  std::filesystem::path dir_;
+  testing_support::TempDir dir_;
 };
 
 TEST_F(PictureFileTest, RecordsGoOutAndComeBackByteForByte) {

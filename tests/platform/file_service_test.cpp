@@ -19,6 +19,7 @@
 
 #include "platform/dos_errors.h"
 #include "support/faulty_files.h"
+#include "support/temp_dir.h"
 
 namespace {
 

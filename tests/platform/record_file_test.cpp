@@ -12,6 +12,7 @@
 
 #include "platform/dos_errors.h"
 #include "support/faulty_files.h"
+#include "support/temp_dir.h"
 #include "support/test_platform.h"
 
 namespace {

@@ -13,8 +13,7 @@ namespace {
 std::string Clock(platform::Platform& p) {
   platform::TimeOfDay t = p.clock.GetTime();
   char text[32];
-  std::snprintf(text, sizeof text, "%02u:%02u:%02u.%02u", t.hour, t.minute, t.second,
-                t.hundredth);
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u.%02u", t.hour, t.minute, t.second, t.hundredth);
   return text;
 }
 

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,29 +10,17 @@
 
 #include "platform/framebuffer.h"
 #include "support/demo_program.h"
+#include "support/temp_dir.h"
 
 namespace platform::headless {
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::vector<Program> kPrograms = {{"demo", testing_support::RunDemo}};
 
 class RunnerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/headless-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-  std::string WriteKeys(const std::string& script) {
-    std::ofstream(Path("keys.txt")) << script;
-    return Path("keys.txt");
-  }
+  std::string Path(const std::string& name) const { return dir_.Path(name); }
+  std::string WriteKeys(const std::string& script) { return dir_.Write("keys.txt", script); }
 
   int Run(std::vector<std::string> args) {
     out_.str("");
@@ -42,7 +28,7 @@ class RunnerTest : public ::testing::Test {
     return RunHeadless(args, kPrograms, out_, err_);
   }
 
-  fs::path dir_;
+  testing_support::TempDir dir_;
   std::ostringstream out_;
   std::ostringstream err_;
 };
