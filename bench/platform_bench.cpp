@@ -31,7 +31,8 @@ struct Drawing {
 
 std::vector<std::uint8_t> Captured(platform::Graphics& g, int width, int height) {
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) g.PutPixel(x, y, (x * 7 + y * 3) % 16);
+    for (int x = 0; x < width; ++x)
+      g.PutPixel(x, y, (x * 7 + y * 3) % 16);
   }
   std::vector<std::uint8_t> image(platform::ImageDataSize(width, height) + 3);
   g.GetImage(0, 0, width - 1, height - 1, image);
@@ -52,7 +53,8 @@ void BM_PutImageGlyphLine(benchmark::State& state) {
   Drawing d;
   const std::vector<std::uint8_t> glyph = Captured(d.graphics, 12, 11);
   for (auto _ : state) {
-    for (int i = 0; i < 53; ++i) d.graphics.PutImage(12 * i, 100, glyph);
+    for (int i = 0; i < 53; ++i)
+      d.graphics.PutImage(12 * i, 100, glyph);
     benchmark::DoNotOptimize(d.graphics.Frame().pixels.data());
   }
 }

@@ -3,12 +3,14 @@
 namespace pictures {
 
 std::size_t PictureWidth(const Picture& picture) {
-  if (picture.block.size() < platform::kImageHeaderSize) return 0;
+  if (picture.block.size() < platform::kImageHeaderSize)
+    return 0;
   return std::size_t{platform::ImageWidthWord(picture.block)} + 1;
 }
 
 std::size_t PictureHeight(const Picture& picture) {
-  if (picture.block.size() < platform::kImageHeaderSize) return 0;
+  if (picture.block.size() < platform::kImageHeaderSize)
+    return 0;
   return std::size_t{platform::ImageHeightWord(picture.block)} + 1;
 }
 

@@ -29,7 +29,7 @@ constexpr std::size_t RecordLength(std::size_t width, std::size_t height) {
   return platform::ImageDataSize(width, height) + kFillerSize;
 }
 
-inline constexpr std::size_t kStoneRecordLength = RecordLength(19, 19);   // 235
+inline constexpr std::size_t kStoneRecordLength = RecordLength(19, 19);    // 235
 inline constexpr std::size_t kTitleRecordLength = RecordLength(288, 172);  // 24775
 inline constexpr std::size_t kGlyphRecordLength = RecordLength(16, 11);    // 95
 

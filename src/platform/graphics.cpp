@@ -1,6 +1,8 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -9,6 +11,17 @@
 #include "platform/program_end.h"
 
 namespace platform {
+
+namespace {
+
+// A pixel given in 64 bits, where sums and differences of any ints fit; nothing off the screen.
+void PlotWide(Framebuffer& frame, std::int64_t x, std::int64_t y, std::uint8_t colour) {
+  if (x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight) {
+    frame.Set(static_cast<int>(x), static_cast<int>(y), colour);
+  }
+}
+
+}  // namespace
 
 void Graphics::InitGraph() {
   frame_.pixels.fill(0);
@@ -77,42 +90,54 @@ void Graphics::Rectangle(int x1, int y1, int x2, int y2) {
     std::swap(x1, x2);
   if (y1 > y2)
     std::swap(y1, y2);
-  for (int x = x1; x <= x2; ++x) {
+  // Each side walked only where it can meet the screen, so that any ints are safe.
+  const int left = std::max(x1, 0);
+  const int right = std::min(x2, GetMaxX());
+  for (int x = left; x <= right; ++x) {
     Plot(x, y1, colour_);
     Plot(x, y2, colour_);
   }
-  for (int y = y1 + 1; y < y2; ++y) {
+  const int top = std::clamp(y1, -1, kScreenHeight) + 1;
+  const int bottom = std::clamp(y2, -1, kScreenHeight) - 1;
+  for (int y = top; y <= bottom; ++y) {
     Plot(x1, y, colour_);
     Plot(x2, y, colour_);
   }
 }
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
-  // Bresenham, always walked from the same end so that both directions give the same pixels.
-  const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+  // Bresenham along the longer axis (a), always from its lower end so that both directions give
+  // the same pixels. The error starts at da / 2 and each pixel takes db from it; whenever it
+  // falls below 0 the line steps along b and the error gets da back. Worked out in closed form
+  // for each pixel, so that only the stretch of a that can reach the screen is walked and any
+  // ints are safe: i * db < 2^64.
+  std::int64_t a1 = x1;
+  std::int64_t b1 = y1;
+  std::int64_t a2 = x2;
+  std::int64_t b2 = y2;
+  const bool steep = std::abs(b2 - b1) > std::abs(a2 - a1);
   if (steep) {
-    std::swap(x1, y1);
-    std::swap(x2, y2);
+    std::swap(a1, b1);
+    std::swap(a2, b2);
   }
-  if (x1 > x2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
+  if (a1 > a2) {
+    std::swap(a1, a2);
+    std::swap(b1, b2);
   }
-  const int dx = x2 - x1;
-  const int dy = std::abs(y2 - y1);
-  const int step = y1 < y2 ? 1 : -1;
-  int error = dx / 2;
-  int y = y1;
-  for (int x = x1; x <= x2; ++x) {
+  const auto da = static_cast<std::uint64_t>(a2 - a1);
+  const auto db = static_cast<std::uint64_t>(std::abs(b2 - b1));
+  const std::int64_t step = b1 < b2 ? 1 : -1;
+  const std::uint64_t half = da / 2;
+  const std::int64_t first = std::max<std::int64_t>(a1, 0);
+  const std::int64_t last = std::min<std::int64_t>(a2, steep ? GetMaxY() : GetMaxX());
+  for (std::int64_t a = first; a <= last; ++a) {
+    const std::uint64_t taken = static_cast<std::uint64_t>(a - a1) * db;
+    const std::uint64_t steps = taken <= half ? 0 : (taken - half + da - 1) / da;
+    const std::int64_t b = b1 + step * static_cast<std::int64_t>(steps);
     if (steep) {
-      Plot(y, x, colour_);
+      PlotWide(frame_, b, a, colour_);
     } else {
-      Plot(x, y, colour_);
-    }
-    error -= dy;
-    if (error < 0) {
-      y += step;
-      error += dx;
+      PlotWide(frame_, a, b, colour_);
     }
   }
 }
@@ -139,22 +164,52 @@ void Graphics::Circle(int cx, int cy, int radius) {
   if (radius < 0) {
     return;
   }
-  // Midpoint circle: the eight octants of each point of the first one.
-  int x = radius;
-  int y = 0;
-  int decision = 1 - radius;
-  while (x >= y) {
-    const int points[8][2] = {{x, y},   {y, x},   {-y, x}, {-x, y},
-                              {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
-    for (const auto& p : points) {
-      Plot(cx + p[0], cy + p[1], colour_);
+  // The midpoint circle: in the first octant (offsets x >= y >= 0) the pixel of offset y is the
+  // largest x <= r whose midpoint x - 1/2 lies inside r^2 + 1/4, that is x^2 - x + y^2 <= r^2;
+  // the octant ends where x would fall below y, and each of its pixels is drawn in all eight.
+  // Worked out for each y rather than stepped, so that only the offsets that can reach the
+  // screen are visited, whatever the centre and radius.
+  const std::int64_t r = radius;
+  const std::int64_t rr = r * r;
+  auto column = [&](std::int64_t y) {
+    const std::int64_t room = rr - y * y;
+    auto x = static_cast<std::int64_t>(std::sqrt(static_cast<double>(room)));
+    while ((x + 1) * x <= room) {
+      ++x;
     }
-    ++y;
-    if (decision <= 0) {
-      decision += 2 * y + 1;
-    } else {
+    while (x > 0 && x * (x - 1) > room) {
       --x;
-      decision += 2 * (y - x) + 1;
+    }
+    return std::min(x, r);
+  };
+  // The last y of the octant: the largest with column(y) >= y, that is 2y^2 - y <= r^2.
+  auto lastY = static_cast<std::int64_t>(std::sqrt(static_cast<double>(rr) / 2));
+  while ((lastY + 1) * (2 * lastY + 1) <= rr) {
+    ++lastY;
+  }
+  while (lastY > 0 && lastY * (2 * lastY - 1) > rr) {
+    --lastY;
+  }
+  const std::int64_t centre[2] = {cx, cy};
+  const std::int64_t size[2] = {kScreenWidth, kScreenHeight};
+  // The offset y runs along screen axis `along`, the offset x along the other one.
+  for (int along = 0; along < 2; ++along) {
+    for (const std::int64_t ySign : {1, -1}) {
+      // The offsets y that land on the screen along that axis.
+      const std::int64_t c = centre[along];
+      const std::int64_t low = ySign > 0 ? -c : c - (size[along] - 1);
+      const std::int64_t high = ySign > 0 ? size[along] - 1 - c : c;
+      const std::int64_t from = std::max<std::int64_t>(low, 0);
+      const std::int64_t to = std::min(high, lastY);
+      for (std::int64_t y = from; y <= to; ++y) {
+        const std::int64_t x = column(y);
+        for (const std::int64_t xSign : {1, -1}) {
+          std::int64_t p[2];
+          p[along] = c + ySign * y;
+          p[1 - along] = centre[1 - along] + xSign * x;
+          PlotWide(frame_, p[0], p[1], colour_);
+        }
+      }
     }
   }
 }
@@ -171,34 +226,34 @@ int Graphics::GetPixel(int x, int y) {
 
 void Graphics::PutImage(int x, int y, std::span<const std::uint8_t> image) {
   Require();
+  if (image.size() < kImageHeaderSize) {
+    return;
+  }
   const std::size_t width = std::size_t{ImageWidthWord(image)} + 1;
   const std::size_t height = std::size_t{ImageHeightWord(image)} + 1;
   const std::size_t planeRow = ImageBytesPerPlaneRow(width);
   const std::size_t rowBytes = 4 * planeRow;
-  if (image.size() < kImageHeaderSize) {
-    return;
-  }
-  const std::size_t wholeRows = (image.size() - kImageHeaderSize) / rowBytes;
-  const std::size_t rows = std::min(height, wholeRows);
-  for (std::size_t row = 0; row < rows; ++row) {
-    const int py = y + static_cast<int>(row);
-    if (py < 0 || py >= kScreenHeight) {
-      continue;
-    }
-    const std::uint8_t* data = image.data() + kImageHeaderSize + row * rowBytes;
-    for (std::size_t col = 0; col < width; ++col) {
-      const int px = x + static_cast<int>(col);
-      if (px < 0 || px >= kScreenWidth) {
-        continue;
-      }
+  const std::size_t rows = std::min(height, (image.size() - kImageHeaderSize) / rowBytes);
+  // Only the part on the screen, in 64 bits so that any ints are safe.
+  const std::int64_t left = std::max(x, 0);
+  const std::int64_t top = std::max(y, 0);
+  const std::int64_t right =
+      std::min<std::int64_t>(std::int64_t{x} + static_cast<std::int64_t>(width) - 1, GetMaxX());
+  const std::int64_t bottom =
+      std::min<std::int64_t>(std::int64_t{y} + static_cast<std::int64_t>(rows) - 1, GetMaxY());
+  for (std::int64_t py = top; py <= bottom; ++py) {
+    const std::uint8_t* data =
+        image.data() + kImageHeaderSize + static_cast<std::size_t>(py - y) * rowBytes;
+    for (std::int64_t px = left; px <= right; ++px) {
+      const auto col = static_cast<std::size_t>(px - x);
       const std::size_t byte = col / 8;
       const int shift = 7 - static_cast<int>(col % 8);
       std::uint8_t colour = 0;
-      for (int plane = 0; plane < 4; ++plane) {
+      for (std::size_t plane = 0; plane < 4; ++plane) {
         colour |=
             static_cast<std::uint8_t>(((data[plane * planeRow + byte] >> shift) & 1) << plane);
       }
-      frame_.Set(px, py, colour);
+      frame_.Set(static_cast<int>(px), static_cast<int>(py), colour);
     }
   }
 }
@@ -209,58 +264,56 @@ void Graphics::GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> 
     std::swap(x1, x2);
   if (y1 > y2)
     std::swap(y1, y2);
-  const std::size_t width = static_cast<std::size_t>(x2 - x1) + 1;
-  const std::size_t height = static_cast<std::size_t>(y2 - y1) + 1;
+  // The header words hold 16 bits. A rectangle too wide or tall for them is stored as far as
+  // its header describes it, from the top-left corner, so that a block always reads back as
+  // the image its header claims.
+  const auto widthWord = static_cast<std::uint16_t>(std::int64_t{x2} - x1);
+  const auto heightWord = static_cast<std::uint16_t>(std::int64_t{y2} - y1);
+  const std::size_t width = std::size_t{widthWord} + 1;
+  const std::size_t height = std::size_t{heightWord} + 1;
   const std::size_t planeRow = ImageBytesPerPlaneRow(width);
   const std::size_t size = std::min(ImageDataSize(width, height), block.size());
-  auto put = [&](std::size_t offset, std::uint8_t value) {
-    if (offset < size) {
-      block[offset] = value;
+  const std::uint8_t header[kImageHeaderSize] = {
+      static_cast<std::uint8_t>(widthWord & 0xFF), static_cast<std::uint8_t>(widthWord >> 8),
+      static_cast<std::uint8_t>(heightWord & 0xFF), static_cast<std::uint8_t>(heightWord >> 8)};
+  std::copy_n(header, std::min(kImageHeaderSize, size), block.begin());
+  // Byte by byte, so that the work ends with the block whatever the rectangle.
+  for (std::size_t offset = kImageHeaderSize; offset < size; ++offset) {
+    const std::size_t index = offset - kImageHeaderSize;
+    const std::size_t row = index / (4 * planeRow);
+    const std::size_t plane = index / planeRow % 4;
+    const std::size_t byte = index % planeRow;
+    const std::int64_t py = std::int64_t{y1} + static_cast<std::int64_t>(row);
+    std::uint8_t bits = 0;
+    // The bits past the width belong to no pixel and stay 0.
+    for (std::size_t bit = 0; bit < 8 && byte * 8 + bit < width; ++bit) {
+      const std::int64_t px = std::int64_t{x1} + static_cast<std::int64_t>(byte * 8 + bit);
+      const bool inside = px >= 0 && py >= 0 && px < kScreenWidth && py < kScreenHeight;
+      const std::uint8_t colour =
+          inside ? frame_.At(static_cast<int>(px), static_cast<int>(py)) : std::uint8_t{0};
+      bits |= static_cast<std::uint8_t>(((colour >> plane) & 1) << (7 - bit));
     }
-  };
-  const auto widthWord = static_cast<std::uint16_t>(x2 - x1);
-  const auto heightWord = static_cast<std::uint16_t>(y2 - y1);
-  put(0, static_cast<std::uint8_t>(widthWord & 0xFF));
-  put(1, static_cast<std::uint8_t>(widthWord >> 8));
-  put(2, static_cast<std::uint8_t>(heightWord & 0xFF));
-  put(3, static_cast<std::uint8_t>(heightWord >> 8));
-  for (std::size_t row = 0; row < height; ++row) {
-    const std::size_t rowStart = kImageHeaderSize + row * 4 * planeRow;
-    if (rowStart >= size) {
-      break;
-    }
-    for (std::size_t plane = 0; plane < 4; ++plane) {
-      for (std::size_t byte = 0; byte < planeRow; ++byte) {
-        std::uint8_t bits = 0;
-        for (std::size_t bit = 0; bit < 8; ++bit) {
-          const std::size_t col = byte * 8 + bit;
-          if (col >= width) {
-            break;  // the bits past the width belong to no pixel
-          }
-          const int px = x1 + static_cast<int>(col);
-          const int py = y1 + static_cast<int>(row);
-          const std::uint8_t colour = Framebuffer::Inside(px, py) ? frame_.At(px, py) : 0;
-          bits |= static_cast<std::uint8_t>(((colour >> plane) & 1) << (7 - bit));
-        }
-        put(rowStart + plane * planeRow + byte, bits);
-      }
-    }
+    block[offset] = bits;
   }
 }
 
 void Graphics::DrawText(int x, int y, std::string_view text, std::uint8_t colour, bool cells) {
+  std::int64_t left = x;
   for (char c : text) {
+    if (left > GetMaxX()) {
+      break;  // the rest lies past the right edge
+    }
     const Glyph8x8& glyph = Font8x8(static_cast<std::uint8_t>(c));
     for (int row = 0; row < 8; ++row) {
       for (int col = 0; col < 8; ++col) {
         if ((glyph[row] >> (7 - col)) & 1) {
-          Plot(x + col, y + row, colour);
+          PlotWide(frame_, left + col, std::int64_t{y} + row, colour);
         } else if (cells) {
-          Plot(x + col, y + row, 0);
+          PlotWide(frame_, left + col, std::int64_t{y} + row, 0);
         }
       }
     }
-    x += 8;
+    left += 8;
   }
 }
 

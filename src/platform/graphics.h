@@ -63,8 +63,9 @@ class Graphics {
   // header claims.
   void PutImage(int x, int y, std::span<const std::uint8_t> image);
   // Stores the rectangle with both corners, in any order, into `block`: header words of the
-  // larger coordinate minus the smaller, then the pixels (0 off the screen). Writes nothing
-  // beyond the pixel data, nor beyond the end of `block`.
+  // larger coordinate minus the smaller (kept to 16 bits; the pixels follow what the header
+  // words say), then the pixels (0 off the screen). Writes nothing beyond the pixel data, nor
+  // beyond the end of `block`.
   void GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> block);
 
   // Text in the built-in 8 x 8 font, in the drawing colour, (x, y) its top-left corner; only

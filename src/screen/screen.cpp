@@ -12,8 +12,12 @@ Screen::Screen(platform::Graphics& g) : graphics(g) {
   previousCursor = HomePos;
 }
 
-void Screen::Clear() { graphics.ClearViewPort(); }
+void Screen::Clear() {
+  graphics.ClearViewPort();
+}
 
-void Screen::LeaveGraphics() { graphics.RestoreCrtMode(); }
+void Screen::LeaveGraphics() {
+  graphics.RestoreCrtMode();
+}
 
 }  // namespace screen

@@ -18,8 +18,8 @@ TEST(Picture, RecordLengths) {
     std::size_t width, height, length;
   };
   const Case cases[] = {
-      {19, 19, 235}, {1, 1, 11},      {8, 1, 11},    {9, 1, 15},    {8, 3, 19},
-      {16, 11, 95},  {9, 11, 95},     {17, 11, 139}, {288, 172, 24775}, {281, 172, 24775},
+      {19, 19, 235}, {1, 1, 11},  {8, 1, 11},    {9, 1, 15},        {8, 3, 19},
+      {16, 11, 95},  {9, 11, 95}, {17, 11, 139}, {288, 172, 24775}, {281, 172, 24775},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RecordLength(c.width, c.height), c.length) << c.width << " x " << c.height;
@@ -55,7 +55,8 @@ class PictureFileTest : public ::testing::Test {
 TEST_F(PictureFileTest, RecordsGoOutAndComeBackByteForByte) {
   testing_support::TestPlatform t;
   std::vector<std::uint8_t> record(kStoneRecordLength);
-  for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<std::uint8_t>(i * 7);
+  for (std::size_t i = 0; i < record.size(); ++i)
+    record[i] = static_cast<std::uint8_t>(i * 7);
   const int status = t.Run([&] {
     platform::RecordFile file(t.platform, Path("Stone.p1"), 1);
     file.Rewrite("Save");

@@ -15,8 +15,8 @@ Machine::Machine(Script script, Options options, std::ostream& err)
 void Machine::Advance(std::uint64_t ms) {
   now_ += ms;
   if (now_ > options_.limitMs) {
-    err_ << "headless: " << options_.program << " ran past the limit of "
-         << options_.limitMs / 1000 << " virtual seconds\n";
+    err_ << "headless: " << options_.program << " ran past the limit of " << options_.limitMs / 1000
+         << " virtual seconds\n";
     Halt(124);
   }
   RunDueItems();

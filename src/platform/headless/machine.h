@@ -63,8 +63,8 @@ class Machine {
   Script script_;
   Options options_;
   std::ostream& err_;
-  std::size_t next_ = 0;       // the first item not yet done
-  std::uint64_t anchor_ = 0;   // when the current stretch of the script began
+  std::size_t next_ = 0;      // the first item not yet done
+  std::uint64_t anchor_ = 0;  // when the current stretch of the script began
   std::uint64_t now_ = 0;
   std::deque<KeyStroke> arrived_;  // pressed, not yet in the type-ahead buffer
   std::vector<std::string> speakerLog_;

@@ -34,7 +34,8 @@ bool WritePng(std::FILE* file, const Framebuffer& frame, std::string& error) {
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    if (error.empty()) error = "out of memory";
+    if (error.empty())
+      error = "out of memory";
     return false;
   }
   png_init_io(png, file);

@@ -46,8 +46,7 @@ bool ParseField(std::string_view text, unsigned max, std::uint16_t& value) {
 
 bool ParseClock(std::string_view text, TimeOfDay& t) {
   return text.size() == 11 && text[2] == ':' && text[5] == ':' && text[8] == '.' &&
-         ParseField(text.substr(0, 2), 23, t.hour) &&
-         ParseField(text.substr(3, 2), 59, t.minute) &&
+         ParseField(text.substr(0, 2), 23, t.hour) && ParseField(text.substr(3, 2), 59, t.minute) &&
          ParseField(text.substr(6, 2), 59, t.second) &&
          ParseField(text.substr(9, 2), 99, t.hundredth);
 }
@@ -70,7 +69,8 @@ std::string ParseOptions(std::span<const std::string> args, Options& o) {
     } else if (flag == "--speaker") {
       o.speaker = value;
     } else if (flag == "--clock") {
-      if (!ParseClock(value, o.start)) return "--clock takes HH:MM:SS.hh";
+      if (!ParseClock(value, o.start))
+        return "--clock takes HH:MM:SS.hh";
     } else if (flag == "--limit") {
       auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), o.limitSeconds);
       if (ec != std::errc{} || end != value.data() + value.size() || o.limitSeconds == 0 ||
@@ -116,11 +116,13 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
   }
   const Program* program = nullptr;
   for (const Program& p : programs) {
-    if (p.name == options.program) program = &p;
+    if (p.name == options.program)
+      program = &p;
   }
   if (program == nullptr) {
     err << "headless: no program is called '" << options.program << "'; there are:";
-    for (const Program& p : programs) err << " " << p.name;
+    for (const Program& p : programs)
+      err << " " << p.name;
     err << "\n";
     return kUsageError;
   }
@@ -172,7 +174,8 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
   }
   if (!options.speaker.empty()) {
     std::ofstream log(options.speaker, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : machine.SpeakerLog()) log << line << '\n';
+    for (const std::string& line : machine.SpeakerLog())
+      log << line << '\n';
     log.flush();
     if (!log) {
       err << "headless: cannot write " << options.speaker << "\n";

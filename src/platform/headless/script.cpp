@@ -43,10 +43,13 @@ std::vector<std::string_view> Words(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+      ++i;
     std::size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-    if (i > start) words.push_back(text.substr(start, i - start));
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t')
+      ++i;
+    if (i > start)
+      words.push_back(text.substr(start, i - start));
   }
   return words;
 }
@@ -69,7 +72,8 @@ std::optional<KeyStroke> KeyByName(std::string_view name) {
   }
   if (name.size() == 6 && name.substr(0, 5) == "ctrl+") {
     char c = name[5];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c + 32);
     if (c >= 'a' && c <= 'z') {
       return KeyStroke::Char(static_cast<std::uint8_t>(c - 'a' + 1));
     }
@@ -86,7 +90,8 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
     std::size_t eol = text.find('\n');
     std::string_view line = text.substr(0, eol);
     text = eol == std::string_view::npos ? std::string_view{} : text.substr(eol + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
 
     auto fail = [&](std::string what) {
       error = "line " + std::to_string(lineNumber) + ": " + std::move(what);
@@ -102,7 +107,8 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
       continue;
     }
     std::size_t hash = line.find('#');
-    if (hash != std::string_view::npos) line = line.substr(0, hash);
+    if (hash != std::string_view::npos)
+      line = line.substr(0, hash);
     std::vector<std::string_view> words = Words(line);
     if (words.empty()) {
       continue;
@@ -115,17 +121,20 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
       }
       offset += ms;
     } else if (command == "sync") {
-      if (words.size() != 1) return fail("sync takes nothing");
+      if (words.size() != 1)
+        return fail("sync takes nothing");
       script.items.push_back({ScriptItem::Kind::kSync, offset, {}, {}});
       offset = 0;
     } else if (command == "shot") {
-      if (words.size() != 2) return fail("shot takes one name");
+      if (words.size() != 2)
+        return fail("shot takes one name");
       if (words[1].find('/') != std::string_view::npos) {
         return fail("a shot's name names no directory");
       }
       script.items.push_back({ScriptItem::Kind::kShot, offset, {}, std::string(words[1])});
     } else if (command == "key") {
-      if (words.size() < 2) return fail("key takes at least one key");
+      if (words.size() < 2)
+        return fail("key takes at least one key");
       for (std::size_t i = 1; i < words.size(); ++i) {
         std::optional<KeyStroke> key;
         if (words[i] == "code" || words[i] == "ext") {
@@ -139,7 +148,8 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
         } else {
           key = KeyByName(words[i]);
         }
-        if (!key) return fail("no key is called '" + std::string(words[i]) + "'");
+        if (!key)
+          return fail("no key is called '" + std::string(words[i]) + "'");
         script.items.push_back({ScriptItem::Kind::kKey, offset, *key, {}});
       }
     } else if (command == "type") {

@@ -77,7 +77,8 @@ IndexedImage ReadIndexedPng(const std::string& path) {
   if (png_get_image_width(png, info) == 640 && png_get_image_height(png, info) == 480 &&
       png_get_bit_depth(png, info) == 8) {
     image.pixels.resize(640 * 480);
-    for (int y = 0; y < 480; ++y) png_read_row(png, image.pixels.data() + y * 640, nullptr);
+    for (int y = 0; y < 480; ++y)
+      png_read_row(png, image.pixels.data() + y * 640, nullptr);
   }
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(f);
@@ -97,12 +98,12 @@ TEST_F(RunnerTest, KeysArriveAtTheirTimesAndSyncWaitsForABlockingRead) {
   WriteKeys(
       "key a\n"
       "wait 500\n"
-      "key b d\n"   // the second waits 1000 ms in a delay
-      "sync\n"      // ... so this stretch starts at 1502
+      "key b d\n"  // the second waits 1000 ms in a delay
+      "sync\n"     // ... so this stretch starts at 1502
       "wait 30\n"
       "key c\n"
       "wait 100\n"
-      "key p\n"     // polling finds the next key 1 ms per test
+      "key p\n"  // polling finds the next key 1 ms per test
       "wait 50\n"
       "key x\n"
       "sync\n"
@@ -126,7 +127,8 @@ TEST_F(RunnerTest, ExtendedKeysReadAsZeroThenTheirScanCode) {
   std::string codes;
   std::istringstream lines(out_.str());
   for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("key ")) codes += line.substr(4, line.find(" at") - 4) + " ";
+    if (line.starts_with("key "))
+      codes += line.substr(4, line.find(" at") - 4) + " ";
   }
   EXPECT_EQ(codes, "0 72 0 134 3 0 0 0 99 27 ");
 }
@@ -176,7 +178,8 @@ TEST_F(RunnerTest, ARuntimeErrorEndsWithItsNumber) {
   ASSERT_EQ(end.pixels.size(), 640u * 480u);
   bool white = false;
   for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8 * 24; ++x) white = white || end.pixels[y * 640 + x] == 15;
+    for (int x = 0; x < 8 * 24; ++x)
+      white = white || end.pixels[y * 640 + x] == 15;
   }
   EXPECT_TRUE(white);
 }
@@ -193,8 +196,8 @@ TEST_F(RunnerTest, ShotsScreensAndTheSpeakerLog) {
       "wait 10\n"
       "shot after\n"
       "key esc\n");
-  ASSERT_EQ(Run({"--keys", keys, "--shots", Path("shots"), "--screen", Path("end.png"),
-                 "--speaker", Path("speaker.log"), "demo"}),
+  ASSERT_EQ(Run({"--keys", keys, "--shots", Path("shots"), "--screen", Path("end.png"), "--speaker",
+                 Path("speaker.log"), "demo"}),
             0)
       << err_.str();
 
@@ -210,7 +213,8 @@ TEST_F(RunnerTest, ShotsScreensAndTheSpeakerLog) {
   EXPECT_EQ(drawn.pixels[10 * 640 + 10], 1);
   EXPECT_EQ(drawn.pixels[109 + 59 * 640], 1);
   EXPECT_EQ(drawn.pixels[110 + 59 * 640], 0);
-  for (int c = 0; c < 16; ++c) EXPECT_EQ(drawn.pixels[90 * 640 + 20 + 38 * c], c) << c;
+  for (int c = 0; c < 16; ++c)
+    EXPECT_EQ(drawn.pixels[90 * 640 + 20 + 38 * c], c) << c;
 
   // Before graphics and after it the screen is black; the end screen is the one graphics left.
   for (const char* name : {"shots/text-mode.png", "shots/after.png"}) {

@@ -16,19 +16,19 @@ TEST(KeyByName, NamesGiveTheBiosKeys) {
     KeyStroke key;
   };
   const std::vector<Case> cases = {
-      {"a", KeyStroke::Char('a')},          {"A", KeyStroke::Char('A')},
-      {"+", KeyStroke::Char('+')},          {"#", KeyStroke::Char('#')},
-      {"space", KeyStroke::Char(32)},       {"enter", KeyStroke::Char(13)},
-      {"esc", KeyStroke::Char(27)},         {"backspace", KeyStroke::Char(8)},
-      {"tab", KeyStroke::Char(9)},          {"up", KeyStroke::Extended(72)},
-      {"down", KeyStroke::Extended(80)},    {"left", KeyStroke::Extended(75)},
-      {"right", KeyStroke::Extended(77)},   {"home", KeyStroke::Extended(71)},
-      {"end", KeyStroke::Extended(79)},     {"pgup", KeyStroke::Extended(73)},
-      {"pgdn", KeyStroke::Extended(81)},    {"ins", KeyStroke::Extended(82)},
-      {"del", KeyStroke::Extended(83)},     {"f1", KeyStroke::Extended(59)},
-      {"f10", KeyStroke::Extended(68)},     {"f11", KeyStroke::Extended(133)},
-      {"f12", KeyStroke::Extended(134)},    {"ctrl+a", KeyStroke::Char(1)},
-      {"ctrl+Z", KeyStroke::Char(26)},      {"ctrl+m", KeyStroke::Char(13)},
+      {"a", KeyStroke::Char('a')},        {"A", KeyStroke::Char('A')},
+      {"+", KeyStroke::Char('+')},        {"#", KeyStroke::Char('#')},
+      {"space", KeyStroke::Char(32)},     {"enter", KeyStroke::Char(13)},
+      {"esc", KeyStroke::Char(27)},       {"backspace", KeyStroke::Char(8)},
+      {"tab", KeyStroke::Char(9)},        {"up", KeyStroke::Extended(72)},
+      {"down", KeyStroke::Extended(80)},  {"left", KeyStroke::Extended(75)},
+      {"right", KeyStroke::Extended(77)}, {"home", KeyStroke::Extended(71)},
+      {"end", KeyStroke::Extended(79)},   {"pgup", KeyStroke::Extended(73)},
+      {"pgdn", KeyStroke::Extended(81)},  {"ins", KeyStroke::Extended(82)},
+      {"del", KeyStroke::Extended(83)},   {"f1", KeyStroke::Extended(59)},
+      {"f10", KeyStroke::Extended(68)},   {"f11", KeyStroke::Extended(133)},
+      {"f12", KeyStroke::Extended(134)},  {"ctrl+a", KeyStroke::Char(1)},
+      {"ctrl+Z", KeyStroke::Char(26)},    {"ctrl+m", KeyStroke::Char(13)},
   };
   for (const Case& c : cases) {
     auto key = KeyByName(c.name);
@@ -43,17 +43,18 @@ TEST(KeyByName, NamesGiveTheBiosKeys) {
 TEST(ParseScript, ItemsWithTheirOffsets) {
   Script s;
   std::string error;
-  ASSERT_TRUE(ParseScript("# a comment\n"
-                          "key a up   # pressed at once\n"
-                          "wait 250\n"
-                          "type hi # there\n"
-                          "shot menu\n"
-                          "wait 50\n"
-                          "sync\n"
-                          "wait 10\r\n"
-                          "key code 200 ext 99 esc\n"
-                          "\n",
-                          s, error))
+  ASSERT_TRUE(
+      ParseScript("# a comment\n"
+                  "key a up   # pressed at once\n"
+                  "wait 250\n"
+                  "type hi # there\n"
+                  "shot menu\n"
+                  "wait 50\n"
+                  "sync\n"
+                  "wait 10\r\n"
+                  "key code 200 ext 99 esc\n"
+                  "\n",
+                  s, error))
       << error;
   struct Expected {
     Kind kind;
@@ -61,14 +62,22 @@ TEST(ParseScript, ItemsWithTheirOffsets) {
     KeyStroke key;
   };
   const std::vector<Expected> expected = {
-      {Kind::kKey, 0, KeyStroke::Char('a')},     {Kind::kKey, 0, KeyStroke::Extended(72)},
-      {Kind::kKey, 250, KeyStroke::Char('h')},   {Kind::kKey, 250, KeyStroke::Char('i')},
-      {Kind::kKey, 250, KeyStroke::Char(' ')},   {Kind::kKey, 250, KeyStroke::Char('#')},
-      {Kind::kKey, 250, KeyStroke::Char(' ')},   {Kind::kKey, 250, KeyStroke::Char('t')},
-      {Kind::kKey, 250, KeyStroke::Char('h')},   {Kind::kKey, 250, KeyStroke::Char('e')},
-      {Kind::kKey, 250, KeyStroke::Char('r')},   {Kind::kKey, 250, KeyStroke::Char('e')},
-      {Kind::kShot, 250, {}},                    {Kind::kSync, 300, {}},
-      {Kind::kKey, 10, KeyStroke::Char(200)},    {Kind::kKey, 10, KeyStroke::Extended(99)},
+      {Kind::kKey, 0, KeyStroke::Char('a')},
+      {Kind::kKey, 0, KeyStroke::Extended(72)},
+      {Kind::kKey, 250, KeyStroke::Char('h')},
+      {Kind::kKey, 250, KeyStroke::Char('i')},
+      {Kind::kKey, 250, KeyStroke::Char(' ')},
+      {Kind::kKey, 250, KeyStroke::Char('#')},
+      {Kind::kKey, 250, KeyStroke::Char(' ')},
+      {Kind::kKey, 250, KeyStroke::Char('t')},
+      {Kind::kKey, 250, KeyStroke::Char('h')},
+      {Kind::kKey, 250, KeyStroke::Char('e')},
+      {Kind::kKey, 250, KeyStroke::Char('r')},
+      {Kind::kKey, 250, KeyStroke::Char('e')},
+      {Kind::kShot, 250, {}},
+      {Kind::kSync, 300, {}},
+      {Kind::kKey, 10, KeyStroke::Char(200)},
+      {Kind::kKey, 10, KeyStroke::Extended(99)},
       {Kind::kKey, 10, KeyStroke::Char(27)},
   };
   ASSERT_EQ(s.items.size(), expected.size());
@@ -88,12 +97,10 @@ TEST(ParseScript, FaultsNameTheirLine) {
     const char* error;
   };
   const std::vector<Case> cases = {
-      {"key a\nwait\n", "line 2: "},       {"wait -5\n", "line 1: "},
-      {"wait 5x\n", "line 1: "},           {"key\n", "line 1: "},
-      {"key nothing\n", "line 1: "},       {"key code 256\n", "line 1: "},
-      {"key ext\n", "line 1: "},           {"shot\n", "line 1: "},
-      {"shot a b\n", "line 1: "},          {"shot ../x\n", "line 1: "},
-      {"\n\nsync now\n", "line 3: "},      {"press a\n", "line 1: "},
+      {"key a\nwait\n", "line 2: "}, {"wait -5\n", "line 1: "},      {"wait 5x\n", "line 1: "},
+      {"key\n", "line 1: "},         {"key nothing\n", "line 1: "},  {"key code 256\n", "line 1: "},
+      {"key ext\n", "line 1: "},     {"shot\n", "line 1: "},         {"shot a b\n", "line 1: "},
+      {"shot ../x\n", "line 1: "},   {"\n\nsync now\n", "line 3: "}, {"press a\n", "line 1: "},
   };
   for (const Case& c : cases) {
     Script s;
