@@ -13,7 +13,8 @@ namespace platform {
 class Display {
  public:
   virtual ~Display() = default;
-  // Enters graphics mode showing `frame`; false when no graphics display can be had.
+  // Enters graphics mode showing `frame`; false when no graphics display can be had. A program
+  // may start graphics again while it is on (the editors do), so this may come twice.
   virtual bool Open(const Framebuffer& frame) = 0;
   // Back to the text mode of before.
   virtual void Close() = 0;
