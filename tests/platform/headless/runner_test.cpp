@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,13 +31,6 @@ class RunnerTest : public ::testing::Test {
   std::ostringstream out_;
   std::ostringstream err_;
 };
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The PNG's palette and its pixels as stored; fails the test when it is not an 8-bit indexed
 // 640 x 480 image.
@@ -225,7 +217,7 @@ TEST_F(RunnerTest, ShotsScreensAndTheSpeakerLog) {
   EXPECT_EQ(ReadIndexedPng(Path("end.png")).pixels, drawn.pixels);
 
   // Sound(18) changes nothing; the times are virtual milliseconds.
-  EXPECT_EQ(ReadFile(Path("speaker.log")), "21 440\n121 880\n171 0\n");
+  EXPECT_EQ(dir_.Read("speaker.log"), "21 440\n121 880\n171 0\n");
 }
 
 TEST_F(RunnerTest, TheSameScriptGivesTheSameFilesTwice) {
@@ -250,9 +242,9 @@ TEST_F(RunnerTest, TheSameScriptGivesTheSameFilesTwice) {
   }
   EXPECT_EQ(outputs[0], outputs[1]);
   for (const char* name : {"one.png", "end.png", "speaker.log"}) {
-    const std::string a = ReadFile(Path(std::string("a/") + name));
+    const std::string a = dir_.Read(std::string("a/") + name);
     EXPECT_FALSE(a.empty()) << name;
-    EXPECT_EQ(a, ReadFile(Path(std::string("b/") + name))) << name;
+    EXPECT_EQ(a, dir_.Read(std::string("b/") + name)) << name;
   }
 }
 
