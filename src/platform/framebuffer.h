@@ -14,7 +14,8 @@ struct Framebuffer {
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
   std::uint64_t version = 0;
 
-  static constexpr bool Inside(int x, int y) {
+  // Takes 64 bits, where sums and differences of any ints fit.
+  static constexpr bool Inside(std::int64_t x, std::int64_t y) {
     return x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight;
   }
   std::uint8_t At(int x, int y) const { return pixels[y * kScreenWidth + x]; }

@@ -12,17 +12,6 @@
 
 namespace platform {
 
-namespace {
-
-// A pixel given in 64 bits, where sums and differences of any ints fit; nothing off the screen.
-void PlotWide(Framebuffer& frame, std::int64_t x, std::int64_t y, std::uint8_t colour) {
-  if (x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight) {
-    frame.Set(static_cast<int>(x), static_cast<int>(y), colour);
-  }
-}
-
-}  // namespace
-
 void Graphics::InitGraph() {
   frame_.pixels.fill(0);
   ++frame_.version;
@@ -135,9 +124,9 @@ void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
     const std::uint64_t steps = taken <= half ? 0 : (taken - half + da - 1) / da;
     const std::int64_t b = b1 + step * static_cast<std::int64_t>(steps);
     if (steep) {
-      PlotWide(frame_, b, a, colour_);
+      Plot(b, a, colour_);
     } else {
-      PlotWide(frame_, a, b, colour_);
+      Plot(a, b, colour_);
     }
   }
 }
@@ -207,7 +196,7 @@ void Graphics::Circle(int cx, int cy, int radius) {
           std::int64_t p[2];
           p[along] = c + ySign * y;
           p[1 - along] = centre[1 - along] + xSign * x;
-          PlotWide(frame_, p[0], p[1], colour_);
+          Plot(p[0], p[1], colour_);
         }
       }
     }
@@ -288,9 +277,9 @@ void Graphics::GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> 
     // The bits past the width belong to no pixel and stay 0.
     for (std::size_t bit = 0; bit < 8 && byte * 8 + bit < width; ++bit) {
       const std::int64_t px = std::int64_t{x1} + static_cast<std::int64_t>(byte * 8 + bit);
-      const bool inside = px >= 0 && py >= 0 && px < kScreenWidth && py < kScreenHeight;
-      const std::uint8_t colour =
-          inside ? frame_.At(static_cast<int>(px), static_cast<int>(py)) : std::uint8_t{0};
+      const std::uint8_t colour = Framebuffer::Inside(px, py)
+                                      ? frame_.At(static_cast<int>(px), static_cast<int>(py))
+                                      : std::uint8_t{0};
       bits |= static_cast<std::uint8_t>(((colour >> plane) & 1) << (7 - bit));
     }
     block[offset] = bits;
@@ -307,9 +296,9 @@ void Graphics::DrawText(int x, int y, std::string_view text, std::uint8_t colour
     for (int row = 0; row < 8; ++row) {
       for (int col = 0; col < 8; ++col) {
         if ((glyph[row] >> (7 - col)) & 1) {
-          PlotWide(frame_, left + col, std::int64_t{y} + row, colour);
+          Plot(left + col, std::int64_t{y} + row, colour);
         } else if (cells) {
-          PlotWide(frame_, left + col, std::int64_t{y} + row, 0);
+          Plot(left + col, std::int64_t{y} + row, 0);
         }
       }
     }

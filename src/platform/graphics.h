@@ -83,9 +83,10 @@ class Graphics {
   enum class State { kOff, kOn, kFailed };
 
   void Require();  // the deferred failure of a graphics start-up
-  void Plot(int x, int y, std::uint8_t colour) {
+  // A pixel given in 64 bits; nothing off the screen.
+  void Plot(std::int64_t x, std::int64_t y, std::uint8_t colour) {
     if (Framebuffer::Inside(x, y)) {
-      frame_.Set(x, y, colour);
+      frame_.Set(static_cast<int>(x), static_cast<int>(y), colour);
     }
   }
   void DrawLine(int x1, int y1, int x2, int y2);

@@ -84,25 +84,18 @@ void Machine::GraphicsOn(const Framebuffer& frame) {
 }
 
 void Machine::GraphicsOff() {
-  if (graphicsOn_ && frame_ != nullptr) {
+  if (graphicsOn_) {
     leftScreen_ = *frame_;
-    leftGraphics_ = true;
   }
   graphicsOn_ = false;
 }
 
 Framebuffer Machine::Screen() const {
-  if (graphicsOn_ && frame_ != nullptr) {
-    return *frame_;
-  }
-  return Framebuffer{};
+  return graphicsOn_ ? *frame_ : Framebuffer{};
 }
 
 Framebuffer Machine::FinalScreen() const {
-  if (!graphicsOn_ && leftGraphics_) {
-    return leftScreen_;
-  }
-  return Screen();
+  return graphicsOn_ ? *frame_ : leftScreen_;
 }
 
 void Machine::WriteShot(const std::string& name) {

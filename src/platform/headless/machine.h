@@ -70,8 +70,7 @@ class Machine {
   std::vector<std::string> speakerLog_;
   const Framebuffer* frame_ = nullptr;
   bool graphicsOn_ = false;
-  bool leftGraphics_ = false;
-  Framebuffer leftScreen_;
+  Framebuffer leftScreen_;  // black until graphics is left
   bool shotFailed_ = false;
 };
 
