@@ -1,0 +1,203 @@
+#include "support/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace {
+
+void ClosePipe(int& fd) {
+  if (fd >= 0) {
+    close(fd);
+    fd = -1;
+  }
+}
+
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& added) {
+  std::vector<std::string> merged;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& a : added) {
+      replaced = replaced || a.substr(0, a.find('=')) == name;
+    }
+    if (!replaced) {
+      merged.push_back(entry);
+    }
+  }
+  merged.insert(merged.end(), added.begin(), added.end());
+  return merged;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) {
+    pointers.push_back(s.data());
+  }
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& options) {
+  int in[2] = {-1, -1};
+  int out[2] = {-1, -1};
+  int extra[2] = {-1, -1};
+  if ((options.pipeInput && pipe2(in, O_CLOEXEC) != 0) ||
+      (options.pipeOutput && pipe2(out, O_CLOEXEC) != 0) ||
+      (options.extraOutputFd >= 0 && pipe2(extra, O_CLOEXEC) != 0)) {
+    return;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (options.pipeInput) {
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
+  if (options.pipeOutput) {
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  }
+  if (options.extraOutputFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, extra[1], options.extraOutputFd);
+  }
+  std::vector<std::string> args = argv;
+  std::vector<std::string> env = MergedEnvironment(options.environment);
+  std::vector<char*> argp = Pointers(args);
+  std::vector<char*> envp = Pointers(env);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) == 0) {
+    pid_ = pid;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  ClosePipe(in[0]);
+  ClosePipe(out[1]);
+  ClosePipe(extra[1]);
+  input_ = in[1];
+  output_ = out[0];
+  extra_ = extra[0];
+}
+
+ChildProcess::~ChildProcess() {
+  ClosePipe(input_);
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  ClosePipe(output_);
+  ClosePipe(extra_);
+}
+
+void ChildProcess::Write(const std::string& bytes) {
+  if (input_ >= 0) {
+    signal(SIGPIPE, SIG_IGN);
+    [[maybe_unused]] ssize_t n = write(input_, bytes.data(), bytes.size());
+  }
+}
+
+void ChildProcess::CloseInput() {
+  ClosePipe(input_);
+}
+
+std::optional<std::string> ChildProcess::ReadLine(int timeoutMs) {
+  return ReadLineFrom(output_, outputPending_, timeoutMs);
+}
+
+std::optional<std::string> ChildProcess::ReadExtraLine(int timeoutMs) {
+  return ReadLineFrom(extra_, extraPending_, timeoutMs);
+}
+
+std::optional<std::string> ChildProcess::ReadLineFrom(int fd, std::string& pending, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (true) {
+    std::size_t end = pending.find('\n');
+    if (end != std::string::npos) {
+      std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      return line;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
+    if (fd < 0 || left <= 0) {
+      return std::nullopt;
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) {
+      return std::nullopt;
+    }
+    char buffer[256];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) {
+      return std::nullopt;
+    }
+    pending.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+std::optional<int> ChildProcess::Wait(int timeoutMs) {
+  if (pid_ <= 0) {
+    return std::nullopt;
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (true) {
+    int status = 0;
+    pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+int RunToEnd(const std::vector<std::string>& argv, int timeoutMs) {
+  ChildProcess child(argv, {});
+  if (!child.Started()) {
+    return -1;
+  }
+  return child.Wait(timeoutMs).value_or(-1);
+}
+
+VirtualDisplay::VirtualDisplay(int width, int height) {
+  // -displayfd has the server pick a free display and write its number once it is ready.
+  constexpr int kDisplayFd = 3;
+  std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  ChildProcess::Options options;
+  options.extraOutputFd = kDisplayFd;
+  server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(kDisplayFd),
+                                           "-screen", "0", screen, "-nolisten", "tcp"},
+                  options);
+  if (!server_->Started()) {
+    problem_ = "Xvfb could not be started (is the xvfb package installed?)";
+    server_.reset();
+    return;
+  }
+  std::optional<std::string> number = server_->ReadExtraLine(15000);
+  if (!number || number->empty()) {
+    problem_ = "Xvfb did not start a display";
+    server_.reset();
+    return;
+  }
+  name_ = ":" + *number;
+}
+
+VirtualDisplay::~VirtualDisplay() = default;
+
+}  // namespace testing_support

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A program started in the background, with pipes to its standard input and from its standard
+// output. It is killed, if still running, when this is destroyed.
+class ChildProcess {
+ public:
+  struct Options {
+    std::vector<std::string> environment;  // NAME=VALUE added to ours
+    bool pipeInput = false;                // else /dev/null
+    bool pipeOutput = false;               // else ours
+    int extraOutputFd = -1;                // a descriptor number in the child wired to a pipe
+  };
+
+  ChildProcess(const std::vector<std::string>& argv, const Options& options);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  void Write(const std::string& bytes);
+  void CloseInput();
+  // Reads one line of standard output (or the extra descriptor); nullopt at its end or after
+  // `timeoutMs` without a whole line.
+  std::optional<std::string> ReadLine(int timeoutMs);
+  std::optional<std::string> ReadExtraLine(int timeoutMs);
+  // Waits for the end; the exit status, or nullopt when it was still running after
+  // `timeoutMs` (it is then killed).
+  std::optional<int> Wait(int timeoutMs);
+
+ private:
+  static std::optional<std::string> ReadLineFrom(int fd, std::string& pending, int timeoutMs);
+
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  int extra_ = -1;
+  std::string outputPending_;
+  std::string extraPending_;
+};
+
+// Runs a program to its end and answers its exit status; -1 when it could not run.
+int RunToEnd(const std::vector<std::string>& argv, int timeoutMs = 20000);
+
+// A virtual X server for window tests, on a free display number.
+class VirtualDisplay {
+ public:
+  VirtualDisplay(int width = 1920, int height = 1080);
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  bool Running() const { return !name_.empty(); }
+  // ":N", for DISPLAY.
+  const std::string& Name() const { return name_; }
+  // Why it is not running.
+  const std::string& Problem() const { return problem_; }
+
+ private:
+  std::optional<ChildProcess> server_;
+  std::string name_;
+  std::string problem_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace assets {
+
+// A file the tool makes: its name in the target directory and its bytes.
+struct AssetFile {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+};
+
+// The picture files: the stones Tolvo.p1..p7, the font Tolvo.chr and the title Tolvo.ttl.
+std::vector<AssetFile> PictureFiles();
+
+// The tool's body: writes `files` into the directory named by the platform's argument, as
+// files of one-byte records. No directory (or none given) is status 1 with a message on the
+// text screen's error line; a failed write is the run-time error stop.
+int WriteAssetFiles(platform::Platform& platform, std::span<const AssetFile> files);
+
+}  // namespace assets

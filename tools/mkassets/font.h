@@ -1,0 +1,23 @@
+#pragma once
+
+#include "mkassets/pixel_grid.h"
+
+namespace assets {
+
+// The picture font: a glyph for each character code from kFirstGlyph to kLastGlyph. Text
+// advances kGlyphWidth pixels a character; a glyph keeps its last column (and the row below its
+// box) clear, so letters and lines stay apart.
+inline constexpr int kFirstGlyph = 32;
+inline constexpr int kLastGlyph = 128;
+inline constexpr int kGlyphCount = kLastGlyph - kFirstGlyph + 1;
+inline constexpr int kGlyphWidth = 12;
+inline constexpr int kGlyphHeight = 11;
+
+// The marks around a menu option that can be changed: before it, pointing left, and after it.
+inline constexpr int kLeftMark = 127;
+inline constexpr int kRightMark = 128;
+
+// The glyph of `code` (kFirstGlyph..kLastGlyph), in its colours on black.
+PixelGrid Glyph(int code);
+
+}  // namespace assets
