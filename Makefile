@@ -1,5 +1,6 @@
 # make          build into build/ (programs in build/bin)
 # make check    install missing packages, then build and run every test, also under sanitizers
+# make play     install missing packages, build and start the program in a window
 # make bench    install missing packages, build and run the benchmarks
 # make format   reformat the sources with .clang-format
 
@@ -8,7 +9,7 @@ SANITIZE := build/sanitize
 JOBS     ?= $(shell nproc)
 SOURCES   = $(shell find src tests bench tools -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: all deps configure check check-format test test-sanitize bench format clean
+.PHONY: all deps configure check check-format test test-sanitize play bench format clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -36,6 +37,11 @@ test: all
 test-sanitize: $(SANITIZE)/build.ninja
 	cmake --build $(SANITIZE) -j $(JOBS)
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+
+# Until the game is built this starts the platform's demonstration program.
+play: deps
+	$(MAKE) all
+	$(BUILD)/bin/platform-demo
 
 bench: deps all
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done

@@ -18,10 +18,11 @@ void Platform::RuntimeError(int code, std::string_view place) {
   std::string line = "Runtime error " + std::to_string(code) + " at ";
   line += place;
   line += '.';
-  text.WriteErrorLine(line);
+  // The screen first: a backend may show the error line in a box that waits for the user.
   if (graphics.InGraphicsMode()) {
     graphics.WriteTextLine(line);
   }
+  text.WriteErrorLine(line);
   Halt(code);
 }
 

@@ -1,0 +1,108 @@
+// Processor time the real machine takes while a program waits: blocked on a key (the goal:
+// under 1% of one core), and polling the keyboard and the clock in a loop as the game does
+// between falls (each empty poll sleeps about a millisecond).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_machine.h"
+#include "support/child_process.h"
+
+namespace {
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double Seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A window (on a virtual X server when one can be started) with the sound device running.
+struct Scene {
+  testing_support::VirtualDisplay x;
+  std::unique_ptr<platform::sdl::Machine> machine;
+  std::unique_ptr<platform::Platform> platform;
+
+  Scene() {
+    if (x.Running()) {
+      setenv("DISPLAY", x.Name().c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+    } else {
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    machine = std::make_unique<platform::sdl::Machine>(platform::sdl::MachineOptions{});
+    platform = std::make_unique<platform::Platform>(machine->GetBackend(), "");
+    platform->graphics.InitGraph();
+    platform->graphics.SetFillStyle(1);
+    platform->graphics.Bar(100, 100, 300, 200);
+    platform->speaker.NoSound();
+    // The first frames start the renderer and the sound device; idle is what comes after.
+    const double start = Seconds();
+    while (Seconds() - start < 0.5) {
+      platform->keyboard.KeyPressed();
+    }
+  }
+  std::string Where() const {
+    return std::string(x.Running() ? "X window" : "dummy video") +
+           (machine->HasAudio() ? ", sound device on" : ", no sound device");
+  }
+};
+
+void Report(benchmark::State& state, const Scene& scene, double cpu, double wall, bool goal) {
+  state.SetIterationTime(wall);
+  const double percent = 100.0 * cpu / wall;
+  state.counters["cpu_percent"] = percent;
+  std::string verdict = percent < 1.0 ? ", under 1%" : ", OVER 1%";
+  state.SetLabel(scene.Where() + (goal ? verdict : ""));
+}
+
+void IdleWaitingForKey(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) {
+    std::thread presser([] {
+      std::this_thread::sleep_for(std::chrono::seconds(3));
+      SDL_Event event{};
+      event.type = SDL_KEYDOWN;
+      event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+      event.key.keysym.sym = SDLK_ESCAPE;
+      SDL_PushEvent(&event);
+    });
+    const double cpu = CpuSeconds();
+    const double wall = Seconds();
+    scene.platform->keyboard.ReadKey();
+    const double spentWall = Seconds() - wall;
+    const double spentCpu = CpuSeconds() - cpu;
+    presser.join();
+    Report(state, scene, spentCpu, spentWall, true);
+  }
+}
+BENCHMARK(IdleWaitingForKey)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void IdlePollingKeysAndClock(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) {
+    const double cpu = CpuSeconds();
+    const double wall = Seconds();
+    while (Seconds() - wall < 3.0) {
+      scene.platform->keyboard.KeyPressed();
+      scene.platform->clock.GetTime();
+    }
+    Report(state, scene, CpuSeconds() - cpu, Seconds() - wall, false);
+  }
+}
+BENCHMARK(IdlePollingKeysAndClock)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

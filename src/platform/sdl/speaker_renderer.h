@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <span>
+
+#include "platform/sdl/speaker_queue.h"
+
+namespace platform::sdl {
+
+struct RenderOptions {
+  // false: a plain sampled square wave with no latency, whose edges fall on whole frames.
+  bool bandLimited = true;
+  // false: no DC blocker and no speaker filter.
+  bool filters = true;
+};
+
+// Turns the speaker's events into 16-bit samples; the audio callback's side of the queue.
+//
+// The speaker is a square wave at the timer's pitch: a tone starts on its rising half at its
+// event's frame, a change of pitch keeps the phase, and a pitch the output cannot carry (at or
+// above half the sample rate) is silence while its phase runs on. Edges are band-limited steps
+// placed at their exact time, which delays the output by kLatencyFrames. A DC blocker and a
+// speaker-like band-pass follow.
+//
+// All state moves one frame at a time, so the output does not depend on how the stream is cut
+// into calls. Render neither allocates nor locks.
+class SpeakerRenderer {
+ public:
+  // Half the band-limited step: how much later than its event an edge is heard.
+  static constexpr int kLatencyFrames = 16;
+
+  explicit SpeakerRenderer(SpeakerQueue& queue, RenderOptions options = {});
+  SpeakerRenderer(const SpeakerRenderer&) = delete;
+  SpeakerRenderer& operator=(const SpeakerRenderer&) = delete;
+
+  // The next out.size() frames. Every queued event applies at its frame, or at once if that
+  // has passed.
+  void Render(std::span<std::int16_t> out);
+
+  // Frames rendered so far; safe to read from another thread.
+  std::int64_t Position() const { return position_.load(std::memory_order_acquire); }
+
+  // The level of the square wave while it sounds, before the filters: output peaks about half
+  // of full scale from 40 Hz to 10 kHz.
+  static constexpr double kAmplitude = 8000;
+
+ private:
+  static constexpr int kTaps = 2 * kLatencyFrames;
+  static constexpr std::size_t kRing = 64;  // a power of two above kTaps
+  static constexpr std::size_t kRingMask = kRing - 1;
+
+  struct StepTable;
+
+  struct OnePoleHighPass {
+    double b0 = 0;
+    double a1 = 0;
+    double x1 = 0;
+    double y1 = 0;
+    double Step(double x);
+  };
+  struct BiquadLowPass {
+    double b0 = 0;
+    double b1 = 0;
+    double a1 = 0;
+    double a2 = 0;
+    double s1 = 0;
+    double s2 = 0;
+    double Step(double x);
+  };
+
+  static const StepTable& SharedTable();
+
+  std::int16_t Step();
+  void AdvancePhase();
+  void Apply(std::uint32_t divisor);
+  // Moves the level to `level`, the change having happened `ago` frames before this one.
+  void SetLevel(double level, double ago);
+  bool Idle() const;
+
+  SpeakerQueue& queue_;
+  const RenderOptions options_;
+  const StepTable& table_;  // shared by all renderers
+
+  SpeakerEvent pending_{};
+  bool havePending_ = false;
+
+  std::int64_t frame_ = 0;
+  std::atomic<std::int64_t> position_{0};
+
+  bool on_ = false;
+  bool audible_ = false;
+  double phase_ = 0;  // of the cycle, in [0, 1); the first half is high
+  double step_ = 0;   // cycles per frame
+  double framesPerCycle_ = 0;
+  double level_ = 0;
+
+  // Indexed by frame: the level as it was, and the band-limited steps' remainders to come.
+  std::array<double, kRing> levels_{};
+  std::array<double, kRing> residue_{};
+  std::int64_t framesSinceChange_ = 0;
+
+  OnePoleHighPass dcBlocker_;
+  OnePoleHighPass speakerHigh_;
+  BiquadLowPass speakerLow_;
+};
+
+}  // namespace platform::sdl

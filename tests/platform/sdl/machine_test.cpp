@@ -1,0 +1,146 @@
+// The real machine without a window: its sound through SDL's file-writing audio driver, and
+// the demonstration program's text mode and missing display.
+#include "platform/sdl/sdl_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/sdl/speaker_queue.h"
+#include "platform/sdl/speaker_renderer.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using platform::sdl::kFramesPerMs;
+using testing_support::ChildProcess;
+using testing_support::TempDir;
+
+std::vector<std::int16_t> Samples(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                           static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
+  }
+  return samples;
+}
+
+// Sign changes in [from, to): twice the frequency times the length of a steady tone.
+int Crossings(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+  int count = 0;
+  for (std::size_t i = from + 1; i < to && i < s.size(); ++i) {
+    count += (s[i - 1] < 0) != (s[i] < 0);
+  }
+  return count;
+}
+
+TEST(MachineSound, TheDevicePathPlaysTheTuneAsTheRendererMakesIt) {
+  TempDir dir;
+  const std::string file = dir.Path("sound.raw");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  {
+    platform::sdl::Machine machine({});
+    platform::Platform p(machine.GetBackend(), "");
+    p.speaker.Sound(440);
+    p.speaker.Delay(50);
+    p.speaker.Sound(880);
+    p.speaker.Delay(30);
+    p.speaker.NoSound();
+    p.speaker.Delay(150);
+    if (!machine.HasAudio()) {
+      GTEST_SKIP() << "SDL's disk audio driver is not available";
+    }
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  std::vector<std::int16_t> written = Samples(file);
+  // The device ran at least as long as the program waited.
+  ASSERT_GE(written.size(), std::size_t{230 * kFramesPerMs});
+
+  std::size_t start = 0;
+  while (start < written.size() && written[start] == 0) {
+    ++start;
+  }
+  ASSERT_LT(start, written.size()) << "nothing but silence";
+
+  // The same tune rendered directly, from frame 0.
+  platform::sdl::SpeakerQueue queue(16);
+  platform::sdl::SpeakerRenderer renderer(queue);
+  queue.Push({0, platform::sdl::PitDivisor(440)});
+  queue.Push({50 * kFramesPerMs, platform::sdl::PitDivisor(880)});
+  queue.Push({80 * kFramesPerMs, 0});
+  std::vector<std::int16_t> expected(230 * kFramesPerMs);
+  renderer.Render(expected);
+  std::size_t expectedStart = 0;
+  while (expected[expectedStart] == 0) {
+    ++expectedStart;
+  }
+
+  // The first note is exactly what the renderer makes, sample for sample.
+  const std::size_t firstNote = 50 * kFramesPerMs - expectedStart;
+  // The tune sounds a little after the device started, so the end of the last wait may not
+  // have reached the device when it closed.
+  const std::size_t tuneStart = start - expectedStart;
+  ASSERT_GE(written.size(), tuneStart + 200 * kFramesPerMs);
+  for (std::size_t i = 0; i < firstNote; ++i) {
+    ASSERT_EQ(written[start + i], expected[expectedStart + i]) << "sample " << i;
+  }
+  // Then 30 ms at 880 Hz, about 53 sign changes, and then the sound fades out.
+  const std::size_t second = tuneStart + 50 * kFramesPerMs;
+  EXPECT_NEAR(Crossings(written, second + 96, second + 30 * kFramesPerMs), 2 * 880 * 28 / 1000, 3);
+  for (std::size_t i = tuneStart + 120 * kFramesPerMs; i < tuneStart + 200 * kFramesPerMs; ++i) {
+    ASSERT_LT(std::abs(written[i]), 64) << "still sounding at " << i;
+  }
+}
+
+TEST(MachineText, EndOfInputInTextModeEndsWithStatus2) {
+  ChildProcess::Options options;
+  options.pipeOutput = true;
+  ChildProcess demo({PLATFORM_DEMO}, options);
+  ASSERT_TRUE(demo.Started());
+  EXPECT_EQ(demo.ReadLine(20000), "demo ");
+  EXPECT_EQ(demo.Wait(20000), 2);
+}
+
+TEST(MachineText, TextModeKeysComeFromStandardInput) {
+  ChildProcess::Options options;
+  options.pipeInput = true;
+  options.pipeOutput = true;
+  ChildProcess demo({PLATFORM_DEMO, "file name"}, options);
+  ASSERT_TRUE(demo.Started());
+  EXPECT_EQ(demo.ReadLine(20000), "demo file name");
+  demo.Write("a\x1b[A\n");
+  demo.CloseInput();
+  std::vector<std::string> codes;
+  while (std::optional<std::string> line = demo.ReadLine(20000)) {
+    codes.push_back(line->substr(0, line->find(" at ")));
+  }
+  EXPECT_EQ(codes, (std::vector<std::string>{"key 97", "key 0", "key 72", "key 13"}));
+  EXPECT_EQ(demo.Wait(20000), 2);
+}
+
+TEST(MachineText, NoDisplayEndsAtTheFirstDrawingWithOneLineAndStatus1) {
+  ChildProcess::Options options;
+  options.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"};
+  options.pipeInput = true;
+  options.pipeOutput = true;
+  ChildProcess demo({PLATFORM_DEMO}, options);
+  ASSERT_TRUE(demo.Started());
+  EXPECT_EQ(demo.ReadLine(20000), "demo ");
+  demo.Write("g");
+  std::optional<std::string> key = demo.ReadLine(20000);
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(key->substr(0, 7), "key 103");
+  EXPECT_EQ(demo.ReadLine(20000), "Graphics error: no graphics display could be opened.");
+  EXPECT_EQ(demo.Wait(20000), 1);
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// The demonstration program in a real window on a virtual X server: keys typed into the window
+// reach it as the PC's BIOS gives them, and the window shows its framebuffer scaled up.
+#include <gtest/gtest.h>
+// After the test framework, whose names the X headers' macros would otherwise replace.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/framebuffer.h"
+#include "support/child_process.h"
+
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::VirtualDisplay;
+
+// Runs a command on the display and answers its output lines.
+std::vector<std::string> Output(const VirtualDisplay& x, const std::vector<std::string>& argv) {
+  ChildProcess::Options options;
+  options.environment = {"DISPLAY=" + x.Name()};
+  options.pipeOutput = true;
+  ChildProcess child(argv, options);
+  std::vector<std::string> lines;
+  while (std::optional<std::string> line = child.ReadLine(20000)) {
+    lines.push_back(*line);
+  }
+  child.Wait(20000);
+  return lines;
+}
+
+// The key code in a line "key N at HH:MM:SS.hh" of the demonstration program.
+std::optional<int> KeyCode(const std::string& line) {
+  std::istringstream in(line);
+  std::string word;
+  int code = 0;
+  if (in >> word >> code && word == "key") {
+    return code;
+  }
+  return std::nullopt;
+}
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry WindowGeometry(const VirtualDisplay& x, const std::string& window) {
+  std::map<std::string, int> values;
+  for (const std::string& line : Output(x, {"xdotool", "getwindowgeometry", "--shell", window})) {
+    std::size_t eq = line.find('=');
+    if (eq != std::string::npos) {
+      values[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+    }
+  }
+  return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+}
+
+// Where the centre of logical pixel (lx, ly) shows on the X screen.
+struct Mapping {
+  Geometry window;
+  int scale = 1;
+  int Left() const { return window.x + (window.width - platform::kScreenWidth * scale) / 2; }
+  int Top() const { return window.y + (window.height - platform::kScreenHeight * scale) / 2; }
+  int X(int lx) const { return Left() + lx * scale + scale / 2; }
+  int Y(int ly) const { return Top() + ly * scale + scale / 2; }
+};
+
+unsigned long ScreenPixel(Display* display, int x, int y) {
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) {
+    return 0xFFFFFFFFul;
+  }
+  unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+  XDestroyImage(image);
+  return pixel;
+}
+
+unsigned long PaletteRgb(int colour) {
+  const platform::Rgb& c = platform::kPalette[colour];
+  return static_cast<unsigned long>(c.r) << 16 | static_cast<unsigned long>(c.g) << 8 | c.b;
+}
+
+TEST(Window, ShowsTheFrameAndDeliversBiosKeys) {
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+  }
+  ChildProcess::Options options;
+  // The system's graphics driver, loaded and unloaded at run time, keeps memory that the leak
+  // checker of the sanitizer builds can no longer name; our own code's leaks are checked in
+  // process by the other tests.
+  options.environment = {"DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                         "LSAN_OPTIONS=detect_leaks=0"};
+  options.pipeInput = true;
+  options.pipeOutput = true;
+  ChildProcess demo({PLATFORM_DEMO}, options);
+  ASSERT_TRUE(demo.Started());
+  ASSERT_EQ(demo.ReadLine(20000), "demo ");
+
+  // In text mode keys come from standard input; "g" opens the window and draws.
+  demo.Write("g");
+  std::optional<std::string> first = demo.ReadLine(20000);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(KeyCode(*first), 'g');
+
+  std::vector<std::string> found =
+      Output(x, {"xdotool", "search", "--sync", "--onlyvisible", "--name", "platform-demo"});
+  ASSERT_FALSE(found.empty()) << "no window";
+  const std::string window = found.front();
+  Output(x, {"xdotool", "windowfocus", "--sync", window});
+
+  // The window opens at the largest whole multiple that fits the 1920 x 1080 screen: 2.
+  Mapping map{WindowGeometry(x, window), 2};
+  EXPECT_EQ(map.window.width, 1280);
+  EXPECT_EQ(map.window.height, 960);
+
+  Display* display = XOpenDisplay(x.Name().c_str());
+  ASSERT_NE(display, nullptr);
+  // The demonstration draws a bar of each colour at x = 10 + 38 c .. 45 + 38 c, y = 80 .. 115.
+  auto barsShown = [&] {
+    for (int c = 0; c < 16; ++c) {
+      if (ScreenPixel(display, map.X(27 + 38 * c), map.Y(97)) != PaletteRgb(c)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (int tries = 0; tries < 200 && !barsShown(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  for (int c = 0; c < 16; ++c) {
+    EXPECT_EQ(ScreenPixel(display, map.X(27 + 38 * c), map.Y(97)), PaletteRgb(c)) << "colour " << c;
+  }
+  // Whole pixels: both screen pixels of a logical one have its colour, the next ones their own
+  // (bar 1 starts at x = 48, y = 80; 47 and 79 are black).
+  EXPECT_EQ(ScreenPixel(display, map.Left() + 2 * 48, map.Top() + 2 * 80), PaletteRgb(1));
+  EXPECT_EQ(ScreenPixel(display, map.Left() + 2 * 48 + 1, map.Top() + 2 * 80 + 1), PaletteRgb(1));
+  EXPECT_EQ(ScreenPixel(display, map.Left() + 2 * 47 + 1, map.Top() + 2 * 80), PaletteRgb(0));
+  EXPECT_EQ(ScreenPixel(display, map.Left() + 2 * 48, map.Top() + 2 * 79 + 1), PaletteRgb(0));
+
+  // A window of another shape keeps whole multiples and centres the picture.
+  Output(x, {"xdotool", "windowsize", "--sync", window, "1500", "1000"});
+  Mapping resized{WindowGeometry(x, window), 2};
+  ASSERT_EQ(resized.window.width, 1500);
+  ASSERT_EQ(resized.Left() - resized.window.x, 110);
+  auto shown = [&] {
+    return ScreenPixel(display, resized.X(27 + 38), resized.Y(97)) == PaletteRgb(1) &&
+           ScreenPixel(display, resized.window.x + 109, resized.Y(97)) == PaletteRgb(0);
+  };
+  for (int tries = 0; tries < 200 && !shown(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_TRUE(shown());
+  XCloseDisplay(display);
+
+  struct Case {
+    const char* keys;
+    std::vector<int> codes;
+  };
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"a", {'a'}},             {"shift+a", {'A'}},       {"plus", {'+'}},
+      {"space", {' '}},         {"Return", {13}},         {"BackSpace", {8}},
+      {"Tab", {9}},             {"shift+Tab", {0, 15}},   {"ctrl+b", {2}},
+      {"Up", {0, 72}},          {"Down", {0, 80}},        {"Left", {0, 75}},
+      {"Right", {0, 77}},       {"Home", {0, 71}},        {"End", {0, 79}},
+      {"Prior", {0, 73}},       {"Next", {0, 81}},        {"Insert", {0, 82}},
+      {"Delete", {0, 83}},      {"F1", {0, 59}},          {"F12", {0, 134}},
+      {"alt+x", {0, 45}},
+      // Alt+Enter is the window's own: the program sees nothing of it.
+      {"alt+Return", {}},       {"b", {'b'}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    Output(x, {"xdotool", "key", "--clearmodifiers", c.keys});
+    std::vector<int> codes;
+    while (codes.size() < c.codes.size()) {
+      std::optional<std::string> line = demo.ReadLine(10000);
+      if (!line) {
+        break;
+      }
+      if (std::optional<int> code = KeyCode(*line)) {
+        codes.push_back(*code);
+      }
+    }
+    EXPECT_EQ(codes, c.codes) << c.keys;
+  }
+
+  Output(x, {"xdotool", "key", "Escape"});
+  std::optional<std::string> last = demo.ReadLine(10000);
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(KeyCode(*last), 27);
+  EXPECT_EQ(demo.Wait(20000), 0);
+}
+
+}  // namespace
