@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -32,6 +33,19 @@ constexpr std::size_t RecordLength(std::size_t width, std::size_t height) {
 inline constexpr std::size_t kStoneRecordLength = RecordLength(19, 19);    // 235
 inline constexpr std::size_t kTitleRecordLength = RecordLength(288, 172);  // 24775
 inline constexpr std::size_t kGlyphRecordLength = RecordLength(16, 11);    // 95
+
+inline constexpr std::size_t kStoneCount = 7;
+inline constexpr std::size_t kGlyphCount = 97;  // character codes 32..128
+inline constexpr std::uint8_t kFirstGlyphCode = 32;
+inline constexpr std::uint8_t kLastGlyphCode = 128;
+
+// The game's pictures, loaded once at start-up and kept unchanged to the end. Each block is one
+// byte longer than the record read into it.
+struct GamePictures {
+  Picture title;
+  std::array<Picture, kStoneCount + 1> stones;  // 1..7, by the colour of the stone; 0 unused
+  std::array<Picture, kGlyphCount> glyphs;      // glyph k is the picture of code 32 + k
+};
 
 // The size the header gives (header words plus one); 0 x 0 for a block too short for it.
 std::size_t PictureWidth(const Picture& picture);

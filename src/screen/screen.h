@@ -2,8 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
+#include "core/game_settings.h"
+#include "core/playfield.h"
+#include "pictures/picture.h"
 #include "platform/graphics.h"
+#include "platform/random.h"
 
 namespace screen {
 
@@ -16,12 +21,29 @@ struct Position {
 
 inline constexpr int kMenuItems = 7;
 
-// The game's one screen: graphics, the fixed layout of its screens and the text cursor.
+// Text in the picture font: 12 x 12 pixel cells.
+inline constexpr int kCharWidth = 12;
+inline constexpr int kLineHeight = 12;
+
+// A cell of the pit is 20 x 20 pixels; neighbours share their border line.
+inline constexpr int kCellSize = 20;
+
+// The screen colours the drawing uses.
+inline constexpr int kBlack = 0;
+inline constexpr int kDarkGrey = 8;
+inline constexpr int kYellow = 14;
+inline constexpr int kWhite = 15;
+
+// The game's one screen: graphics, the fixed layout of its screens, the text cursor, and the
+// drawing of text, pit, block, menu frame and title. It reads the pictures, the settings and
+// the playfield in place.
 class Screen {
  public:
   // Starts graphics (its outcome is not examined: a failure shows at the first drawing) and
-  // sets the layout.
-  explicit Screen(platform::Graphics& graphics);
+  // sets the layout. `random` is the program's generator, used by the title.
+  Screen(platform::Graphics& graphics, platform::RandomSource& random,
+         const pictures::GamePictures& pictures, const core::GameSettings& settings,
+         const core::Playfield& playfield);
 
   // The cursor becomes one of the stored positions; draws nothing.
   void SetCursor(Position position) { cursor = position; }
@@ -29,6 +51,40 @@ class Screen {
   void Clear();
   // Back to the text mode of before graphics.
   void LeaveGraphics();
+
+  // Draws the text from the cursor, one glyph every 12 pixels; the cursor stays. A code
+  // outside the font is drawn as a blank.
+  void WriteText(std::string_view text);
+  // Cursor moves by one character cell; a shown underline follows the cursor.
+  void CursorLeft();
+  void CursorRight();
+  void LineDown();
+  void LineUp();
+  // Shows the underline at the cursor, erasing it first where it was last drawn.
+  void ShowCursor();
+  // Erases the underline at the cursor and hides it.
+  void HideCursor();
+
+  // The top-left corner of the cell's square.
+  Position CellToScreen(const core::Cell& cell) const;
+  // An empty cell as a dark grey outline on black; any other as its stone.
+  void DrawCell(const core::Cell& cell);
+  // Every cell of the pit, column after column from the top.
+  void DrawField();
+  // The stones of the falling block.
+  void DrawBlock();
+  // The cells under the falling block, drawn empty; the block is not changed.
+  void EraseBlock();
+  // The pit's left wall, bottom and right wall in yellow.
+  void DrawPit();
+  // The yellow frame around main-menu item i (0..6), and its removal in black. Other
+  // indices draw nothing.
+  void HighlightItem(int i);
+  void UnhighlightItem(int i);
+
+  // The title picture with thirty stones scattered around it; seeds the generator from the
+  // clock first.
+  void ShowTitle();
 
   Position cursor;  // where the next text is drawn, its top-left corner
   Position CreditPos{300, 10};
@@ -45,6 +101,23 @@ class Screen {
   bool cursorShown = false;
 
   platform::Graphics& graphics;
+  platform::RandomSource& random;
+  const pictures::GamePictures& gamePictures;
+  const core::GameSettings& settings;
+  const core::Playfield& playfield;
+
+ private:
+  // The pit's horizontal offset: centred in the room of the widest pit.
+  int CentringOffset() const;
+  // The stone picture of `colour`, or nullptr for a colour that has none.
+  const pictures::Picture* StonePicture(std::uint8_t colour) const;
+  // The stand-in for a stone without a picture, in the 19 x 19 square from (x, y).
+  void DrawSpecialStone(int x, int y);
+  void DrawUnderline(Position at, int colour);
+  // Step 3 of a cursor move and the body of ShowCursor.
+  void RedrawUnderline();
+  void MoveCursor(int dx, int dy);
+  void FrameItem(int i, int colour);
 };
 
 }  // namespace screen

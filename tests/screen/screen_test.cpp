@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "screen_rig.h"
 #include "support/test_platform.h"
 
 namespace screen {
 namespace {
 
+using fixtures::ScreenRig;
+
 TEST(Screen, StartsGraphicsAndSetsTheLayout) {
-  testing_support::TestPlatform t;
-  Screen s(t.platform.graphics);
+  ScreenRig rig;
+  testing_support::TestPlatform& t = rig.t;
+  Screen& s = rig.screen;
   EXPECT_EQ(t.display.opened, 1);
   EXPECT_TRUE(t.platform.graphics.InGraphicsMode());
   EXPECT_EQ(s.largestX, 639);
@@ -34,8 +38,9 @@ TEST(Screen, StartsGraphicsAndSetsTheLayout) {
 }
 
 TEST(Screen, ClearKeepsTheCursorAndSetCursorDrawsNothing) {
-  testing_support::TestPlatform t;
-  Screen s(t.platform.graphics);
+  ScreenRig rig;
+  testing_support::TestPlatform& t = rig.t;
+  Screen& s = rig.screen;
   t.platform.graphics.SetFillStyle(12);
   t.platform.graphics.Bar(0, 0, 639, 479);
   s.SetCursor(s.MenuPos[3]);
@@ -49,8 +54,9 @@ TEST(Screen, ClearKeepsTheCursorAndSetCursorDrawsNothing) {
 }
 
 TEST(Screen, LeaveGraphicsReturnsToTextMode) {
-  testing_support::TestPlatform t;
-  Screen s(t.platform.graphics);
+  ScreenRig rig;
+  testing_support::TestPlatform& t = rig.t;
+  Screen& s = rig.screen;
   s.LeaveGraphics();
   EXPECT_EQ(t.display.closed, 1);
   EXPECT_FALSE(t.platform.graphics.InGraphicsMode());
@@ -60,8 +66,11 @@ TEST(Screen, AFailedStartShowsAtTheFirstDrawing) {
   testing_support::TestPlatform t;
   t.display.fails = true;
   bool drew = false;
+  const pictures::GamePictures pics;
+  const core::GameSettings settings = fixtures::ModeSettings(core::Normal);
+  const core::Playfield field(settings, t.platform.random);
   const int status = t.Run([&] {
-    Screen s(t.platform.graphics);
+    Screen s(t.platform.graphics, t.platform.random, pics, settings, field);
     EXPECT_EQ(s.BottomPos, (Position{0, 467}));
     s.SetCursor(s.CreditPos);
     EXPECT_EQ(t.text.out.str(), "");

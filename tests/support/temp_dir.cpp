@@ -63,4 +63,14 @@ std::vector<std::string> TempDir::Entries(std::string_view under) const {
   return names;
 }
 
+CurrentDirectory::CurrentDirectory(const std::string& path)
+    : previous_(std::filesystem::current_path().string()) {
+  std::filesystem::current_path(path);
+}
+
+CurrentDirectory::~CurrentDirectory() {
+  std::error_code ec;
+  std::filesystem::current_path(previous_, ec);
+}
+
 }  // namespace testing_support

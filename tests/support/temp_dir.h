@@ -28,4 +28,17 @@ class TempDir {
   std::string path_;
 };
 
+// Makes `path` the current directory, where the programs look for their files, and goes back
+// to the one before when destroyed.
+class CurrentDirectory {
+ public:
+  explicit CurrentDirectory(const std::string& path);
+  ~CurrentDirectory();
+  CurrentDirectory(const CurrentDirectory&) = delete;
+  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+ private:
+  std::string previous_;
+};
+
 }  // namespace testing_support
