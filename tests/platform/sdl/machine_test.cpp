@@ -2,6 +2,8 @@
 // the demonstration program's text mode and missing display.
 #include "platform/sdl/sdl_machine.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -99,6 +101,60 @@ TEST(MachineSound, TheDevicePathPlaysTheTuneAsTheRendererMakesIt) {
   for (std::size_t i = tuneStart + 120 * kFramesPerMs; i < tuneStart + 200 * kFramesPerMs; ++i) {
     ASSERT_LT(std::abs(written[i]), 64) << "still sounding at " << i;
   }
+}
+
+// Closing the window, on SDL's windowless video driver.
+class MachineClose : public ::testing::Test {
+ protected:
+  MachineClose() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+  ~MachineClose() override { unsetenv("SDL_VIDEODRIVER"); }
+
+  static void Close() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+  }
+};
+
+TEST_F(MachineClose, EndsAGameWithStatus0) {
+  platform::sdl::Machine machine({});
+  platform::Platform p(machine.GetBackend(), "");
+  const int status = platform::RunProgram(p, [&] {
+    p.graphics.InitGraph();
+    EXPECT_TRUE(machine.WindowOpen());
+    Close();
+    p.keyboard.ReadKey();
+    ADD_FAILURE() << "the program went on after the window was closed";
+    return 7;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(MachineClose, ArrivesInAnEditorAsEsc) {
+  platform::sdl::MachineOptions options;
+  options.onClose = platform::sdl::OnClose::kEscape;
+  platform::sdl::Machine machine(options);
+  platform::Platform p(machine.GetBackend(), "");
+  p.graphics.InitGraph();
+  ASSERT_TRUE(machine.WindowOpen());
+  Close();
+  EXPECT_EQ(p.keyboard.ReadKey(), 27);
+  EXPECT_FALSE(p.keyboard.KeyPressed());
+}
+
+TEST_F(MachineClose, ARunTimeErrorWithNoBoxToShowItInStillEndsTheProgram) {
+  // Standard error is no terminal under the test runner, so the report is offered in a message
+  // box too; with no window system to show one the program still ends at once.
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  platform::sdl::Machine machine({});
+  platform::Platform p(machine.GetBackend(), "");
+  const int status = platform::RunProgram(p, [&] {
+    p.graphics.InitGraph();
+    p.RuntimeError(2, "Test");
+    return 0;
+  });
+  EXPECT_EQ(status, 2);
 }
 
 TEST(MachineText, EndOfInputInTextModeEndsWithStatus2) {
