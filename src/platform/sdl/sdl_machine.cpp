@@ -316,7 +316,9 @@ void Machine::HandleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
-      if (translator_.KeyDown(event.key.keysym, KeyTarget()) && window_ != nullptr) {
+      // Holding Alt+Enter switches once.
+      if (translator_.KeyDown(event.key.keysym, KeyTarget()) && window_ != nullptr &&
+          event.key.repeat == 0) {
         bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
