@@ -76,6 +76,25 @@ int ColumnHeight(const PixelGrid& grid, int x) {
   return n;
 }
 
+// The leftmost and rightmost columns with a set pixel.
+std::pair<int, int> InkColumns(const PixelGrid& grid) {
+  int first = grid.width, last = -1;
+  for (int x = 0; x < grid.width; ++x) {
+    if (ColumnHeight(grid, x) > 0) {
+      first = std::min(first, x);
+      last = x;
+    }
+  }
+  return {first, last};
+}
+
+int PixelsApart(const PixelGrid& a, const PixelGrid& b) {
+  int n = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i)
+    n += (a.pixels[i] != 0) != (b.pixels[i] != 0);
+  return n;
+}
+
 TEST(PictureRecord, DrawsBackAsTheGrid) {
   // Widths on both sides of a byte boundary and every colour, through the game's PutImage.
   for (const auto& [w, h] :
@@ -155,6 +174,30 @@ TEST(Font, CapitalsAndDigitsOnTheBaselineDescendersBelowIt) {
   }
   for (char c : std::string("gjpqy")) {
     EXPECT_EQ(LowestRow(Glyph(c)), 10) << c;
+  }
+}
+
+TEST(Font, LettersFillTheAdvanceNarrowOnesCentred) {
+  // Text reads as words only when the letters leave no more than a small gap between them.
+  const std::string narrow = "Iijl10";
+  for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")) {
+    const auto [first, last] = InkColumns(Glyph(c));
+    if (narrow.find(c) == std::string::npos) {
+      EXPECT_GE(last - first + 1, 9) << c;
+    }
+  }
+  for (char c : narrow + "!.:;'|") {
+    const auto [first, last] = InkColumns(Glyph(c));
+    EXPECT_GE(first + last, 9) << c << " leans left";
+    EXPECT_LE(first + last, 13) << c << " leans right";
+  }
+}
+
+TEST(Font, LookalikesDifferInMoreThanADetail) {
+  for (const auto& [a, b] :
+       {std::pair{'I', 'l'}, std::pair{'I', '1'}, std::pair{'l', '1'}, std::pair{'O', '0'},
+        std::pair{'I', '|'}, std::pair{'l', '|'}, std::pair{'1', '|'}}) {
+    EXPECT_GE(PixelsApart(Glyph(a), Glyph(b)), 6) << a << " and " << b;
   }
 }
 
