@@ -34,7 +34,9 @@ struct Scene {
   std::unique_ptr<platform::sdl::Machine> machine;
   std::unique_ptr<platform::Platform> platform;
 
-  Scene() {
+  // `keepSound`: the sound device stays open; else the program has been quiet long enough for
+  // it to be let go.
+  explicit Scene(bool keepSound) {
     if (x.Running()) {
       setenv("DISPLAY", x.Name().c_str(), 1);
       setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -43,21 +45,27 @@ struct Scene {
     }
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    machine = std::make_unique<platform::sdl::Machine>(platform::sdl::MachineOptions{});
+    platform::sdl::MachineOptions options;
+    if (keepSound) {
+      options.releaseAudioAfterMs = 1'000'000'000;
+    }
+    machine = std::make_unique<platform::sdl::Machine>(options);
     platform = std::make_unique<platform::Platform>(machine->GetBackend(), "");
     platform->graphics.InitGraph();
     platform->graphics.SetFillStyle(1);
     platform->graphics.Bar(100, 100, 300, 200);
+    platform->speaker.Sound(440);
+    platform->speaker.Delay(20);
     platform->speaker.NoSound();
     // The first frames start the renderer and the sound device; idle is what comes after.
     const double start = Seconds();
-    while (Seconds() - start < 0.5) {
+    while (Seconds() - start < (keepSound ? 0.5 : 2.5)) {
       platform->keyboard.KeyPressed();
     }
   }
   std::string Where() const {
     return std::string(x.Running() ? "X window" : "dummy video") +
-           (machine->HasAudio() ? ", sound device on" : ", no sound device");
+           (machine->HasAudio() ? ", sound device open" : ", quiet: sound device let go");
   }
 };
 
@@ -70,7 +78,7 @@ void Report(benchmark::State& state, const Scene& scene, double cpu, double wall
 }
 
 void IdleWaitingForKey(benchmark::State& state) {
-  Scene scene;
+  Scene scene(state.range(0) != 0);
   for (auto _ : state) {
     std::thread presser([] {
       std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -89,10 +97,16 @@ void IdleWaitingForKey(benchmark::State& state) {
     Report(state, scene, spentCpu, spentWall, true);
   }
 }
-BENCHMARK(IdleWaitingForKey)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleWaitingForKey)
+    ->ArgName("soundDeviceKept")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void IdlePollingKeysAndClock(benchmark::State& state) {
-  Scene scene;
+  Scene scene(false);
   for (auto _ : state) {
     const double cpu = CpuSeconds();
     const double wall = Seconds();

@@ -95,21 +95,32 @@ class Machine::SpeakerPart : public Speaker {
  public:
   explicit SpeakerPart(Machine& m) : m_(m) {}
   void NoSound() override {
-    m_.EnsureAudio();
+    Inside inside(m_, false);
     m_.timeline_->NoSound();
   }
   void Delay(std::uint16_t ms) override {
-    m_.EnsureAudio();
+    Inside inside(m_, false);
     m_.timeline_->Delay(ms);
   }
 
  protected:
   void StartTone(std::uint16_t hz) override {
-    m_.EnsureAudio();
+    Inside inside(m_, true);
     m_.timeline_->Sound(hz);
   }
 
  private:
+  // The timeline (and for a tone the device) is there for the call, and stays while the call
+  // runs: a delay services the window, which may let a quiet device go.
+  struct Inside {
+    Inside(Machine& m, bool tone) : m_(m) {
+      m_.EnsureAudio(tone);
+      m_.inSpeaker_ = true;
+    }
+    ~Inside() { m_.inSpeaker_ = false; }
+    Machine& m_;
+  };
+
   Machine& m_;
 };
 
@@ -121,8 +132,9 @@ class Machine::ClockPart : public Clock {
   TimeOfDay GetTime() override {
     m_.Service(kClockPumpNs);
     TimeOfDay now = m_.systemClock_.GetTime();
-    if (now == m_.lastReading_ && SteadyNs() - m_.lastIdleSleepNs_ > kIdleSleepNs) {
-      m_.IdleSleep();
+    // A loop that also polls the keyboard already sleeps there.
+    if (now == m_.lastReading_ && SteadyNs() - m_.lastPollSleepNs_ > 2 * kIdleSleepNs) {
+      SleepNs(kIdleSleepNs);
     }
     m_.lastReading_ = now;
     return now;
@@ -333,20 +345,16 @@ void Machine::HandleEvent(const SDL_Event& event) {
   }
 }
 
-void Machine::IdleSleep() {
-  SleepNs(kIdleSleepNs);
-  lastIdleSleepNs_ = SteadyNs();
-}
-
 void Machine::Service(std::int64_t everyNs) {
-  if (!videoStarted_) {
-    return;
-  }
   const std::int64_t now = SteadyNs();
   if (now - lastPumpNs_ < everyNs) {
     return;
   }
   lastPumpNs_ = now;
+  ReleaseQuietAudio();
+  if (!videoStarted_) {
+    return;
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     HandleEvent(event);
@@ -373,7 +381,8 @@ void Machine::PollKeys(KeyBuffer& buffer) {
     terminal_.Poll(buffer);
   }
   if (buffer.Empty()) {
-    IdleSleep();
+    SleepNs(kIdleSleepNs);
+    lastPollSleepNs_ = SteadyNs();
   }
 }
 
@@ -405,32 +414,56 @@ void Machine::WaitKeys(KeyBuffer& buffer) {
   }
 }
 
-void Machine::EnsureAudio() {
-  if (audioTried_) {
+void Machine::EnsureAudio(bool tone) {
+  // Delays and silence need only the timeline; the device opens for the first tone.
+  if (timeline_ != nullptr && (!tone || audioTried_)) {
     return;
   }
-  audioTried_ = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    queue_ = std::make_unique<SpeakerQueue>(kQueueCapacity);
-    renderer16_ = std::make_unique<SpeakerRenderer>(*queue_);
-    SDL_AudioSpec want{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = kDeviceFrames;
-    want.callback = AudioCallback;
-    want.userdata = renderer16_.get();
-    SDL_AudioSpec have{};
-    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audioDevice_ != 0) {
-      SDL_PauseAudioDevice(audioDevice_, 0);
-    } else {
-      renderer16_.reset();
-      queue_.reset();
-    }
+  if (tone) {
+    audioTried_ = true;
+    OpenAudio();
   }
-  time_ = std::make_unique<WaitingTime>(*this);
+  if (time_ == nullptr) {
+    time_ = std::make_unique<WaitingTime>(*this);
+  }
   timeline_ = std::make_unique<TimelineSpeaker>(*time_, queue_.get(), renderer16_.get());
+}
+
+void Machine::OpenAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    return;
+  }
+  queue_ = std::make_unique<SpeakerQueue>(kQueueCapacity);
+  renderer16_ = std::make_unique<SpeakerRenderer>(*queue_);
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = kDeviceFrames;
+  want.callback = AudioCallback;
+  want.userdata = renderer16_.get();
+  SDL_AudioSpec have{};
+  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (audioDevice_ != 0) {
+    SDL_PauseAudioDevice(audioDevice_, 0);
+  } else {
+    renderer16_.reset();
+    queue_.reset();
+  }
+}
+
+void Machine::ReleaseQuietAudio() {
+  if (audioDevice_ == 0 || inSpeaker_ ||
+      !timeline_->QuietFor(std::int64_t{options_.releaseAudioAfterMs} * 1'000'000)) {
+    return;
+  }
+  SDL_CloseAudioDevice(audioDevice_);
+  audioDevice_ = 0;
+  // Silence keeps its timing on a timeline of its own; the next tone opens the device again.
+  timeline_ = std::make_unique<TimelineSpeaker>(*time_, nullptr, nullptr);
+  renderer16_.reset();
+  queue_.reset();
+  audioTried_ = false;
 }
 
 void Machine::WaitUntil(std::int64_t whenNs) {

@@ -30,6 +30,9 @@ enum class OnClose {
 struct MachineOptions {
   std::string title = "tolvo";
   OnClose onClose = OnClose::kEndProgram;
+  // The sound device is let go after this long with the speaker off (its thread wakes the
+  // processor a hundred times a second), and opened again for the next tone.
+  int releaseAudioAfterMs = 2000;
 };
 
 // The real machine: a window showing the framebuffer, keys from the window (or from the
@@ -74,10 +77,10 @@ class Machine {
   KeyBuffer& KeyTarget() { return portBuffer_ != nullptr ? *portBuffer_ : staging_; }
   void PollKeys(KeyBuffer& buffer);
   void WaitKeys(KeyBuffer& buffer);
-  void EnsureAudio();
+  void EnsureAudio(bool tone);
+  void OpenAudio();
+  void ReleaseQuietAudio();
   void WaitUntil(std::int64_t whenNs);
-  // The short sleep of a poll that found nothing.
-  void IdleSleep();
 
   MachineOptions options_;
 
@@ -93,7 +96,7 @@ class Machine {
   bool videoStarted_ = false;
   bool closeRequested_ = false;
   std::int64_t lastPumpNs_ = 0;
-  std::int64_t lastIdleSleepNs_ = 0;
+  std::int64_t lastPollSleepNs_ = 0;  // when a poll last found nothing and slept
 
   SdlKeyTranslator translator_;
   TerminalKeys terminal_;
@@ -101,6 +104,7 @@ class Machine {
   KeyBuffer* portBuffer_ = nullptr;  // the program's type-ahead buffer, once known
 
   bool audioTried_ = false;
+  bool inSpeaker_ = false;  // the timeline is running one of its calls
   SDL_AudioDeviceID audioDevice_ = 0;
   std::unique_ptr<SpeakerQueue> queue_;
   std::unique_ptr<SpeakerRenderer> renderer16_;

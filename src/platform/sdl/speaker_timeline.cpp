@@ -80,6 +80,10 @@ void TimelineSpeaker::Change(std::uint32_t divisor) {
   }
 }
 
+bool TimelineSpeaker::QuietFor(std::int64_t ns) {
+  return divisor_ == 0 && (!anchored_ || time_.NowNs() - NsAt(timeline_) > ns);
+}
+
 std::int64_t TimelineSpeaker::FrameAt(std::int64_t ns) const {
   return anchorFrame_ + (ns - anchorNs_) * 3 / kNsPerThreeFrames;
 }

@@ -51,6 +51,9 @@ class TimelineSpeaker : public Speaker {
   void Delay(std::uint16_t ms) override;
 
   std::int64_t TimelineFrame() const { return timeline_; }
+  // True when the speaker is off and real time has passed the end of its last change or delay
+  // by more than `ns`: nothing it queued can still be sounding.
+  bool QuietFor(std::int64_t ns);
 
  protected:
   void StartTone(std::uint16_t hz) override;

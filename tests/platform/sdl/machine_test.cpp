@@ -103,6 +103,44 @@ TEST(MachineSound, TheDevicePathPlaysTheTuneAsTheRendererMakesIt) {
   }
 }
 
+TEST(MachineSound, AQuietDeviceIsLetGoAndOpenedAgainForTheNextTone) {
+  TempDir dir;
+  const std::string file = dir.Path("sound.raw");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  platform::sdl::MachineOptions options;
+  options.releaseAudioAfterMs = 50;
+  platform::sdl::Machine machine(options);
+  platform::Platform p(machine.GetBackend(), "");
+  // Silence and delays alone open nothing.
+  p.speaker.NoSound();
+  p.speaker.Delay(5);
+  EXPECT_FALSE(machine.HasAudio());
+  p.speaker.Sound(440);
+  p.speaker.Delay(20);
+  p.speaker.NoSound();
+  ASSERT_TRUE(machine.HasAudio());
+  for (int reads = 0; reads < 2000 && machine.HasAudio(); ++reads) {
+    p.clock.GetTime();
+  }
+  EXPECT_FALSE(machine.HasAudio());
+  p.speaker.Sound(880);
+  p.speaker.Delay(100);
+  EXPECT_TRUE(machine.HasAudio());
+  p.speaker.NoSound();
+  p.speaker.Delay(150);
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  // The device opened again writes its file anew: the second tone.
+  std::vector<std::int16_t> written = Samples(file);
+  std::size_t start = 0;
+  while (start < written.size() && written[start] == 0) {
+    ++start;
+  }
+  ASSERT_GE(written.size(), start + 100 * kFramesPerMs);
+  EXPECT_NEAR(Crossings(written, start + 96, start + 100 * kFramesPerMs), 2 * 880 * 98 / 1000, 3);
+}
+
 // Closing the window, on SDL's windowless video driver.
 class MachineClose : public ::testing::Test {
  protected:

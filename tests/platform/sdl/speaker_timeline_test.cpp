@@ -296,3 +296,27 @@ TEST(TimelineSpeaker, ADeviceFedThroughTheTimelinePlaysTheTuneAsRenderedDirectly
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimelineSpeaker, IsQuietOnlyOnceOffAndPastItsLastDelay) {
+  FakeTime time;
+  TimelineSpeaker speaker(time, nullptr, nullptr);
+  EXPECT_TRUE(speaker.QuietFor(0));  // never sounded
+  speaker.Sound(440);
+  speaker.Delay(100);
+  time.now += 500 * kMs;
+  EXPECT_FALSE(speaker.QuietFor(100 * kMs));  // still sounding, however long ago
+  speaker.NoSound();
+  EXPECT_FALSE(speaker.QuietFor(0));
+  time.now += 100 * kMs;
+  EXPECT_TRUE(speaker.QuietFor(100 * kMs - 1));
+  EXPECT_FALSE(speaker.QuietFor(100 * kMs));
+  speaker.Delay(1000);  // a rest counts until it is over
+  EXPECT_FALSE(speaker.QuietFor(0));
+  time.now += 200 * kMs;
+  EXPECT_TRUE(speaker.QuietFor(100 * kMs));
+  EXPECT_FALSE(speaker.QuietFor(300 * kMs));
+}
+
+}  // namespace
