@@ -120,3 +120,21 @@ void IdlePollingKeysAndClock(benchmark::State& state) {
 BENCHMARK(IdlePollingKeysAndClock)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// A wait made of clock reads alone, as a timed pause without key tests.
+void IdleReadingTheClock(benchmark::State& state) {
+  Scene scene(false);
+  for (auto _ : state) {
+    const double cpu = CpuSeconds();
+    const double wall = Seconds();
+    while (Seconds() - wall < 3.0) {
+      scene.platform->clock.GetTime();
+    }
+    Report(state, scene, CpuSeconds() - cpu, Seconds() - wall, false);
+  }
+}
+BENCHMARK(IdleReadingTheClock)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <iostream>
 #include <span>
 #include <string>
@@ -21,6 +22,8 @@ namespace {
 constexpr std::size_t kQueueCapacity = 4096;
 constexpr int kDeviceFrames = 512;
 constexpr std::int64_t kIdleSleepNs = 1'000'000;
+constexpr std::int64_t kHundredthNs = 10'000'000;
+constexpr std::int64_t kPastTheTickNs = 50'000;
 // A program reading the clock in a loop keeps the window alive, with fewer looks at it.
 constexpr std::int64_t kClockPumpNs = 4'000'000;
 // A blocked program changes nothing, so a wait only wakes for events or a due frame.
@@ -127,14 +130,17 @@ class Machine::SpeakerPart : public Speaker {
 class Machine::ClockPart : public Clock {
  public:
   explicit ClockPart(Machine& m) : m_(m) {}
-  // A program that waits by reading the clock in a loop sleeps a little whenever the reading
-  // has not moved on, rather than spinning.
+  // A program that waits by reading the clock in a loop sleeps, rather than spins, when the
+  // reading has not moved on: until the next hundredth, when it will have. A loop that also
+  // polls the keyboard already sleeps there.
   TimeOfDay GetTime() override {
     m_.Service(kClockPumpNs);
     TimeOfDay now = m_.systemClock_.GetTime();
-    // A loop that also polls the keyboard already sleeps there.
     if (now == m_.lastReading_ && SteadyNs() - m_.lastPollSleepNs_ > 2 * kIdleSleepNs) {
-      SleepNs(kIdleSleepNs);
+      timespec real{};
+      clock_gettime(CLOCK_REALTIME, &real);
+      SleepNs(kHundredthNs - real.tv_nsec % kHundredthNs + kPastTheTickNs);
+      now = m_.systemClock_.GetTime();
     }
     m_.lastReading_ = now;
     return now;
