@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/sdl/bios_keys.h"
 #include "platform/sdl/cp437.h"
 
 namespace platform::sdl {
@@ -97,12 +98,7 @@ int MinusOrEqualsOf(const SDL_Keysym& key) {
 }
 
 Meaning FunctionKey(int n, const Modifiers& m) {  // n = 1..12
-  if (n <= 10) {
-    int base = m.alt ? 104 : m.ctrl ? 94 : m.shift ? 84 : 59;
-    return Extended(base + n - 1);
-  }
-  int base = m.alt ? 139 : m.ctrl ? 137 : m.shift ? 135 : 133;
-  return Extended(base + n - 11);
+  return Extended(FunctionKeyScan(n, m.shift, m.ctrl, m.alt));
 }
 
 // The grey movement keys, also the keypad's with Num Lock off. Ctrl has codes for some.

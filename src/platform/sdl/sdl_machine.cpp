@@ -377,11 +377,15 @@ void Machine::Service(std::int64_t everyNs) {
   }
 }
 
-void Machine::PollKeys(KeyBuffer& buffer) {
+void Machine::UsePortBuffer(KeyBuffer& buffer) {
   portBuffer_ = &buffer;
   while (!staging_.Empty()) {
     buffer.Push(staging_.Pop());
   }
+}
+
+void Machine::PollKeys(KeyBuffer& buffer) {
+  UsePortBuffer(buffer);
   Service();
   if (window_ == nullptr) {
     terminal_.Poll(buffer);
@@ -393,10 +397,7 @@ void Machine::PollKeys(KeyBuffer& buffer) {
 }
 
 void Machine::WaitKeys(KeyBuffer& buffer) {
-  portBuffer_ = &buffer;
-  while (!staging_.Empty()) {
-    buffer.Push(staging_.Pop());
-  }
+  UsePortBuffer(buffer);
   if (window_ == nullptr) {
     Service();
     // End of input answers nothing more; the only question asked in text mode, the editors'

@@ -75,6 +75,8 @@ class Machine {
   bool PresentDue(std::int64_t nowNs) const;
   void HandleEvent(const SDL_Event& event);
   KeyBuffer& KeyTarget() { return portBuffer_ != nullptr ? *portBuffer_ : staging_; }
+  // From now on keys go straight into the program's buffer, after those that came before.
+  void UsePortBuffer(KeyBuffer& buffer);
   void PollKeys(KeyBuffer& buffer);
   void WaitKeys(KeyBuffer& buffer);
   void EnsureAudio(bool tone);

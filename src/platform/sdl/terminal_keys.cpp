@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/sdl/bios_keys.h"
 #include "platform/sdl/cp437.h"
 
 namespace platform::sdl {
@@ -32,12 +33,7 @@ Modifiers ModifiersOf(int parameter) {
 }
 
 KeyStroke FunctionKey(int n, const Modifiers& m) {  // n = 1..12
-  if (n <= 10) {
-    int base = m.alt ? 104 : m.ctrl ? 94 : m.shift ? 84 : 59;
-    return Extended(base + n - 1);
-  }
-  int base = m.alt ? 139 : m.ctrl ? 137 : m.shift ? 135 : 133;
-  return Extended(base + n - 11);
+  return KeyStroke::Extended(FunctionKeyScan(n, m.shift, m.ctrl, m.alt));
 }
 
 // Scan codes of the movement keys, plain and with Ctrl (0: the PC has no Ctrl code).

@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "strokes.h"
+
 namespace {
 
 using platform::KeyBuffer;
 using platform::KeyStroke;
 using platform::sdl::SdlKeyTranslator;
-using Strokes = std::vector<KeyStroke>;
+using namespace keys_testing;
 
 SDL_Keysym Key(SDL_Scancode scancode, SDL_Keycode sym, int mod = KMOD_NONE) {
   SDL_Keysym key{};
@@ -20,30 +22,6 @@ SDL_Keysym Key(SDL_Scancode scancode, SDL_Keycode sym, int mod = KMOD_NONE) {
   key.sym = sym;
   key.mod = static_cast<Uint16>(mod);
   return key;
-}
-
-KeyStroke C(int c) {
-  return KeyStroke::Char(static_cast<std::uint8_t>(c));
-}
-KeyStroke X(int scan) {
-  return KeyStroke::Extended(static_cast<std::uint8_t>(scan));
-}
-
-Strokes Drain(KeyBuffer& buffer) {
-  Strokes strokes;
-  while (!buffer.Empty()) {
-    strokes.push_back(buffer.Pop());
-  }
-  return strokes;
-}
-
-std::string Show(const Strokes& strokes) {
-  std::string s;
-  for (KeyStroke k : strokes) {
-    s += k.character != 0 ? std::to_string(k.character) : "0+" + std::to_string(k.scanCode);
-    s += ' ';
-  }
-  return s;
 }
 
 struct KeyCase {

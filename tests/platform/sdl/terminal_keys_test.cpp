@@ -13,29 +13,15 @@
 #include <thread>
 #include <vector>
 
+#include "strokes.h"
+
 namespace {
 
 using platform::KeyBuffer;
 using platform::KeyStroke;
 using platform::sdl::TerminalKeyParser;
 using platform::sdl::TerminalKeys;
-using Strokes = std::vector<KeyStroke>;
-
-KeyStroke C(int c) {
-  return KeyStroke::Char(static_cast<std::uint8_t>(c));
-}
-KeyStroke X(int scan) {
-  return KeyStroke::Extended(static_cast<std::uint8_t>(scan));
-}
-
-std::string Show(const Strokes& strokes) {
-  std::string s;
-  for (KeyStroke k : strokes) {
-    s += k.character != 0 ? std::to_string(k.character) : "0+" + std::to_string(k.scanCode);
-    s += ' ';
-  }
-  return s;
-}
+using namespace keys_testing;
 
 Strokes Parse(std::string_view bytes) {
   TerminalKeyParser parser;
@@ -190,14 +176,6 @@ class Pipe {
  private:
   int fds_[2] = {-1, -1};
 };
-
-Strokes Drain(KeyBuffer& buffer) {
-  Strokes strokes;
-  while (!buffer.Empty()) {
-    strokes.push_back(buffer.Pop());
-  }
-  return strokes;
-}
 
 // Every key up to the end of input, through Wait.
 Strokes WaitToTheEnd(TerminalKeys& keys) {
