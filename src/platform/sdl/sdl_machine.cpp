@@ -251,7 +251,6 @@ bool Machine::OpenWindow(const Framebuffer& frame) {
   SDL_RaiseWindow(window_);
   minimised_ = false;
   lastPresentNs_ = 0;
-  frame_ = &frame;
   Present();
   return true;
 }
