@@ -18,6 +18,9 @@ class Display {
   virtual bool Open(const Framebuffer& frame) = 0;
   // Back to the text mode of before.
   virtual void Close() = 0;
+  // Holds an animation to the display's pace: returns once a frame's time (1/60 s) has passed
+  // since the last call. A backend without real time returns at once.
+  virtual void PaceFrame() {}
 };
 
 // The graphics library: the drawing code every backend shares, over one framebuffer, clipped to
@@ -74,6 +77,9 @@ class Graphics {
   void OutTextXY(int x, int y, std::string_view text);
 
   const Framebuffer& Frame() const { return frame_; }
+  // Waits for the next animation frame, so that an animation runs at the same speed on every
+  // machine; draws nothing.
+  void PaceFrame() { display_.PaceFrame(); }
 
   // Writes a line on the graphics screen below the last one so written, as the BIOS does for a
   // program that writes text in graphics mode: white glyphs on black cells. Needs no check.

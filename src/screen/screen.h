@@ -12,6 +12,8 @@
 
 namespace screen {
 
+class Keyboard;
+
 // A screen position in pixels: x to the right, y downwards from the top-left pixel.
 struct Position {
   std::int16_t x = 0;
@@ -85,6 +87,10 @@ class Screen {
   // The title picture with thirty stones scattered around it; seeds the generator from the
   // clock first.
   void ShowTitle();
+
+  // The pause screen: a star field spiralling out of the centre until a key is waiting; that
+  // key is read and dropped, and the screen is left clear.
+  void Pause(Keyboard& keyboard);
 
   Position cursor;  // where the next text is drawn, its top-left corner
   Position CreditPos{300, 10};

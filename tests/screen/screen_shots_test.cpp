@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/menu.h"
 #include "mkassets/asset_files.h"
 #include "platform/headless/png_writer.h"
+#include "screen/default_pictures.h"
 #include "screen/screen.h"
 #include "screen_rig.h"
 
@@ -16,35 +18,6 @@ namespace screen {
 namespace {
 
 using fixtures::ScreenRig;
-
-// Cuts `bytes` into records of `length` bytes, each in a block one byte longer, as the loader
-// keeps them.
-void Load(const std::vector<std::uint8_t>& bytes, std::size_t length, pictures::Picture* into,
-          std::size_t count) {
-  ASSERT_EQ(bytes.size(), length * count);
-  for (std::size_t i = 0; i < count; ++i) {
-    into[i].block.assign(bytes.begin() + static_cast<std::ptrdiff_t>(i * length),
-                         bytes.begin() + static_cast<std::ptrdiff_t>((i + 1) * length));
-    into[i].block.push_back(0);
-  }
-}
-
-pictures::GamePictures DefaultPictures() {
-  pictures::GamePictures p;
-  for (const assets::AssetFile& file : assets::PictureFiles()) {
-    if (file.name == "Tolvo.ttl") {
-      Load(file.bytes, pictures::kTitleRecordLength, &p.title, 1);
-    } else if (file.name == "Tolvo.chr") {
-      Load(file.bytes, pictures::kGlyphRecordLength, p.glyphs.data(), pictures::kGlyphCount);
-    } else if (file.name.starts_with("Tolvo.p")) {
-      const int k = file.name.back() - '0';
-      Load(file.bytes, pictures::kStoneRecordLength, &p.stones[static_cast<std::size_t>(k)], 1);
-    } else {
-      ADD_FAILURE() << "unknown picture file " << file.name;
-    }
-  }
-  return p;
-}
 
 void Shoot(const ScreenRig& rig, const std::string& name) {
   std::filesystem::create_directories(SHOTS_DIR);
@@ -56,7 +29,7 @@ void Shoot(const ScreenRig& rig, const std::string& name) {
 
 class ScreenShots : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { art_ = new pictures::GamePictures(DefaultPictures()); }
+  static void SetUpTestSuite() { art_ = new pictures::GamePictures(fixtures::DefaultPictures()); }
   static void TearDownTestSuite() {
     delete art_;
     art_ = nullptr;
@@ -107,26 +80,11 @@ void DrawGameScreen(ScreenRig& rig, bool withSpecialStone) {
   s.DrawField();
   s.DrawBlock();
   s.DrawPit();
-  const std::string mode(core::ModeNames[rig.settings.mode]);
-  const std::string items[] = {
-      "Play New Game",
-      "\x7F Start with 0 Full Rows \x80 ",
-      "\x7F Sound is On  \x80",
-      "\x7F Play in " + mode + " Mode " + (rig.settings.mode == core::Normal ? "" : " ") + "\x80",
-      "Show Hall of Fame",
-      "Game Instructions",
-      "Exit Game"};
-  for (int i = 0; i < kMenuItems; ++i) {
-    s.SetCursor(s.MenuPos[static_cast<std::size_t>(i)]);
-    s.WriteText(items[i]);
-  }
-  s.SetCursor(s.CreditPos);
-  s.WriteText("Tolvo - falling stones");
+  core::Menu menu(s, rig.settings);
+  menu.DrawMenu();
   s.SetCursor(s.ScorePos);
   s.WriteText("Score: 0");
-  s.SetCursor(s.BottomPos);
-  s.WriteText("(Esc) during game will abort game.");
-  s.HighlightItem(0);
+  menu.ShowHighlight();
 }
 
 TEST_F(ScreenShots, FieldInEveryMode) {

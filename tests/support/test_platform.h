@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
@@ -19,17 +20,26 @@
 
 namespace testing_support {
 
-// A display that can be told to fail, and counts its openings and closings.
+// A display that can be told to fail, and counts its openings, closings and animation frames;
+// `onPace` runs at each frame, to look at the screen or press keys in the middle of an animation.
 class TestDisplay : public platform::Display {
  public:
   bool fails = false;
   int opened = 0;
   int closed = 0;
+  int paced = 0;
+  std::function<void()> onPace;
   bool Open(const platform::Framebuffer&) override {
     ++opened;
     return !fails;
   }
   void Close() override { ++closed; }
+  void PaceFrame() override {
+    ++paced;
+    if (onPace) {
+      onPace();
+    }
+  }
 };
 
 // Keys queued by the test. Waiting with none queued ends the program with status 125, like

@@ -30,6 +30,8 @@ constexpr std::int64_t kClockPumpNs = 4'000'000;
 constexpr int kLongWaitMs = 500;
 // The longest the machine sleeps in a delay before it looks at the window again.
 constexpr std::int64_t kDelaySliceNs = 4'000'000;
+// Animations run at 60 frames a second whatever the display's refresh.
+constexpr std::int64_t kAnimationFrameNs = 16'666'667;
 
 std::int64_t SteadyNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -79,6 +81,7 @@ class Machine::ScreenPart : public Display {
   explicit ScreenPart(Machine& m) : m_(m) {}
   bool Open(const Framebuffer& frame) override { return m_.OpenWindow(frame); }
   void Close() override { m_.CloseWindow(); }
+  void PaceFrame() override { m_.PaceFrame(); }
 
  private:
   Machine& m_;
@@ -481,6 +484,23 @@ void Machine::WaitUntil(std::int64_t whenNs) {
     }
     SleepNs(window_ != nullptr ? std::min(left, kDelaySliceNs) : left);
   }
+}
+
+void Machine::PaceFrame() {
+  const std::int64_t now = SteadyNs();
+  const std::int64_t due = lastPaceNs_ + kAnimationFrameNs;
+  if (now - due > kAnimationFrameNs) {
+    // Far behind (the first frame, or the program was busy): start afresh, no catching up.
+    lastPaceNs_ = now;
+    Service();
+    return;
+  }
+  if (now < due) {
+    WaitUntil(due);
+  } else {
+    Service();
+  }
+  lastPaceNs_ = due;
 }
 
 int RunOnMachine(int argc, char** argv, const MachineOptions& options, int (*program)(Platform&)) {

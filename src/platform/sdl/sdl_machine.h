@@ -83,6 +83,8 @@ class Machine {
   void OpenAudio();
   void ReleaseQuietAudio();
   void WaitUntil(std::int64_t whenNs);
+  // Returns at the next 1/60 s step after the last call, keeping the window alive meanwhile.
+  void PaceFrame();
 
   MachineOptions options_;
 
@@ -99,6 +101,7 @@ class Machine {
   bool closeRequested_ = false;
   std::int64_t lastPumpNs_ = 0;
   std::int64_t lastPollSleepNs_ = 0;  // when a poll last found nothing and slept
+  std::int64_t lastPaceNs_ = 0;       // the animation frame last paced to
 
   SdlKeyTranslator translator_;
   TerminalKeys terminal_;
