@@ -1,6 +1,7 @@
 // Processor time the real machine takes while a program waits: blocked on a key (the goal:
-// under 1% of one core), and polling the keyboard and the clock in a loop as the game does
-// between falls (each empty poll sleeps about a millisecond).
+// under 1% of one core), polling the keyboard and the clock in a loop as the game does
+// between falls (each empty poll sleeps about a millisecond), and running the pause screen's
+// animation; and the pace of that animation.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -11,8 +12,13 @@
 #include <string>
 #include <thread>
 
+#include "core/game_settings.h"
+#include "core/playfield.h"
+#include "pictures/picture.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_machine.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
 #include "support/child_process.h"
 
 namespace {
@@ -136,5 +142,63 @@ void IdleReadingTheClock(benchmark::State& state) {
   }
 }
 BENCHMARK(IdleReadingTheClock)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Pushes a key into the window's events after `seconds`.
+std::thread PressEscAfter(double seconds) {
+  return std::thread([seconds] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    event.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&event);
+  });
+}
+
+// The pause screen's star field for three seconds: its passes are held to 60 a second, so it
+// takes little of the processor whatever the machine's speed.
+void PauseScreen(benchmark::State& state) {
+  Scene scene(false);
+  const pictures::GamePictures pictures;
+  core::GameSettings settings;
+  settings.InitSettings();
+  core::Playfield field(settings, scene.platform->random);
+  screen::Screen screen(scene.platform->graphics, scene.platform->random, pictures, settings,
+                        field);
+  screen::Keyboard keyboard(scene.platform->keyboard);
+  for (auto _ : state) {
+    std::thread presser = PressEscAfter(3.0);
+    const double cpu = CpuSeconds();
+    const double wall = Seconds();
+    screen.Pause(keyboard);
+    const double spentWall = Seconds() - wall;
+    const double spentCpu = CpuSeconds() - cpu;
+    presser.join();
+    Report(state, scene, spentCpu, spentWall, false);
+  }
+}
+BENCHMARK(PauseScreen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// How many animation frames a second the window paces to (the goal: 60).
+void AnimationPace(benchmark::State& state) {
+  Scene scene(false);
+  for (auto _ : state) {
+    const double wall = Seconds();
+    int frames = 0;
+    while (Seconds() - wall < 2.0) {
+      scene.platform->graphics.PaceFrame();
+      ++frames;
+    }
+    const double spent = Seconds() - wall;
+    state.SetIterationTime(spent);
+    state.counters["frames_per_second"] = frames / spent;
+    state.SetLabel(scene.Where());
+  }
+}
+BENCHMARK(AnimationPace)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "mkassets/font.h"
 #include "mkassets/stones.h"
 #include "mkassets/title.h"
+#include "mkassets/tunes.h"
+#include "music/note.h"
+#include "music/tune_set.h"
 #include "pictures/picture.h"
 #include "platform/record_file.h"
 
@@ -23,6 +26,15 @@ std::vector<AssetFile> PictureFiles() {
   }
   files.push_back(std::move(font));
   files.push_back({"Tolvo.ttl", PictureRecord(Title())});
+  return files;
+}
+
+std::vector<AssetFile> TuneFiles() {
+  std::vector<AssetFile> files;
+  const auto tunes = Tunes();
+  for (int k = 1; k <= music::kTuneCount; ++k) {
+    files.push_back({music::TuneFileName(k), music::EncodeNotes(tunes[k - 1])});
+  }
   return files;
 }
 

@@ -1,5 +1,6 @@
 // mkassets DIR: writes the game's default data files into DIR.
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "mkassets/asset_files.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
   return platform::RunProgram(machine, [&] {
     // Every file the tool makes; more kinds join the list here.
     std::vector<assets::AssetFile> out = assets::PictureFiles();
+    for (assets::AssetFile& file : assets::TuneFiles()) {
+      out.push_back(std::move(file));
+    }
     return assets::WriteAssetFiles(machine, out);
   });
 }

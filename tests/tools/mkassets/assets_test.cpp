@@ -13,6 +13,10 @@
 #include "mkassets/pixel_grid.h"
 #include "mkassets/stones.h"
 #include "mkassets/title.h"
+#include "mkassets/tunes.h"
+#include "music/note.h"
+#include "music/tune_file.h"
+#include "music/tune_set.h"
 #include "pictures/picture.h"
 #include "platform/dos_errors.h"
 #include "platform/image.h"
@@ -270,6 +274,44 @@ TEST(Title, HoldsEveryStoneColourOnBlack) {
   }
 }
 
+TEST(Tunes, NineShortJinglesInTheSpeakersRangeAllDifferent) {
+  const auto tunes = Tunes();
+  for (std::size_t i = 0; i < tunes.size(); ++i) {
+    const int k = static_cast<int>(i) + 1;
+    ASSERT_FALSE(tunes[i].empty()) << "tune " << k;
+    int total = 0;
+    for (const music::Note& note : tunes[i]) {
+      EXPECT_GE(note.frequency, 200) << "tune " << k;
+      EXPECT_LE(note.frequency, 2500) << "tune " << k;
+      EXPECT_GE(note.duration, 1) << "tune " << k;
+      total += note.duration;
+    }
+    // The game stands still while a tune plays.
+    EXPECT_GE(total, 150) << "tune " << k;
+    EXPECT_LE(total, 600) << "tune " << k;
+    for (std::size_t j = 0; j < i; ++j) {
+      EXPECT_NE(tunes[i], tunes[j]) << "tune " << k << " is tune " << j + 1;
+    }
+  }
+}
+
+TEST(TuneFiles, OneForEachDigit) {
+  std::vector<std::string> names;
+  for (const AssetFile& file : TuneFiles())
+    names.push_back(file.name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Tolvo.T1", "Tolvo.T2", "Tolvo.T3", "Tolvo.T4", "Tolvo.T5",
+                                      "Tolvo.T6", "Tolvo.T7", "Tolvo.T8", "Tolvo.T9"}));
+}
+
+// Every file the tool writes.
+std::vector<AssetFile> AllFiles() {
+  std::vector<AssetFile> files = PictureFiles();
+  for (AssetFile& file : TuneFiles())
+    files.push_back(std::move(file));
+  return files;
+}
+
 class WriteTest : public testing::Test {
  protected:
   // The bytes of each file in the directory, by name.
@@ -283,7 +325,7 @@ class WriteTest : public testing::Test {
   }
   static std::map<std::string, Bytes> Expected() {
     std::map<std::string, Bytes> expected;
-    for (AssetFile& file : PictureFiles())
+    for (AssetFile& file : AllFiles())
       expected[file.name] = std::move(file.bytes);
     return expected;
   }
@@ -293,7 +335,7 @@ class WriteTest : public testing::Test {
 
 TEST_F(WriteTest, WritesEveryFileIntoTheDirectory) {
   TestPlatform t(nullptr, dir_.path());
-  const std::vector<AssetFile> files = PictureFiles();
+  const std::vector<AssetFile> files = AllFiles();
   EXPECT_EQ(platform::RunProgram(t.platform, [&] { return WriteAssetFiles(t.platform, files); }),
             0);
   EXPECT_EQ(Written(), Expected());
@@ -342,6 +384,20 @@ TEST_F(WriteTest, TheToolWritesTheSameFilesEveryRun) {
   EXPECT_EQ(Written(), first);
   EXPECT_EQ(testing_support::RunToEnd({MKASSETS, dir_.Path("missing")}), 1);
   EXPECT_EQ(testing_support::RunToEnd({MKASSETS}), 1);
+}
+
+TEST_F(WriteTest, TheGameReadsBackEveryTuneTheToolWrote) {
+  ASSERT_EQ(testing_support::RunToEnd({MKASSETS, dir_.path()}), 0);
+  testing_support::CurrentDirectory here(dir_.path());
+  const auto tunes = Tunes();
+  for (int k = 1; k <= music::kTuneCount; ++k) {
+    TestPlatform t;
+    music::Tune tune;
+    ASSERT_EQ(t.Run([&] { tune = music::ReadTuneFile(t.platform, music::TuneFileName(k)); }), 0)
+        << "Tolvo.T" << k << ": " << t.text.err.str();
+    EXPECT_EQ(tune.notes, tunes[k - 1]) << "Tolvo.T" << k;
+    EXPECT_EQ(tune.lastNoteIndex + 1u, tunes[k - 1].size()) << "Tolvo.T" << k;
+  }
 }
 
 }  // namespace
