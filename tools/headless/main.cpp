@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "editors/picedit/picture_editor.h"
 #include "platform/headless/runner.h"
 
 namespace {
 
 // The programs join this table as they are built.
-const std::vector<platform::headless::Program> kPrograms;
+const std::vector<platform::headless::Program> kPrograms = {
+    {"picedit", picedit::RunPicedit},
+};
 
 }  // namespace
 

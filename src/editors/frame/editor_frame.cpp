@@ -1,0 +1,138 @@
+#include "editors/frame/editor_frame.h"
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/graphics.h"
+
+namespace editors {
+
+namespace {
+
+constexpr int kWhite = 15;
+
+}  // namespace
+
+KeyCode FoldLetter(KeyCode code) {
+  if (code >= 'A' && code <= 'Z') {
+    return static_cast<KeyCode>(code + 32);
+  }
+  return code;
+}
+
+EditorFrame::EditorFrame(platform::Platform& p, EditorStyle style)
+    : platform(p), style_(std::move(style)) {}
+
+void EditorFrame::FetchFileName() {
+  const std::string& argument = platform.argument;
+  if (argument.empty()) {
+    platform.text.WriteLine("No file name specified.");
+    platform.text.WriteLine("Have to give name of file to process.");
+    platform.Halt(1);
+  }
+  if (argument.size() > kMaxNameLength) {
+    platform.text.WriteLine("File name too long: at most 250 characters are allowed.");
+    platform.Halt(1);
+  }
+  DocumentName = argument;
+  documentFile_.emplace(platform, DocumentName, style_.recordSize);
+}
+
+bool EditorFrame::FileExists() {
+  std::unique_ptr<platform::OpenFile> file;
+  if (platform.files.Open(DocumentName, platform::OpenMode::kRead, file) != 0) {
+    return false;
+  }
+  file->Close();
+  return true;
+}
+
+void EditorFrame::StartGraphics() {
+  platform.graphics.InitGraph();
+}
+
+KeyCode EditorFrame::ReadEditorKey() {
+  platform::KeyboardPort& keys = platform.keyboard;
+  keys.WaitForKey();
+  KeyCode code = keys.ReadKey();
+  if (code == 0) {
+    code = keys.ReadKey();
+    for (const ExtendedKey& row : style_.extendedKeys) {
+      if (row.secondCode == code) {
+        code = row.code;
+        break;
+      }
+    }
+  }
+  return FoldLetter(code);
+}
+
+KeyCode EditorFrame::ReadAllowedKey(std::string_view allowed) {
+  if (allowed.empty()) {
+    throw std::invalid_argument("ReadAllowedKey: no key is allowed, so none could ever be read");
+  }
+  while (true) {
+    const KeyCode code = ReadEditorKey();
+    if (allowed.find(static_cast<char>(code)) != std::string_view::npos) {
+      return code;
+    }
+  }
+}
+
+void EditorFrame::OfferToMake(Document& document) {
+  platform.text.WriteLine("File '" + DocumentName + "' doesn't exist.");
+  platform.text.WriteLine("Make this file? (Y/N)");
+  if (ReadAllowedKey("yn") == 'n') {
+    platform.Halt(2);
+  }
+  StartGraphics();
+  document.MakeNewDocument();
+}
+
+void EditorFrame::EditLoop(Document& document) {
+  Changed = false;
+  Finished = false;
+  do {
+    const KeyCode key = ReadAllowedKey(style_.allowedKeys);
+    if (key == kEsc) {
+      Finished = true;
+    } else if (key == 's') {
+      document.SaveDocument();
+      Changed = false;
+    } else {
+      document.Act(key);
+    }
+  } while (!Finished);
+}
+
+void EditorFrame::End(Document& document) {
+  if (Changed) {
+    platform.graphics.SetColor(kWhite);
+    platform.graphics.OutTextXY(0, style_.questionY, style_.closingQuestion);
+    if (ReadAllowedKey("yn") == 'y') {
+      document.SaveDocument();
+    }
+  }
+  platform.graphics.RestoreCrtMode();
+}
+
+int EditorFrame::Run(Document& document) {
+  FetchFileName();
+  if (!FileExists()) {
+    OfferToMake(document);
+  }
+  if (style_.loadBeforeGraphics) {
+    document.LoadDocument();
+    StartGraphics();
+  } else {
+    StartGraphics();
+    document.LoadDocument();
+  }
+  document.DrawDocument();
+  EditLoop(document);
+  End(document);
+  return 0;
+}
+
+}  // namespace editors
