@@ -1,0 +1,269 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "editors/picedit/picture_editor.h"
+#include "platform/file_service.h"
+#include "platform/framebuffer.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "screen/screen_rig.h"
+#include "support/faulty_files.h"
+#include "support/temp_dir.h"
+#include "support/test_platform.h"
+
+namespace picedit::rig {
+
+using platform::Framebuffer;
+using platform::KeyStroke;
+
+// Keys handed over a group at a time. Whenever the program waits for a key with every key
+// before handled, the screen as it stands is kept and the next group is pressed; with no group
+// left the program ends with status 125. A group longer than the type-ahead buffer follows as
+// the buffer empties.
+class SteppedKeys : public platform::KeySource {
+ public:
+  void Watch(const platform::Graphics& graphics) { graphics_ = &graphics; }
+  void Then(std::vector<KeyStroke> group) { groups_.push_back(std::move(group)); }
+
+  // [0] is the screen before the first group, [i] the screen once group i - 1 was handled.
+  const std::vector<Framebuffer>& screens() const { return screens_; }
+  std::size_t groupsPressed() const { return next_; }
+
+  void Poll(platform::KeyBuffer&) override {}
+  void Wait(platform::KeyBuffer& buffer) override {
+    while (buffer.Empty()) {
+      if (position_ == current_.size()) {
+        screens_.push_back(graphics_->Frame());
+        if (next_ == groups_.size()) {
+          platform::Halt(125);
+        }
+        current_ = groups_[next_++];
+        position_ = 0;
+        continue;
+      }
+      while (position_ < current_.size() && !buffer.Full()) {
+        buffer.Push(current_[position_++]);
+      }
+    }
+  }
+
+ private:
+  const platform::Graphics* graphics_ = nullptr;
+  std::vector<std::vector<KeyStroke>> groups_;
+  std::vector<KeyStroke> current_;
+  std::size_t position_ = 0;
+  std::size_t next_ = 0;
+  std::vector<Framebuffer> screens_;
+};
+
+// Files marked read-only open for reading but not for writing (access denied), as DOS has it;
+// the tests run as root, where the disk itself would allow both.
+class ReadOnlyFiles : public platform::FileService {
+ public:
+  explicit ReadOnlyFiles(platform::FileService& inner) : inner_(inner) {}
+  void Mark(std::string name) { names_.insert(std::move(name)); }
+
+  int Open(const std::string& name, platform::OpenMode mode,
+           std::unique_ptr<platform::OpenFile>& file) override {
+    if (mode != platform::OpenMode::kRead && names_.contains(name)) {
+      return 5;
+    }
+    return inner_.Open(name, mode, file);
+  }
+
+ private:
+  platform::FileService& inner_;
+  std::set<std::string> names_;
+};
+
+inline KeyStroke Key(char c) {
+  return KeyStroke::Char(static_cast<std::uint8_t>(c));
+}
+inline KeyStroke Ext(std::uint8_t scan) {
+  return KeyStroke::Extended(scan);
+}
+inline constexpr KeyStroke kEscKey = KeyStroke::Char(27);
+inline constexpr KeyStroke kSpaceKey = KeyStroke::Char(' ');
+inline constexpr KeyStroke kUpKey = KeyStroke::Extended(72);
+inline constexpr KeyStroke kLeftKey = KeyStroke::Extended(75);
+inline constexpr KeyStroke kRightKey = KeyStroke::Extended(77);
+inline constexpr KeyStroke kDownKey = KeyStroke::Extended(80);
+
+inline std::vector<KeyStroke> Keys(std::string_view chars) {
+  std::vector<KeyStroke> keys;
+  for (char c : chars) {
+    keys.push_back(Key(c));
+  }
+  return keys;
+}
+inline std::vector<KeyStroke> Repeat(int n, KeyStroke key) {
+  return std::vector<KeyStroke>(static_cast<std::size_t>(n), key);
+}
+inline std::vector<KeyStroke> Join(std::initializer_list<std::vector<KeyStroke>> parts) {
+  std::vector<KeyStroke> keys;
+  for (const auto& part : parts) {
+    keys.insert(keys.end(), part.begin(), part.end());
+  }
+  return keys;
+}
+
+// A picture's colours by cell, x and y from 1 to 19 as the editor counts them.
+class Colours {
+ public:
+  Colours() = default;
+  template <typename Pattern>
+  static Colours Of(Pattern pattern) {
+    Colours c;
+    for (int y = 1; y <= kSize; ++y) {
+      for (int x = 1; x <= kSize; ++x) {
+        c.at(x, y) = static_cast<std::uint8_t>(pattern(x, y));
+      }
+    }
+    return c;
+  }
+  std::uint8_t& at(int x, int y) { return c_[Index(x, y)]; }
+  std::uint8_t operator()(int x, int y) const { return c_[Index(x, y)]; }
+
+ private:
+  static std::size_t Index(int x, int y) {
+    return static_cast<std::size_t>((y - 1) * kSize + x - 1);
+  }
+  std::array<std::uint8_t, kSize * kSize> c_{};
+};
+
+// Every colour, no two neighbours alike.
+inline Colours AllColours() {
+  return Colours::Of([](int x, int y) { return (x + 5 * y) % 16; });
+}
+
+// The 235-byte picture file of `colours`.
+inline std::vector<std::uint8_t> StoneFile(const Colours& colours,
+                                           std::array<std::uint8_t, 3> filler = {0, 0, 0}) {
+  std::vector<std::uint8_t> bytes = screen::fixtures::MakePicture(kSize, kSize, [&](int x, int y) {
+                                      return colours(x + 1, y + 1);
+                                    }).block;
+  std::copy(filler.begin(), filler.end(), bytes.end() - 3);
+  return bytes;
+}
+
+inline std::string AsText(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+inline std::vector<std::uint8_t> AsBytes(const std::string& text) {
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+inline constexpr const char* kFileName = "stone.pic";
+
+// picedit run on "stone.pic" in a directory of its own, with keys handed over in groups.
+struct Picedit {
+  Picedit()
+      : here(dir.path()),
+        faulty(disk),
+        readOnly(faulty),
+        platform(platform::Backend{display, keys, speaker, clock, readOnly, text}, kFileName) {
+    keys.Watch(platform.graphics);
+  }
+
+  int Run() { return RunPicedit(platform); }
+
+  void WriteFile(const std::vector<std::uint8_t>& bytes) const {
+    dir.Write(kFileName, AsText(bytes));
+  }
+  std::vector<std::uint8_t> File() const { return AsBytes(dir.Read(kFileName)); }
+  const Framebuffer& Screen() const { return platform.graphics.Frame(); }
+
+  testing_support::TempDir dir;
+  testing_support::CurrentDirectory here;
+  platform::DiskFileService disk;
+  testing_support::FaultyFileService faulty;
+  ReadOnlyFiles readOnly;
+  testing_support::TestDisplay display;
+  SteppedKeys keys;
+  testing_support::LoggingSpeaker speaker;
+  testing_support::FakeClock clock;
+  testing_support::CapturedText text;
+  platform::Platform platform;
+};
+
+// A graphics screen just started, to draw with the platform's own operations what the editor
+// ought to show.
+struct CleanScreen {
+  CleanScreen() { g.InitGraph(); }
+  testing_support::TestPlatform t;
+  platform::Graphics& g = t.platform.graphics;
+};
+
+// Where two screens differ: nothing when they are the same pixel for pixel.
+inline ::testing::AssertionResult SameScreen(const Framebuffer& actual,
+                                             const Framebuffer& expected) {
+  int count = 0;
+  int firstX = 0;
+  int firstY = 0;
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      if (actual.At(x, y) != expected.At(x, y) && count++ == 0) {
+        firstX = x;
+        firstY = y;
+      }
+    }
+  }
+  if (count == 0) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << count << " pixels differ, the first at (" << firstX
+                                       << ", " << firstY << "): " << int{actual.At(firstX, firstY)}
+                                       << " instead of " << int{expected.At(firstX, firstY)};
+}
+
+// The cursor's colour on a cell of `colour`.
+inline int CursorColourOn(int colour) {
+  return colour >= 10 ? 0 : 15;
+}
+
+// The grid shows `colours` eight times magnified, with the cursor's outline on cell (cx, cy)
+// and nowhere else, and the preview shows them at real size.
+inline ::testing::AssertionResult ShowsPicture(const Framebuffer& f, const Colours& colours, int cx,
+                                               int cy) {
+  for (int y = 1; y <= kSize; ++y) {
+    for (int x = 1; x <= kSize; ++x) {
+      for (int dy = 0; dy < 8; ++dy) {
+        for (int dx = 0; dx < 8; ++dx) {
+          const bool ring = dx >= 1 && dx <= 6 && dy >= 1 && dy <= 6 &&
+                            (dx == 1 || dx == 6 || dy == 1 || dy == 6);
+          const int expected =
+              ring && x == cx && y == cy ? CursorColourOn(colours(x, y)) : colours(x, y);
+          const int actual = f.At(8 * x + dx, 8 * y + dy);
+          if (actual != expected) {
+            return ::testing::AssertionFailure()
+                   << "cell (" << x << ", " << y << ") has " << actual << " at (" << 8 * x + dx
+                   << ", " << 8 * y + dy << ") where " << expected << " belongs";
+          }
+        }
+      }
+      const int preview = f.At(299 + x, 149 + y);
+      if (preview != colours(x, y)) {
+        return ::testing::AssertionFailure()
+               << "the preview's pixel (" << x << ", " << y << ") has " << preview << ", not "
+               << int{colours(x, y)};
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace picedit::rig
