@@ -16,6 +16,11 @@ struct KeyStroke {
   friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
 };
 
+// "A".."Z" become "a".."z"; every other code stays. The programs fold the keys they read.
+constexpr std::uint8_t FoldLetter(std::uint8_t code) {
+  return code >= 'A' && code <= 'Z' ? static_cast<std::uint8_t>(code + 32) : code;
+}
+
 // The BIOS type-ahead buffer: 15 keys; a key pressed while it is full is dropped.
 class KeyBuffer {
  public:

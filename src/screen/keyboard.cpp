@@ -36,10 +36,7 @@ constexpr KeyCode kLastTextCode = 128;
 }  // namespace
 
 KeyCode FoldKey(KeyCode code) {
-  if (code >= 'A' && code <= 'Z') {
-    return static_cast<KeyCode>(code + 32);
-  }
-  return code;
+  return platform::FoldLetter(code);
 }
 
 std::string FoldText(std::string_view text) {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <thread>
 
 extern char** environ;
@@ -199,5 +200,29 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
 }
 
 VirtualDisplay::~VirtualDisplay() = default;
+
+std::vector<std::string> OutputOn(const VirtualDisplay& x, const std::vector<std::string>& argv) {
+  ChildProcess::Options options;
+  options.environment = {"DISPLAY=" + x.Name()};
+  options.pipeOutput = true;
+  ChildProcess child(argv, options);
+  std::vector<std::string> lines;
+  while (std::optional<std::string> line = child.ReadLine(20000)) {
+    lines.push_back(*line);
+  }
+  child.Wait(20000);
+  return lines;
+}
+
+WindowGeometry GeometryOf(const VirtualDisplay& x, const std::string& window) {
+  std::map<std::string, int> values;
+  for (const std::string& line : OutputOn(x, {"xdotool", "getwindowgeometry", "--shell", window})) {
+    std::size_t eq = line.find('=');
+    if (eq != std::string::npos) {
+      values[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
+    }
+  }
+  return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+}
 
 }  // namespace testing_support

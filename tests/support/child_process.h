@@ -69,4 +69,13 @@ class VirtualDisplay {
   std::string problem_;
 };
 
+// Runs a command (xdotool, say) on the display and answers its output lines.
+std::vector<std::string> OutputOn(const VirtualDisplay& x, const std::vector<std::string>& argv);
+
+// Where a window is on the display, as xdotool reports it.
+struct WindowGeometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+WindowGeometry GeometryOf(const VirtualDisplay& x, const std::string& window);
+
 }  // namespace testing_support

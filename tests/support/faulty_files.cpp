@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/dos_errors.h"
+
 namespace testing_support {
 
 namespace {
@@ -106,6 +108,14 @@ int FaultyFileService::Open(const std::string& name, platform::OpenMode mode,
                                      Find(Operation::kWrite, name), Find(Operation::kClose, name));
   }
   return error;
+}
+
+int ReadOnlyFiles::Open(const std::string& name, platform::OpenMode mode,
+                        std::unique_ptr<OpenFile>& file) {
+  if (mode != platform::OpenMode::kRead && names_.contains(name)) {
+    return platform::kAccessDenied;
+  }
+  return inner_.Open(name, mode, file);
 }
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,21 @@ class FaultyFileService : public platform::FileService {
 
   platform::FileService& inner_;
   std::vector<Fault> faults_;
+};
+
+// Files marked read-only open for reading only: any other open is access denied, as under DOS.
+// The tests run as root, where the disk itself would let them be written.
+class ReadOnlyFiles : public platform::FileService {
+ public:
+  explicit ReadOnlyFiles(platform::FileService& inner) : inner_(inner) {}
+  void Mark(std::string name) { names_.insert(std::move(name)); }
+
+  int Open(const std::string& name, platform::OpenMode mode,
+           std::unique_ptr<platform::OpenFile>& file) override;
+
+ private:
+  platform::FileService& inner_;
+  std::set<std::string> names_;
 };
 
 }  // namespace testing_support

@@ -15,10 +15,7 @@ constexpr int kWhite = 15;
 }  // namespace
 
 KeyCode FoldLetter(KeyCode code) {
-  if (code >= 'A' && code <= 'Z') {
-    return static_cast<KeyCode>(code + 32);
-  }
-  return code;
+  return platform::FoldLetter(code);
 }
 
 EditorFrame::EditorFrame(platform::Platform& p, EditorStyle style)

@@ -2,9 +2,7 @@
 // game then loads and draws. The editor's screen is also written to SHOTS_DIR, for looking at.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,38 +15,10 @@
 #include "pictures/resources.h"
 #include "platform/headless/runner.h"
 #include "screen/screen.h"
+#include "support/png_reader.h"
 
 namespace picedit::rig {
 namespace {
-
-// The pixels of an 8-bit indexed 640 x 480 PNG, row after row; empty when it is not one.
-std::vector<std::uint8_t> ReadScreenPng(const std::string& path) {
-  std::vector<std::uint8_t> pixels;
-  // Closed on every way out, the error jump included.
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             &std::fclose);
-  if (file == nullptr) {
-    return pixels;
-  }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return {};
-  }
-  png_init_io(png, file.get());
-  png_read_info(png, info);
-  if (png_get_image_width(png, info) == 640 && png_get_image_height(png, info) == 480 &&
-      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
-      png_get_bit_depth(png, info) == 8) {
-    pixels.resize(640 * 480);
-    for (int y = 0; y < 480; ++y) {
-      png_read_row(png, pixels.data() + y * 640, nullptr);
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return pixels;
-}
 
 struct GameStone {
   int status = -1;
@@ -112,7 +82,7 @@ TEST(PiceditAndTheGame, AStoneDrawnAndSavedInPiceditIsTheStoneTheGameDraws) {
   ASSERT_EQ(platform::headless::RunHeadless(args, programs, out, err), 0) << err.str();
 
   // The editor showed the drawing in its preview and its grid.
-  const std::vector<std::uint8_t> screen = ReadScreenPng(dir.Path("end.png"));
+  const std::vector<std::uint8_t> screen = testing_support::ReadScreenPng(dir.Path("end.png"));
   ASSERT_EQ(screen.size(), 640u * 480u);
   const auto at = [&](int x, int y) { return int{screen[static_cast<std::size_t>(y * 640 + x)]}; };
   for (int y = 1; y <= kSize; ++y) {

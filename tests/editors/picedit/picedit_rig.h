@@ -22,6 +22,8 @@
 #include "platform/platform.h"
 #include "screen/screen_rig.h"
 #include "support/faulty_files.h"
+#include "support/same_screen.h"
+#include "support/stepped_keys.h"
 #include "support/temp_dir.h"
 #include "support/test_platform.h"
 
@@ -29,66 +31,7 @@ namespace picedit::rig {
 
 using platform::Framebuffer;
 using platform::KeyStroke;
-
-// Keys handed over a group at a time. Whenever the program waits for a key with every key
-// before handled, the screen as it stands is kept and the next group is pressed; with no group
-// left the program ends with status 125. A group longer than the type-ahead buffer follows as
-// the buffer empties.
-class SteppedKeys : public platform::KeySource {
- public:
-  void Watch(const platform::Graphics& graphics) { graphics_ = &graphics; }
-  void Then(std::vector<KeyStroke> group) { groups_.push_back(std::move(group)); }
-
-  // [0] is the screen before the first group, [i] the screen once group i - 1 was handled.
-  const std::vector<Framebuffer>& screens() const { return screens_; }
-  std::size_t groupsPressed() const { return next_; }
-
-  void Poll(platform::KeyBuffer&) override {}
-  void Wait(platform::KeyBuffer& buffer) override {
-    while (buffer.Empty()) {
-      if (position_ == current_.size()) {
-        screens_.push_back(graphics_->Frame());
-        if (next_ == groups_.size()) {
-          platform::Halt(125);
-        }
-        current_ = groups_[next_++];
-        position_ = 0;
-        continue;
-      }
-      while (position_ < current_.size() && !buffer.Full()) {
-        buffer.Push(current_[position_++]);
-      }
-    }
-  }
-
- private:
-  const platform::Graphics* graphics_ = nullptr;
-  std::vector<std::vector<KeyStroke>> groups_;
-  std::vector<KeyStroke> current_;
-  std::size_t position_ = 0;
-  std::size_t next_ = 0;
-  std::vector<Framebuffer> screens_;
-};
-
-// Files marked read-only open for reading but not for writing (access denied), as DOS has it;
-// the tests run as root, where the disk itself would allow both.
-class ReadOnlyFiles : public platform::FileService {
- public:
-  explicit ReadOnlyFiles(platform::FileService& inner) : inner_(inner) {}
-  void Mark(std::string name) { names_.insert(std::move(name)); }
-
-  int Open(const std::string& name, platform::OpenMode mode,
-           std::unique_ptr<platform::OpenFile>& file) override {
-    if (mode != platform::OpenMode::kRead && names_.contains(name)) {
-      return 5;
-    }
-    return inner_.Open(name, mode, file);
-  }
-
- private:
-  platform::FileService& inner_;
-  std::set<std::string> names_;
-};
+using testing_support::SameScreen;
 
 inline KeyStroke Key(char c) {
   return KeyStroke::Char(static_cast<std::uint8_t>(c));
@@ -191,9 +134,9 @@ struct Picedit {
   testing_support::CurrentDirectory here;
   platform::DiskFileService disk;
   testing_support::FaultyFileService faulty;
-  ReadOnlyFiles readOnly;
+  testing_support::ReadOnlyFiles readOnly;
   testing_support::TestDisplay display;
-  SteppedKeys keys;
+  testing_support::SteppedKeys keys;
   testing_support::LoggingSpeaker speaker;
   testing_support::FakeClock clock;
   testing_support::CapturedText text;
@@ -207,28 +150,6 @@ struct CleanScreen {
   testing_support::TestPlatform t;
   platform::Graphics& g = t.platform.graphics;
 };
-
-// Where two screens differ: nothing when they are the same pixel for pixel.
-inline ::testing::AssertionResult SameScreen(const Framebuffer& actual,
-                                             const Framebuffer& expected) {
-  int count = 0;
-  int firstX = 0;
-  int firstY = 0;
-  for (int y = 0; y < platform::kScreenHeight; ++y) {
-    for (int x = 0; x < platform::kScreenWidth; ++x) {
-      if (actual.At(x, y) != expected.At(x, y) && count++ == 0) {
-        firstX = x;
-        firstY = y;
-      }
-    }
-  }
-  if (count == 0) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << count << " pixels differ, the first at (" << firstX
-                                       << ", " << firstY << "): " << int{actual.At(firstX, firstY)}
-                                       << " instead of " << int{expected.At(firstX, firstY)};
-}
 
 // The cursor's colour on a cell of `colour`.
 inline int CursorColourOn(int colour) {

@@ -9,6 +9,7 @@
 
 #include "platform/framebuffer.h"
 #include "support/demo_program.h"
+#include "support/png_reader.h"
 #include "support/temp_dir.h"
 
 namespace platform::headless {
@@ -40,41 +41,19 @@ struct IndexedImage {
 };
 
 IndexedImage ReadIndexedPng(const std::string& path) {
-  IndexedImage image;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    ADD_FAILURE() << "no file " << path;
-    return image;
+  testing_support::StoredPng png;
+  if (!testing_support::ReadPng(path, png)) {
+    ADD_FAILURE() << "no PNG file " << path;
+    return {};
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    ADD_FAILURE() << "not a PNG: " << path;
-    return IndexedImage{};
+  EXPECT_EQ(png.width, 640u);
+  EXPECT_EQ(png.height, 480u);
+  EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(png.bitDepth, 8);
+  if (png.width != 640 || png.height != 480) {
+    return {png.palette, {}};
   }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  EXPECT_EQ(png_get_image_width(png, info), 640u);
-  EXPECT_EQ(png_get_image_height(png, info), 480u);
-  EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
-  EXPECT_EQ(png_get_bit_depth(png, info), 8);
-  png_colorp colours = nullptr;
-  int count = 0;
-  png_get_PLTE(png, info, &colours, &count);
-  for (int i = 0; i < count; ++i) {
-    image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
-  }
-  if (png_get_image_width(png, info) == 640 && png_get_image_height(png, info) == 480 &&
-      png_get_bit_depth(png, info) == 8) {
-    image.pixels.resize(640 * 480);
-    for (int y = 0; y < 480; ++y)
-      png_read_row(png, image.pixels.data() + y * 640, nullptr);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  return image;
+  return {png.palette, png.pixels};
 }
 
 TEST_F(RunnerTest, KeysArriveAtTheirTimesAndSyncWaitsForABlockingRead) {

@@ -19,21 +19,9 @@
 namespace {
 
 using testing_support::ChildProcess;
+using testing_support::GeometryOf;
+using testing_support::OutputOn;
 using testing_support::VirtualDisplay;
-
-// Runs a command on the display and answers its output lines.
-std::vector<std::string> Output(const VirtualDisplay& x, const std::vector<std::string>& argv) {
-  ChildProcess::Options options;
-  options.environment = {"DISPLAY=" + x.Name()};
-  options.pipeOutput = true;
-  ChildProcess child(argv, options);
-  std::vector<std::string> lines;
-  while (std::optional<std::string> line = child.ReadLine(20000)) {
-    lines.push_back(*line);
-  }
-  child.Wait(20000);
-  return lines;
-}
 
 // The key code in a line "key N at HH:MM:SS.hh" of the demonstration program.
 std::optional<int> KeyCode(const std::string& line) {
@@ -46,24 +34,9 @@ std::optional<int> KeyCode(const std::string& line) {
   return std::nullopt;
 }
 
-struct Geometry {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-Geometry WindowGeometry(const VirtualDisplay& x, const std::string& window) {
-  std::map<std::string, int> values;
-  for (const std::string& line : Output(x, {"xdotool", "getwindowgeometry", "--shell", window})) {
-    std::size_t eq = line.find('=');
-    if (eq != std::string::npos) {
-      values[line.substr(0, eq)] = std::stoi(line.substr(eq + 1));
-    }
-  }
-  return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
-}
-
 // Where the centre of logical pixel (lx, ly) shows on the X screen.
 struct Mapping {
-  Geometry window;
+  testing_support::WindowGeometry window;
   int scale = 1;
   int Left() const { return window.x + (window.width - platform::kScreenWidth * scale) / 2; }
   int Top() const { return window.y + (window.height - platform::kScreenHeight * scale) / 2; }
@@ -110,13 +83,13 @@ TEST(Window, ShowsTheFrameAndDeliversBiosKeys) {
   EXPECT_EQ(KeyCode(*first), 'g');
 
   std::vector<std::string> found =
-      Output(x, {"xdotool", "search", "--sync", "--onlyvisible", "--name", "platform-demo"});
+      OutputOn(x, {"xdotool", "search", "--sync", "--onlyvisible", "--name", "platform-demo"});
   ASSERT_FALSE(found.empty()) << "no window";
   const std::string window = found.front();
-  Output(x, {"xdotool", "windowfocus", "--sync", window});
+  OutputOn(x, {"xdotool", "windowfocus", "--sync", window});
 
   // The window opens at the largest whole multiple that fits the 1920 x 1080 screen: 2.
-  Mapping map{WindowGeometry(x, window), 2};
+  Mapping map{GeometryOf(x, window), 2};
   EXPECT_EQ(map.window.width, 1280);
   EXPECT_EQ(map.window.height, 960);
 
@@ -145,8 +118,8 @@ TEST(Window, ShowsTheFrameAndDeliversBiosKeys) {
   EXPECT_EQ(ScreenPixel(display, map.Left() + 2 * 48, map.Top() + 2 * 79 + 1), PaletteRgb(0));
 
   // A window of another shape keeps whole multiples and centres the picture.
-  Output(x, {"xdotool", "windowsize", "--sync", window, "1500", "1000"});
-  Mapping resized{WindowGeometry(x, window), 2};
+  OutputOn(x, {"xdotool", "windowsize", "--sync", window, "1500", "1000"});
+  Mapping resized{GeometryOf(x, window), 2};
   ASSERT_EQ(resized.window.width, 1500);
   ASSERT_EQ(resized.Left() - resized.window.x, 110);
   auto shown = [&] {
@@ -178,7 +151,7 @@ TEST(Window, ShowsTheFrameAndDeliversBiosKeys) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    Output(x, {"xdotool", "key", "--clearmodifiers", c.keys});
+    OutputOn(x, {"xdotool", "key", "--clearmodifiers", c.keys});
     std::vector<int> codes;
     while (codes.size() < c.codes.size()) {
       std::optional<std::string> line = demo.ReadLine(10000);
@@ -192,7 +165,7 @@ TEST(Window, ShowsTheFrameAndDeliversBiosKeys) {
     EXPECT_EQ(codes, c.codes) << c.keys;
   }
 
-  Output(x, {"xdotool", "key", "Escape"});
+  OutputOn(x, {"xdotool", "key", "Escape"});
   std::optional<std::string> last = demo.ReadLine(10000);
   ASSERT_TRUE(last.has_value());
   EXPECT_EQ(KeyCode(*last), 27);

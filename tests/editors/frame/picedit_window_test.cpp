@@ -1,0 +1,184 @@
+// The picture editor program itself: in a real window on a virtual X server, and in text mode
+// with its keys from standard input.
+#include <gtest/gtest.h>
+// After the test framework, whose names the X headers' macros would otherwise replace.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/framebuffer.h"
+#include "platform/graphics.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+#include "support/test_platform.h"
+
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::GeometryOf;
+using testing_support::OutputOn;
+using testing_support::TempDir;
+using testing_support::VirtualDisplay;
+
+constexpr const char* kQuestion = "Picture has been changed. Save to disk before exit? (Y/N)";
+
+std::string BlackStone() {
+  std::string bytes(235, '\0');
+  bytes[0] = bytes[2] = 18;
+  return bytes;
+}
+
+// picedit on `file` in a window on `x`, with standard output piped.
+ChildProcess::Options WindowOptions(const VirtualDisplay& x) {
+  ChildProcess::Options options;
+  // The system's graphics driver keeps memory that the leak checker of the sanitizer builds
+  // cannot name; our own code's leaks are checked in process by the other tests.
+  options.environment = {"DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                         "LSAN_OPTIONS=detect_leaks=0"};
+  options.pipeOutput = true;
+  return options;
+}
+
+// Waits for picedit's window and gives it the focus; its id, or empty.
+std::string FocusedWindow(const VirtualDisplay& x) {
+  std::vector<std::string> found =
+      OutputOn(x, {"xdotool", "search", "--sync", "--onlyvisible", "--name", "picedit"});
+  if (found.empty()) {
+    return {};
+  }
+  OutputOn(x, {"xdotool", "windowfocus", "--sync", found.front()});
+  return found.front();
+}
+
+// Asks the window to close, as a window manager's close button does.
+void CloseWindow(const VirtualDisplay& x, const std::string& window) {
+  Display* display = XOpenDisplay(x.Name().c_str());
+  ASSERT_NE(display, nullptr);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = std::stoul(window);
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+  XFlush(display);
+  XCloseDisplay(display);
+}
+
+unsigned long PaletteRgb(int colour) {
+  const platform::Rgb& c = platform::kPalette[colour];
+  return static_cast<unsigned long>(c.r) << 16 | static_cast<unsigned long>(c.g) << 8 | c.b;
+}
+
+// Whether the window shows the closing question: the rows of its text on the X screen, at the
+// centre of each logical pixel, against the same text drawn on a clean screen.
+bool QuestionShown(const VirtualDisplay& x, const std::string& window) {
+  testing_support::TestPlatform clean;
+  platform::Graphics& g = clean.platform.graphics;
+  g.InitGraph();
+  g.SetColor(15);
+  g.OutTextXY(0, 400, kQuestion);
+
+  const testing_support::WindowGeometry w = GeometryOf(x, window);
+  const int scale = std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight);
+  if (scale < 1) {
+    return false;
+  }
+  const int left = w.x + (w.width - platform::kScreenWidth * scale) / 2;
+  const int top = w.y + (w.height - platform::kScreenHeight * scale) / 2;
+  const int width = 8 * static_cast<int>(std::string(kQuestion).size());
+  Display* display = XOpenDisplay(x.Name().c_str());
+  if (display == nullptr) {
+    return false;
+  }
+  XImage* image = XGetImage(display, DefaultRootWindow(display), left, top + 400 * scale,
+                            static_cast<unsigned>(width * scale), static_cast<unsigned>(8 * scale),
+                            AllPlanes, ZPixmap);
+  bool shown = image != nullptr;
+  for (int y = 0; shown && y < 8; ++y) {
+    for (int lx = 0; shown && lx < width; ++lx) {
+      const unsigned long pixel = XGetPixel(image, lx * scale + scale / 2, y * scale + scale / 2);
+      shown = (pixel & 0xFFFFFF) == PaletteRgb(g.Frame().At(lx, 400 + y));
+    }
+  }
+  if (image != nullptr) {
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return shown;
+}
+
+TEST(PiceditWindow, EscLeavesAnUnchangedPictureAsItWas) {
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+  }
+  TempDir dir;
+  const std::string file = dir.Write("stone.pic", BlackStone());
+  ChildProcess picedit({PICEDIT, file}, WindowOptions(x));
+  ASSERT_TRUE(picedit.Started());
+  const std::string window = FocusedWindow(x);
+  ASSERT_FALSE(window.empty()) << "no window";
+
+  OutputOn(x, {"xdotool", "key", "Escape"});
+  EXPECT_EQ(picedit.Wait(20000), 0);
+  EXPECT_EQ(picedit.ReadLine(1000), std::nullopt) << "nothing on standard output";
+  EXPECT_EQ(dir.Read("stone.pic"), BlackStone());
+}
+
+TEST(PiceditWindow, ClosingTheWindowIsEscSoAChangeIsAskedAbout) {
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+  }
+  TempDir dir;
+  const std::string file = dir.Write("stone.pic", BlackStone());
+  ChildProcess picedit({PICEDIT, file}, WindowOptions(x));
+  ASSERT_TRUE(picedit.Started());
+  const std::string window = FocusedWindow(x);
+  ASSERT_FALSE(window.empty()) << "no window";
+
+  // Colour 1 into the top-left pixel, then the window is closed.
+  OutputOn(x, {"xdotool", "key", "plus", "space"});
+  EXPECT_FALSE(QuestionShown(x, window));
+  CloseWindow(x, window);
+  bool asked = false;
+  for (int tries = 0; tries < 200 && !(asked = QuestionShown(x, window)); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_TRUE(asked) << "no question after closing the window";
+
+  OutputOn(x, {"xdotool", "key", "n"});
+  EXPECT_EQ(picedit.Wait(20000), 0);
+  EXPECT_EQ(dir.Read("stone.pic"), BlackStone());
+}
+
+TEST(PiceditTextMode, AMissingFileIsNotMadeOnNoOrAtTheEndOfInput) {
+  for (const std::string input : {"n", "N\n", "x\nn", "", "x\n"}) {
+    SCOPED_TRACE("input \"" + input + "\"");
+    TempDir dir;
+    const std::string file = dir.Path("new.pic");
+    ChildProcess::Options options;
+    options.environment = {"SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=detect_leaks=0"};
+    options.pipeInput = true;
+    options.pipeOutput = true;
+    ChildProcess picedit({PICEDIT, file}, options);
+    ASSERT_TRUE(picedit.Started());
+    picedit.Write(input);
+    picedit.CloseInput();
+    EXPECT_EQ(picedit.ReadLine(20000), "File '" + file + "' doesn't exist.");
+    EXPECT_EQ(picedit.ReadLine(20000), "Make this file? (Y/N)");
+    EXPECT_EQ(picedit.Wait(20000), 2);
+    EXPECT_TRUE(dir.Entries().empty());
+  }
+}
+
+}  // namespace
