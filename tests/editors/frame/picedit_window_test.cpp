@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -116,36 +115,34 @@ bool QuestionShown(const VirtualDisplay& x, const std::string& window) {
   return shown;
 }
 
-TEST(PiceditWindow, EscLeavesAnUnchangedPictureAsItWas) {
-  VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+// picedit in a window of its own on a black stone, with the focus.
+class PiceditWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x.Running()) {
+      GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+    }
+    picedit.emplace(std::vector<std::string>{PICEDIT, dir.Write("stone.pic", BlackStone())},
+                    WindowOptions(x));
+    ASSERT_TRUE(picedit->Started());
+    window = FocusedWindow(x);
+    ASSERT_FALSE(window.empty()) << "no window";
   }
-  TempDir dir;
-  const std::string file = dir.Write("stone.pic", BlackStone());
-  ChildProcess picedit({PICEDIT, file}, WindowOptions(x));
-  ASSERT_TRUE(picedit.Started());
-  const std::string window = FocusedWindow(x);
-  ASSERT_FALSE(window.empty()) << "no window";
 
+  VirtualDisplay x;
+  TempDir dir;
+  std::optional<ChildProcess> picedit;
+  std::string window;
+};
+
+TEST_F(PiceditWindow, EscLeavesAnUnchangedPictureAsItWas) {
   OutputOn(x, {"xdotool", "key", "Escape"});
-  EXPECT_EQ(picedit.Wait(20000), 0);
-  EXPECT_EQ(picedit.ReadLine(1000), std::nullopt) << "nothing on standard output";
+  EXPECT_EQ(picedit->Wait(20000), 0);
+  EXPECT_EQ(picedit->ReadLine(1000), std::nullopt) << "nothing on standard output";
   EXPECT_EQ(dir.Read("stone.pic"), BlackStone());
 }
 
-TEST(PiceditWindow, ClosingTheWindowIsEscSoAChangeIsAskedAbout) {
-  VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-  }
-  TempDir dir;
-  const std::string file = dir.Write("stone.pic", BlackStone());
-  ChildProcess picedit({PICEDIT, file}, WindowOptions(x));
-  ASSERT_TRUE(picedit.Started());
-  const std::string window = FocusedWindow(x);
-  ASSERT_FALSE(window.empty()) << "no window";
-
+TEST_F(PiceditWindow, ClosingTheWindowIsEscSoAChangeIsAskedAbout) {
   // Colour 1 into the top-left pixel, then the window is closed.
   OutputOn(x, {"xdotool", "key", "plus", "space"});
   EXPECT_FALSE(QuestionShown(x, window));
@@ -157,7 +154,7 @@ TEST(PiceditWindow, ClosingTheWindowIsEscSoAChangeIsAskedAbout) {
   EXPECT_TRUE(asked) << "no question after closing the window";
 
   OutputOn(x, {"xdotool", "key", "n"});
-  EXPECT_EQ(picedit.Wait(20000), 0);
+  EXPECT_EQ(picedit->Wait(20000), 0);
   EXPECT_EQ(dir.Read("stone.pic"), BlackStone());
 }
 

@@ -7,19 +7,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numbers>
-#include <ostream>
 #include <thread>
 #include <vector>
 
 #include "platform/sdl/speaker_queue.h"
-
-namespace platform::sdl {
-
-inline void PrintTo(const SpeakerEvent& e, std::ostream* os) {
-  *os << "{frame " << e.frame << ", divisor " << e.divisor << "}";
-}
-
-}  // namespace platform::sdl
+#include "speaker_print.h"
 
 namespace {
 

@@ -5,20 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <utility>
 #include <vector>
 
 #include "platform/sdl/speaker_queue.h"
 #include "platform/sdl/speaker_renderer.h"
-
-namespace platform::sdl {
-
-inline void PrintTo(const SpeakerEvent& e, std::ostream* os) {
-  *os << "{frame " << e.frame << ", divisor " << e.divisor << "}";
-}
-
-}  // namespace platform::sdl
+#include "speaker_print.h"
 
 namespace {
 
