@@ -19,9 +19,7 @@ void Platform::RuntimeError(int code, std::string_view place) {
   line += place;
   line += '.';
   // The screen first: a backend may show the error line in a box that waits for the user.
-  if (graphics.InGraphicsMode()) {
-    graphics.WriteTextLine(line);
-  }
+  graphics.WriteTextLine(line);
   text.WriteErrorLine(line);
   Halt(code);
 }

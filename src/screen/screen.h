@@ -120,7 +120,7 @@ class Screen {
   // The stand-in for a stone without a picture, in the 19 x 19 square from (x, y).
   void DrawSpecialStone(int x, int y);
   void DrawUnderline(Position at, int colour);
-  // Step 3 of a cursor move and the body of ShowCursor.
+  // Erases the underline where it was last drawn and draws it at the cursor.
   void RedrawUnderline();
   void MoveCursor(int dx, int dy);
   void FrameItem(int i, int colour);

@@ -23,7 +23,6 @@ namespace platform::headless {
 class Machine {
  public:
   struct Options {
-    TimeOfDay start{12, 0, 0, 0};
     std::uint64_t limitMs = 3'600'000;
     std::string shotsDir = ".";
     std::string program = "the program";  // named in the runner's reports

@@ -143,7 +143,6 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
   std::filesystem::create_directories(options.shots, ec);
 
   Machine::Options machineOptions;
-  machineOptions.start = options.start;
   machineOptions.limitMs = options.limitSeconds * 1000;
   machineOptions.shotsDir = options.shots;
   machineOptions.program = options.program;
@@ -156,12 +155,7 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
   StreamTextScreen text(out, err);
   Platform platform(Backend{display, keys, speaker, clock, files, text}, options.argument);
 
-  int status = 0;
-  try {
-    status = program->run(platform);
-  } catch (const ProgramEnd& end) {  // a program that lets its end escape
-    status = end.status;
-  }
+  const int status = RunProgram(platform, [&] { return program->run(platform); });
 
   bool written = !machine.ShotFailed();
   if (!options.screen.empty()) {

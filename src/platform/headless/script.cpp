@@ -71,9 +71,7 @@ std::optional<KeyStroke> KeyByName(std::string_view name) {
     return KeyStroke::Extended(static_cast<std::uint8_t>(n <= 10 ? 58 + n : 122 + n));
   }
   if (name.size() == 6 && name.substr(0, 5) == "ctrl+") {
-    char c = name[5];
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c + 32);
+    const auto c = static_cast<char>(FoldLetter(static_cast<std::uint8_t>(name[5])));
     if (c >= 'a' && c <= 'z') {
       return KeyStroke::Char(static_cast<std::uint8_t>(c - 'a' + 1));
     }
@@ -99,7 +97,8 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
     };
     // `type` takes the rest of the line as it stands, '#' included.
     std::size_t first = line.find_first_not_of(" \t");
-    if (first != std::string_view::npos && line.substr(first, 5) == "type ") {
+    if (first != std::string_view::npos && line.substr(first, 4) == "type" &&
+        line.size() > first + 4 && (line[first + 4] == ' ' || line[first + 4] == '\t')) {
       for (char c : line.substr(first + 5)) {
         script.items.push_back(
             {ScriptItem::Kind::kKey, offset, KeyStroke::Char(static_cast<std::uint8_t>(c)), {}});

@@ -91,6 +91,15 @@ TEST(ParseScript, ItemsWithTheirOffsets) {
   EXPECT_EQ(s.items[12].shotName, "menu");
 }
 
+TEST(ParseScript, TypeTakesItsTextAfterATabToo) {
+  Script s;
+  std::string error;
+  ASSERT_TRUE(ParseScript("type\tab\n", s, error)) << error;
+  ASSERT_EQ(s.items.size(), 2u);
+  EXPECT_EQ(s.items[0].key, KeyStroke::Char('a'));
+  EXPECT_EQ(s.items[1].key, KeyStroke::Char('b'));
+}
+
 TEST(ParseScript, FaultsNameTheirLine) {
   struct Case {
     const char* text;
