@@ -80,22 +80,21 @@ void Machine::LogSpeaker(std::uint16_t hz) {
 
 void Machine::GraphicsOn(const Framebuffer& frame) {
   frame_ = &frame;
-  graphicsOn_ = true;
 }
 
 void Machine::GraphicsOff() {
-  if (graphicsOn_) {
+  if (frame_ != nullptr) {
     leftScreen_ = *frame_;
   }
-  graphicsOn_ = false;
+  frame_ = nullptr;
 }
 
 Framebuffer Machine::Screen() const {
-  return graphicsOn_ ? *frame_ : Framebuffer{};
+  return frame_ != nullptr ? *frame_ : Framebuffer{};
 }
 
 Framebuffer Machine::FinalScreen() const {
-  return graphicsOn_ ? *frame_ : leftScreen_;
+  return frame_ != nullptr ? *frame_ : leftScreen_;
 }
 
 void Machine::WriteShot(const std::string& name) {

@@ -67,9 +67,8 @@ class Machine {
   std::uint64_t now_ = 0;
   std::deque<KeyStroke> arrived_;  // pressed, not yet in the type-ahead buffer
   std::vector<std::string> speakerLog_;
-  const Framebuffer* frame_ = nullptr;
-  bool graphicsOn_ = false;
-  Framebuffer leftScreen_;  // black until graphics is left
+  const Framebuffer* frame_ = nullptr;  // while graphics is on
+  Framebuffer leftScreen_;              // black until graphics is left
   bool shotFailed_ = false;
 };
 
