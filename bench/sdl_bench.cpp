@@ -83,17 +83,22 @@ void Report(benchmark::State& state, const Scene& scene, double cpu, double wall
   state.SetLabel(scene.Where() + (goal ? verdict : ""));
 }
 
+// Pushes a key into the window's events after `seconds`.
+std::thread PressEscAfter(double seconds) {
+  return std::thread([seconds] {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    event.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&event);
+  });
+}
+
 void IdleWaitingForKey(benchmark::State& state) {
   Scene scene(state.range(0) != 0);
   for (auto _ : state) {
-    std::thread presser([] {
-      std::this_thread::sleep_for(std::chrono::seconds(3));
-      SDL_Event event{};
-      event.type = SDL_KEYDOWN;
-      event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-      event.key.keysym.sym = SDLK_ESCAPE;
-      SDL_PushEvent(&event);
-    });
+    std::thread presser = PressEscAfter(3.0);
     const double cpu = CpuSeconds();
     const double wall = Seconds();
     scene.platform->keyboard.ReadKey();
@@ -125,10 +130,6 @@ void IdlePollingKeysAndClock(benchmark::State& state) {
 }
 BENCHMARK(IdlePollingKeysAndClock)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-namespace {
-
 // A wait made of clock reads alone, as a timed pause without key tests.
 void IdleReadingTheClock(benchmark::State& state) {
   Scene scene(false);
@@ -142,22 +143,6 @@ void IdleReadingTheClock(benchmark::State& state) {
   }
 }
 BENCHMARK(IdleReadingTheClock)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-}  // namespace
-
-namespace {
-
-// Pushes a key into the window's events after `seconds`.
-std::thread PressEscAfter(double seconds) {
-  return std::thread([seconds] {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-    event.key.keysym.sym = SDLK_ESCAPE;
-    SDL_PushEvent(&event);
-  });
-}
 
 // The pause screen's star field for three seconds: its passes are held to 60 a second, so it
 // takes little of the processor whatever the machine's speed.

@@ -101,33 +101,8 @@ Meaning FunctionKey(int n, const Modifiers& m) {  // n = 1..12
   return Extended(FunctionKeyScan(n, m.shift, m.ctrl, m.alt));
 }
 
-// The grey movement keys, also the keypad's with Num Lock off. Ctrl has codes for some.
-enum class Move { kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kIns, kDel };
-
-Meaning MoveKey(Move move, bool ctrl) {
-  switch (move) {
-    case Move::kUp:
-      return Extended(72);
-    case Move::kDown:
-      return Extended(80);
-    case Move::kLeft:
-      return Extended(ctrl ? 115 : 75);
-    case Move::kRight:
-      return Extended(ctrl ? 116 : 77);
-    case Move::kHome:
-      return Extended(ctrl ? 119 : 71);
-    case Move::kEnd:
-      return Extended(ctrl ? 117 : 79);
-    case Move::kPgUp:
-      return Extended(ctrl ? 132 : 73);
-    case Move::kPgDn:
-      return Extended(ctrl ? 118 : 81);
-    case Move::kIns:
-      return Extended(82);
-    case Move::kDel:
-      return Extended(83);
-  }
-  return kNone;
+Meaning MoveKey(MovementKey move, bool ctrl) {
+  return Extended(MovementScan(move, ctrl));
 }
 
 Meaning EnterKey(const Modifiers& m) {
@@ -143,16 +118,16 @@ Meaning KeypadKey(SDL_Scancode scancode, const Modifiers& m) {
   struct Pad {
     SDL_Scancode scancode;
     char character;
-    Move move;
+    MovementKey move;
     bool moves;  // false for KP_5, which is nothing without Num Lock
   };
   static constexpr Pad kPads[] = {
-      {SDL_SCANCODE_KP_0, '0', Move::kIns, true},      {SDL_SCANCODE_KP_1, '1', Move::kEnd, true},
-      {SDL_SCANCODE_KP_2, '2', Move::kDown, true},     {SDL_SCANCODE_KP_3, '3', Move::kPgDn, true},
-      {SDL_SCANCODE_KP_4, '4', Move::kLeft, true},     {SDL_SCANCODE_KP_5, '5', Move::kUp, false},
-      {SDL_SCANCODE_KP_6, '6', Move::kRight, true},    {SDL_SCANCODE_KP_7, '7', Move::kHome, true},
-      {SDL_SCANCODE_KP_8, '8', Move::kUp, true},       {SDL_SCANCODE_KP_9, '9', Move::kPgUp, true},
-      {SDL_SCANCODE_KP_PERIOD, '.', Move::kDel, true},
+      {SDL_SCANCODE_KP_0, '0', kMoveIns, true},      {SDL_SCANCODE_KP_1, '1', kMoveEnd, true},
+      {SDL_SCANCODE_KP_2, '2', kMoveDown, true},     {SDL_SCANCODE_KP_3, '3', kMovePgDn, true},
+      {SDL_SCANCODE_KP_4, '4', kMoveLeft, true},     {SDL_SCANCODE_KP_5, '5', kMoveUp, false},
+      {SDL_SCANCODE_KP_6, '6', kMoveRight, true},    {SDL_SCANCODE_KP_7, '7', kMoveHome, true},
+      {SDL_SCANCODE_KP_8, '8', kMoveUp, true},       {SDL_SCANCODE_KP_9, '9', kMovePgUp, true},
+      {SDL_SCANCODE_KP_PERIOD, '.', kMoveDel, true},
   };
   if (scancode == SDL_SCANCODE_KP_ENTER) {
     return EnterKey(m);
@@ -245,25 +220,25 @@ Meaning Translate(const SDL_Keysym& key) {
     case SDL_SCANCODE_TAB:
       return m.shift ? Extended(15) : Char(9);
     case SDL_SCANCODE_UP:
-      return MoveKey(Move::kUp, m.ctrl);
+      return MoveKey(kMoveUp, m.ctrl);
     case SDL_SCANCODE_DOWN:
-      return MoveKey(Move::kDown, m.ctrl);
+      return MoveKey(kMoveDown, m.ctrl);
     case SDL_SCANCODE_LEFT:
-      return MoveKey(Move::kLeft, m.ctrl);
+      return MoveKey(kMoveLeft, m.ctrl);
     case SDL_SCANCODE_RIGHT:
-      return MoveKey(Move::kRight, m.ctrl);
+      return MoveKey(kMoveRight, m.ctrl);
     case SDL_SCANCODE_HOME:
-      return MoveKey(Move::kHome, m.ctrl);
+      return MoveKey(kMoveHome, m.ctrl);
     case SDL_SCANCODE_END:
-      return MoveKey(Move::kEnd, m.ctrl);
+      return MoveKey(kMoveEnd, m.ctrl);
     case SDL_SCANCODE_PAGEUP:
-      return MoveKey(Move::kPgUp, m.ctrl);
+      return MoveKey(kMovePgUp, m.ctrl);
     case SDL_SCANCODE_PAGEDOWN:
-      return MoveKey(Move::kPgDn, m.ctrl);
+      return MoveKey(kMovePgDn, m.ctrl);
     case SDL_SCANCODE_INSERT:
-      return MoveKey(Move::kIns, m.ctrl);
+      return MoveKey(kMoveIns, m.ctrl);
     case SDL_SCANCODE_DELETE:
-      return MoveKey(Move::kDel, m.ctrl);
+      return MoveKey(kMoveDel, m.ctrl);
     default:
       break;
   }

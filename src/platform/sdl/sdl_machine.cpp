@@ -300,14 +300,13 @@ void Machine::Present() {
   lastPresentNs_ = SteadyNs();
 }
 
-bool Machine::PresentDue(std::int64_t nowNs) const {
+bool Machine::FrameStale() const {
   return window_ != nullptr && !minimised_ && frame_ != nullptr &&
-         (mustPresent_ || frame_->version != shownVersion_) && nowNs - lastPresentNs_ >= refreshNs_;
+         (mustPresent_ || frame_->version != shownVersion_);
 }
 
 void Machine::PresentNow() {
-  if (window_ != nullptr && !minimised_ && frame_ != nullptr &&
-      (mustPresent_ || frame_->version != shownVersion_)) {
+  if (FrameStale()) {
     Present();
   }
 }
@@ -374,7 +373,7 @@ void Machine::Service(std::int64_t everyNs) {
     }
     KeyTarget().Push(KeyStroke::Char(27));
   }
-  if (PresentDue(SteadyNs())) {
+  if (FrameStale() && SteadyNs() - lastPresentNs_ >= refreshNs_) {
     Present();
   }
 }
@@ -415,7 +414,7 @@ void Machine::WaitKeys(KeyBuffer& buffer) {
       return;
     }
     int timeout = kLongWaitMs;
-    if (!minimised_ && (mustPresent_ || frame_->version != shownVersion_)) {
+    if (FrameStale()) {
       std::int64_t dueNs = lastPresentNs_ + refreshNs_ - SteadyNs();
       timeout = static_cast<int>(std::clamp<std::int64_t>(dueNs / 1'000'000 + 1, 1, kLongWaitMs));
     }

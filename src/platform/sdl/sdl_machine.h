@@ -51,13 +51,7 @@ class Machine {
 
   Backend GetBackend();
 
-  // Handles waiting window events (unless it did less than `everyNs` ago) and shows the frame
-  // if it is due.
-  void Service(std::int64_t everyNs = 0);
-  // Shows the frame now if it changed (before blocking, and before a message box).
-  void PresentNow();
   bool WindowOpen() const { return window_ != nullptr; }
-  SDL_Window* Window() const { return window_; }
   // Whether sound goes to a device (false: silence with the same timing).
   bool HasAudio() const { return audioDevice_ != 0; }
 
@@ -72,7 +66,13 @@ class Machine {
   bool OpenWindow(const Framebuffer& frame);
   void CloseWindow();
   void Present();
-  bool PresentDue(std::int64_t nowNs) const;
+  // Whether the window shows an older picture than the frame (or must be shown again).
+  bool FrameStale() const;
+  // Handles waiting window events (unless it did less than `everyNs` ago) and shows the frame
+  // if it is due.
+  void Service(std::int64_t everyNs = 0);
+  // Shows the frame now if it changed (before blocking, and before a message box).
+  void PresentNow();
   void HandleEvent(const SDL_Event& event);
   KeyBuffer& KeyTarget() { return portBuffer_ != nullptr ? *portBuffer_ : staging_; }
   // From now on keys go straight into the program's buffer, after those that came before.

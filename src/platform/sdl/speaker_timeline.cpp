@@ -1,8 +1,6 @@
 #include "platform/sdl/speaker_timeline.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace platform::sdl {
 
@@ -13,18 +11,6 @@ constexpr std::int64_t kNsPerThreeFrames = 62500;
 constexpr std::int64_t kRetryNs = 1'000'000;
 
 }  // namespace
-
-std::int64_t SteadyRealTime::NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-void SteadyRealTime::WaitUntilNs(std::int64_t when) {
-  std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
-      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-          std::chrono::nanoseconds(when))));
-}
 
 TimelineSpeaker::TimelineSpeaker(RealTime& time, SpeakerQueue* queue,
                                  const SpeakerRenderer* renderer)

@@ -18,13 +18,6 @@ class RealTime {
   virtual void WaitUntilNs(std::int64_t when) = 0;
 };
 
-// std::chrono::steady_clock, sleeping the thread.
-class SteadyRealTime : public RealTime {
- public:
-  std::int64_t NowNs() override;
-  void WaitUntilNs(std::int64_t when) override;
-};
-
 // The program's side of the speaker. It keeps a timeline in frames of the output stream:
 // Sound and NoSound queue a change at the timeline's frame, and Delay moves the timeline on by
 // exactly its length and then waits until real time has caught up. Notes are therefore exactly

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -36,16 +37,8 @@ KeyStroke FunctionKey(int n, const Modifiers& m) {  // n = 1..12
   return KeyStroke::Extended(FunctionKeyScan(n, m.shift, m.ctrl, m.alt));
 }
 
-// Scan codes of the movement keys, plain and with Ctrl (0: the PC has no Ctrl code).
-struct Move {
-  int plain;
-  int ctrl;
-};
-constexpr Move kUp{72, 0}, kDown{80, 0}, kLeft{75, 115}, kRight{77, 116}, kHome{71, 119},
-    kEnd{79, 117}, kPgUp{73, 132}, kPgDn{81, 118}, kIns{82, 0}, kDel{83, 0};
-
-KeyStroke MoveKey(Move move, const Modifiers& m) {
-  return Extended(m.ctrl && move.ctrl != 0 ? move.ctrl : move.plain);
+KeyStroke MoveKey(MovementKey move, const Modifiers& m) {
+  return Extended(MovementScan(move, m.ctrl));
 }
 
 // The numbers of a parameter string such as "1;5"; false for anything but digits and ';'
@@ -76,23 +69,23 @@ bool TildeKey(int n, const Modifiers& m, KeyStroke& key) {
   switch (n) {
     case 1:
     case 7:
-      key = MoveKey(kHome, m);
+      key = MoveKey(kMoveHome, m);
       return true;
     case 4:
     case 8:
-      key = MoveKey(kEnd, m);
+      key = MoveKey(kMoveEnd, m);
       return true;
     case 2:
-      key = MoveKey(kIns, m);
+      key = MoveKey(kMoveIns, m);
       return true;
     case 3:
-      key = MoveKey(kDel, m);
+      key = MoveKey(kMoveDel, m);
       return true;
     case 5:
-      key = MoveKey(kPgUp, m);
+      key = MoveKey(kMovePgUp, m);
       return true;
     case 6:
-      key = MoveKey(kPgDn, m);
+      key = MoveKey(kMovePgDn, m);
       return true;
     default:
       break;
@@ -113,22 +106,22 @@ bool TildeKey(int n, const Modifiers& m, KeyStroke& key) {
 bool CommonFinal(std::uint8_t final, const Modifiers& m, KeyStroke& key) {
   switch (final) {
     case 'A':
-      key = MoveKey(kUp, m);
+      key = MoveKey(kMoveUp, m);
       return true;
     case 'B':
-      key = MoveKey(kDown, m);
+      key = MoveKey(kMoveDown, m);
       return true;
     case 'C':
-      key = MoveKey(kRight, m);
+      key = MoveKey(kMoveRight, m);
       return true;
     case 'D':
-      key = MoveKey(kLeft, m);
+      key = MoveKey(kMoveLeft, m);
       return true;
     case 'H':
-      key = MoveKey(kHome, m);
+      key = MoveKey(kMoveHome, m);
       return true;
     case 'F':
-      key = MoveKey(kEnd, m);
+      key = MoveKey(kMoveEnd, m);
       return true;
     case 'P':
     case 'Q':
@@ -341,7 +334,9 @@ bool TerminalKeys::Wait(KeyBuffer& buffer) {
     int timeoutMs = -1;
     if (parser_.Pending()) {
       auto left = lastByte_ + kEscapeDelay - SteadyClock::now();
-      timeoutMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+      // Never negative: poll would take that as "wait for ever".
+      timeoutMs =
+          std::max(0, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
     }
     ReadSome(timeoutMs);
   }

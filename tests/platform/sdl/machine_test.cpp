@@ -43,11 +43,32 @@ int Crossings(const std::vector<std::int16_t>& s, std::size_t from, std::size_t 
   return count;
 }
 
-TEST(MachineSound, TheDevicePathPlaysTheTuneAsTheRendererMakesIt) {
+// The first sounding sample; the size of `s` when there is none.
+std::size_t FirstSound(const std::vector<std::int16_t>& s) {
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == 0) {
+    ++i;
+  }
+  return i;
+}
+
+// Sound goes to a file through SDL's disk audio driver, for the test's length only.
+class MachineSound : public ::testing::Test {
+ protected:
+  MachineSound() {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  }
+  ~MachineSound() override {
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+
   TempDir dir;
   const std::string file = dir.Path("sound.raw");
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+};
+
+TEST_F(MachineSound, TheDevicePathPlaysTheTuneAsTheRendererMakesIt) {
   {
     platform::sdl::Machine machine({});
     platform::Platform p(machine.GetBackend(), "");
@@ -62,13 +83,8 @@ TEST(MachineSound, TheDevicePathPlaysTheTuneAsTheRendererMakesIt) {
       GTEST_SKIP() << "SDL's disk audio driver is not available";
     }
   }
-  unsetenv("SDL_AUDIODRIVER");
-  unsetenv("SDL_DISKAUDIOFILE");
-  std::vector<std::int16_t> written = Samples(file);
-  std::size_t start = 0;
-  while (start < written.size() && written[start] == 0) {
-    ++start;
-  }
+  const std::vector<std::int16_t> written = Samples(file);
+  const std::size_t start = FirstSound(written);
   ASSERT_LT(start, written.size()) << "nothing but silence";
 
   // The same tune rendered directly, from frame 0.
@@ -79,10 +95,7 @@ TEST(MachineSound, TheDevicePathPlaysTheTuneAsTheRendererMakesIt) {
   queue.Push({80 * kFramesPerMs, 0});
   std::vector<std::int16_t> expected(230 * kFramesPerMs);
   renderer.Render(expected);
-  std::size_t expectedStart = 0;
-  while (expected[expectedStart] == 0) {
-    ++expectedStart;
-  }
+  const std::size_t expectedStart = FirstSound(expected);
 
   // The first note is exactly what the renderer makes, sample for sample.
   const std::size_t firstNote = 50 * kFramesPerMs - expectedStart;
@@ -101,11 +114,7 @@ TEST(MachineSound, TheDevicePathPlaysTheTuneAsTheRendererMakesIt) {
   }
 }
 
-TEST(MachineSound, AQuietDeviceIsLetGoAndOpenedAgainForTheNextTone) {
-  TempDir dir;
-  const std::string file = dir.Path("sound.raw");
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+TEST_F(MachineSound, AQuietDeviceIsLetGoAndOpenedAgainForTheNextTone) {
   platform::sdl::MachineOptions options;
   options.releaseAudioAfterMs = 50;
   platform::sdl::Machine machine(options);
@@ -127,14 +136,9 @@ TEST(MachineSound, AQuietDeviceIsLetGoAndOpenedAgainForTheNextTone) {
   EXPECT_TRUE(machine.HasAudio());
   p.speaker.NoSound();
   p.speaker.Delay(400);
-  unsetenv("SDL_AUDIODRIVER");
-  unsetenv("SDL_DISKAUDIOFILE");
   // The device opened again writes its file anew: the second tone.
-  std::vector<std::int16_t> written = Samples(file);
-  std::size_t start = 0;
-  while (start < written.size() && written[start] == 0) {
-    ++start;
-  }
+  const std::vector<std::int16_t> written = Samples(file);
+  const std::size_t start = FirstSound(written);
   ASSERT_GE(written.size(), start + 100 * kFramesPerMs);
   EXPECT_NEAR(Crossings(written, start + 96, start + 100 * kFramesPerMs), 2 * 880 * 98 / 1000, 3);
 }

@@ -287,10 +287,6 @@ TEST(TimelineSpeaker, ADeviceFedThroughTheTimelinePlaysTheTuneAsRenderedDirectly
   EXPECT_EQ(device.Output(), expected);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(TimelineSpeaker, IsQuietOnlyOnceOffAndPastItsLastDelay) {
   FakeTime time;
   TimelineSpeaker speaker(time, nullptr, nullptr);
