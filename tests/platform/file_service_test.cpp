@@ -1,6 +1,5 @@
 #include "platform/file_service.h"
 
-#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -18,7 +17,6 @@
 #include <vector>
 
 #include "platform/dos_errors.h"
-#include "support/faulty_files.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -124,17 +124,6 @@ bool GlyphBit(char c, int row, int col) {
   return (platform::Font8x8(static_cast<std::uint8_t>(c))[row] >> (7 - col)) & 1;
 }
 
-bool AllBlank(std::string_view text) {
-  for (char c : text) {
-    for (int row = 0; row < 8; ++row) {
-      if (platform::Font8x8(static_cast<std::uint8_t>(c))[row] != 0) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
 // The pixels the font sets for `text` with its top-left corner at (x, y), on the screen.
 Pixels GlyphPixels(std::int64_t x, std::int64_t y, std::string_view text) {
   Pixels pixels;
@@ -863,9 +852,6 @@ TEST_F(GraphicsTest, OutTextXYDrawsOnlyTheGlyphsSetPixelsInTheDrawingColour) {
   }
   EXPECT_EQ(Window(frame, 18, 28, width + 4, 12), expected);
   EXPECT_EQ(Lit(frame), Block(18, 28, 20 + width + 1, 39)) << "drawn outside the text";
-  if (AllBlank(text)) {
-    GTEST_SKIP() << "the font is blank: only checked that nothing is drawn";
-  }
 }
 
 TEST_F(GraphicsTest, OutTextXYIsClippedAtEachEdge) {
@@ -883,9 +869,6 @@ TEST_F(GraphicsTest, OutTextXYIsClippedAtEachEdge) {
          [&c](Graphics& gr) { gr.OutTextXY(c.x, c.y, c.text); }, GlyphPixels(c.x, c.y, c.text)});
   }
   ExpectDrawings(g, drawings);
-  if (AllBlank("ABCDMWXYZg")) {
-    GTEST_SKIP() << "the font is blank: only checked that nothing is drawn";
-  }
 }
 
 // ---- The run-time error stop ----

@@ -1,14 +1,6 @@
 #include "support/faulty_files.h"
 
-#include <stdlib.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
-#include <stdexcept>
 #include <utility>
 
 #include "platform/dos_errors.h"

@@ -22,7 +22,6 @@ class SteppedKeys : public platform::KeySource {
 
   // [0] is the screen before the first group, [i] the screen once group i - 1 was handled.
   const std::vector<platform::Framebuffer>& screens() const { return screens_; }
-  std::size_t groupsPressed() const { return next_; }
 
   void Poll(platform::KeyBuffer&) override {}
   void Wait(platform::KeyBuffer& buffer) override {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "mkassets/font.h"
 #include "mkassets/stones.h"
@@ -34,6 +35,14 @@ std::vector<AssetFile> TuneFiles() {
   const auto tunes = Tunes();
   for (int k = 1; k <= music::kTuneCount; ++k) {
     files.push_back({music::TuneFileName(k), music::EncodeNotes(tunes[k - 1])});
+  }
+  return files;
+}
+
+std::vector<AssetFile> AssetFiles() {
+  std::vector<AssetFile> files = PictureFiles();
+  for (AssetFile& file : TuneFiles()) {
+    files.push_back(std::move(file));
   }
   return files;
 }

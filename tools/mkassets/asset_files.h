@@ -21,6 +21,9 @@ std::vector<AssetFile> PictureFiles();
 // The tune files Tolvo.T1..T9, in the game's note records.
 std::vector<AssetFile> TuneFiles();
 
+// Every file the tool makes: the picture files, then the tune files.
+std::vector<AssetFile> AssetFiles();
+
 // The tool's body: writes `files` into the directory named by the platform's argument, as
 // files of one-byte records. No directory (or none given) is status 1 with a message on the
 // text screen's error line; a failed write is the run-time error stop.

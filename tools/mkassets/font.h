@@ -1,15 +1,16 @@
 #pragma once
 
 #include "mkassets/pixel_grid.h"
+#include "pictures/picture.h"
 
 namespace assets {
 
 // The picture font: a glyph for each character code from kFirstGlyph to kLastGlyph. Text
 // advances kGlyphWidth pixels a character; a glyph keeps its last column (and the row below its
 // box) clear, so letters and lines stay apart.
-inline constexpr int kFirstGlyph = 32;
-inline constexpr int kLastGlyph = 128;
-inline constexpr int kGlyphCount = kLastGlyph - kFirstGlyph + 1;
+inline constexpr int kFirstGlyph = pictures::kFirstGlyphCode;
+inline constexpr int kLastGlyph = pictures::kLastGlyphCode;
+inline constexpr int kGlyphCount = static_cast<int>(pictures::kGlyphCount);
 inline constexpr int kGlyphWidth = 12;
 inline constexpr int kGlyphHeight = 11;
 

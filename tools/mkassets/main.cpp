@@ -1,7 +1,5 @@
 // mkassets DIR: writes the game's default data files into DIR.
 #include <iostream>
-#include <utility>
-#include <vector>
 
 #include "mkassets/asset_files.h"
 #include "platform/platform.h"
@@ -41,12 +39,6 @@ int main(int argc, char** argv) {
   platform::StreamTextScreen text(std::cout, std::cerr);
   platform::Platform machine(platform::Backend{display, keys, speaker, clock, files, text},
                              argc > 1 ? argv[1] : "");
-  return platform::RunProgram(machine, [&] {
-    // Every file the tool makes; more kinds join the list here.
-    std::vector<assets::AssetFile> out = assets::PictureFiles();
-    for (assets::AssetFile& file : assets::TuneFiles()) {
-      out.push_back(std::move(file));
-    }
-    return assets::WriteAssetFiles(machine, out);
-  });
+  return platform::RunProgram(
+      machine, [&] { return assets::WriteAssetFiles(machine, assets::AssetFiles()); });
 }

@@ -114,7 +114,6 @@ void PaintBevelled(const PixelGrid& mask, int bevel, const Tones& tones, PixelGr
   for (int row = 0; row < mask.height; ++row) {
     for (int col = 0; col < mask.width; ++col) {
       const std::uint8_t side = sides.At(col, row);
-      const bool shaded = side == kRight || side == kBottom;
       const bool byFace = sides.At(col - 1, row) == kFace || sides.At(col, row - 1) == kFace;
       switch (side) {
         case kOutside:
@@ -128,9 +127,9 @@ void PaintBevelled(const PixelGrid& mask, int bevel, const Tones& tones, PixelGr
         case kFace:
           into.Set(x + col, y + row, tones.face);
           break;
-        default:
+        default:  // the right and bottom sides, creased where they meet the face
           into.Set(x + col, y + row,
-                   shaded && byFace ? tones.crease
+                   byFace           ? tones.crease
                    : side == kRight ? tones.right
                                     : tones.bottom);
           break;

@@ -2,11 +2,12 @@
 
 #include "mkassets/pixel_grid.h"
 #include "mkassets/shading.h"
+#include "pictures/picture.h"
 
 namespace assets {
 
 // Stones 1..7, one for each colour number a pit cell can hold.
-inline constexpr int kStoneCount = 7;
+inline constexpr int kStoneCount = static_cast<int>(pictures::kStoneCount);
 inline constexpr int kStoneSize = 19;
 
 // The colours of stone `colour` (1..kStoneCount), for the title to share.

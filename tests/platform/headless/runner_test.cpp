@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 
 namespace platform::headless {
 namespace {
+
+using testing_support::StoredPng;
 
 const std::vector<Program> kPrograms = {{"demo", testing_support::RunDemo}};
 
@@ -33,15 +36,10 @@ class RunnerTest : public ::testing::Test {
   std::ostringstream err_;
 };
 
-// The PNG's palette and its pixels as stored; fails the test when it is not an 8-bit indexed
-// 640 x 480 image.
-struct IndexedImage {
-  std::vector<Rgb> palette;
-  std::vector<std::uint8_t> pixels;
-};
-
-IndexedImage ReadIndexedPng(const std::string& path) {
-  testing_support::StoredPng png;
+// The PNG as stored; fails the test when it is not an 8-bit indexed 640 x 480 image, and then
+// keeps no pixels.
+StoredPng ReadIndexedPng(const std::string& path) {
+  StoredPng png;
   if (!testing_support::ReadPng(path, png)) {
     ADD_FAILURE() << "no PNG file " << path;
     return {};
@@ -51,9 +49,9 @@ IndexedImage ReadIndexedPng(const std::string& path) {
   EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
   EXPECT_EQ(png.bitDepth, 8);
   if (png.width != 640 || png.height != 480) {
-    return {png.palette, {}};
+    png.pixels.clear();
   }
-  return {png.palette, png.pixels};
+  return png;
 }
 
 TEST_F(RunnerTest, KeysArriveAtTheirTimesAndSyncWaitsForABlockingRead) {
@@ -145,7 +143,7 @@ TEST_F(RunnerTest, ARuntimeErrorEndsWithItsNumber) {
   EXPECT_EQ(Run({"--keys", keys, "--screen", Path("end.png"), "demo"}), 2);
   EXPECT_EQ(err_.str(), "Runtime error 2 at Demo.\n");
   // The report is on the graphics screen too, white at the top left.
-  IndexedImage end = ReadIndexedPng(Path("end.png"));
+  const StoredPng end = ReadIndexedPng(Path("end.png"));
   ASSERT_EQ(end.pixels.size(), 640u * 480u);
   bool white = false;
   for (int y = 0; y < 8; ++y) {
@@ -172,7 +170,7 @@ TEST_F(RunnerTest, ShotsScreensAndTheSpeakerLog) {
             0)
       << err_.str();
 
-  IndexedImage drawn = ReadIndexedPng(Path("shots/drawn.png"));
+  const StoredPng drawn = ReadIndexedPng(Path("shots/drawn.png"));
   ASSERT_EQ(drawn.palette.size(), 16u);
   for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(drawn.palette[i].r, kPalette[i].r) << i;
@@ -189,7 +187,7 @@ TEST_F(RunnerTest, ShotsScreensAndTheSpeakerLog) {
 
   // Before graphics and after it the screen is black; the end screen is the one graphics left.
   for (const char* name : {"shots/text-mode.png", "shots/after.png"}) {
-    IndexedImage black = ReadIndexedPng(Path(name));
+    const StoredPng black = ReadIndexedPng(Path(name));
     ASSERT_EQ(black.pixels.size(), 640u * 480u) << name;
     EXPECT_EQ(std::count(black.pixels.begin(), black.pixels.end(), 0), 640 * 480) << name;
   }

@@ -18,7 +18,6 @@
 #include "music/tune_file.h"
 #include "music/tune_set.h"
 #include "pictures/picture.h"
-#include "platform/dos_errors.h"
 #include "platform/image.h"
 #include "support/child_process.h"
 #include "support/faulty_files.h"
@@ -304,14 +303,6 @@ TEST(TuneFiles, OneForEachDigit) {
                                       "Tolvo.T6", "Tolvo.T7", "Tolvo.T8", "Tolvo.T9"}));
 }
 
-// Every file the tool writes.
-std::vector<AssetFile> AllFiles() {
-  std::vector<AssetFile> files = PictureFiles();
-  for (AssetFile& file : TuneFiles())
-    files.push_back(std::move(file));
-  return files;
-}
-
 class WriteTest : public testing::Test {
  protected:
   // The bytes of each file in the directory, by name.
@@ -325,7 +316,7 @@ class WriteTest : public testing::Test {
   }
   static std::map<std::string, Bytes> Expected() {
     std::map<std::string, Bytes> expected;
-    for (AssetFile& file : AllFiles())
+    for (AssetFile& file : AssetFiles())
       expected[file.name] = std::move(file.bytes);
     return expected;
   }
@@ -335,7 +326,7 @@ class WriteTest : public testing::Test {
 
 TEST_F(WriteTest, WritesEveryFileIntoTheDirectory) {
   TestPlatform t(nullptr, dir_.path());
-  const std::vector<AssetFile> files = AllFiles();
+  const std::vector<AssetFile> files = AssetFiles();
   EXPECT_EQ(platform::RunProgram(t.platform, [&] { return WriteAssetFiles(t.platform, files); }),
             0);
   EXPECT_EQ(Written(), Expected());
