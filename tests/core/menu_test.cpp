@@ -8,25 +8,17 @@
 
 #include "screen/default_pictures.h"
 #include "screen/screen_rig.h"
+#include "support/same_screen.h"
 
 namespace core {
 namespace {
 
 using screen::Position;
-using screen::fixtures::GlyphAt;
+using screen::fixtures::GlyphText;
 using screen::fixtures::ScreenRig;
+using testing_support::SameScreen;
 
-// The text of `length` synthetic glyphs written from `at`; '?' where no glyph stands.
-std::string TextAt(const platform::Framebuffer& frame, Position at, std::size_t length) {
-  std::string text;
-  for (std::size_t i = 0; i < length; ++i) {
-    const int k = GlyphAt(frame, at.x + static_cast<int>(i) * screen::kCharWidth, at.y);
-    text += k < 0 ? '?' : static_cast<char>(k + 32);
-  }
-  return text;
-}
-
-// The columns right of `from` that are not black on the glyphs' rows.
+// Whether the columns from `from` to the right edge are all black on the glyphs' rows.
 bool BlackFrom(const platform::Framebuffer& frame, int from, int y) {
   for (int x = from; x < 640; ++x) {
     for (int dy = 0; dy < screen::fixtures::kGlyphHeight; ++dy) {
@@ -89,7 +81,7 @@ TEST(DrawMenu, EveryTextAtItsPlace) {
       {{0, 419}, "When playing, type (P) to pause the game."},
   };
   for (const Line& line : lines) {
-    EXPECT_EQ(TextAt(rig.frame(), line.at, line.text.size()), line.text) << line.text;
+    EXPECT_EQ(GlyphText(rig.frame(), line.at, line.text.size(), '?'), line.text) << line.text;
     EXPECT_TRUE(
         BlackFrom(rig.frame(), line.at.x + 12 * static_cast<int>(line.text.size()), line.at.y))
         << line.text;
@@ -143,7 +135,7 @@ TEST(DrawOptionLines, AChangeLeavesNothingOfTheOldLine) {
     Menu freshMenu(fresh.screen, fresh.settings);
     apply(fresh.settings, c.to);
     freshMenu.DrawMenu();
-    EXPECT_TRUE(changed.frame().pixels == fresh.frame().pixels) << name;
+    EXPECT_TRUE(SameScreen(changed.frame(), fresh.frame())) << name;
   }
 }
 
@@ -164,7 +156,7 @@ TEST(ShowHighlight, TheFrameMovesFromItemToItem) {
       freshMenu.DrawMenu();
       freshMenu.menuIndex = static_cast<std::int8_t>(to);
       freshMenu.ShowHighlight();
-      ASSERT_TRUE(moved.frame().pixels == fresh.frame().pixels) << from << " to " << to;
+      ASSERT_TRUE(SameScreen(moved.frame(), fresh.frame())) << from << " to " << to;
     }
   }
   // The frame is the yellow one around the item.

@@ -16,15 +16,9 @@ using core::Cell;
 using core::GameSettings;
 using core::Playfield;
 using testing_support::FieldRows;
+using testing_support::ModeSettings;
 using testing_support::ScriptedRandom;
 using testing_support::SetBottomRows;
-
-GameSettings ModeSettings(std::uint8_t mode) {
-  GameSettings s;
-  s.InitSettings();
-  s.SelectMode(mode);
-  return s;
-}
 
 // Gives the block the colours (top to bottom) and puts it at (column, row).
 void SetBlock(Playfield& field, int column, int row, const std::vector<std::uint8_t>& colours) {

@@ -12,15 +12,9 @@ namespace {
 using core::GameSettings;
 using core::Playfield;
 using testing_support::FieldRows;
+using testing_support::ModeSettings;
 using testing_support::SetBottomRows;
 using Rows = std::vector<std::string>;
-
-GameSettings ModeSettings(std::uint8_t mode) {
-  GameSettings s;
-  s.InitSettings();
-  s.SelectMode(mode);
-  return s;
-}
 
 struct RunCase {
   const char* what;

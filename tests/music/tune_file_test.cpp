@@ -11,11 +11,13 @@
 #include "support/faulty_files.h"
 #include "support/temp_dir.h"
 #include "support/test_platform.h"
+#include "tune_bytes.h"
 
 namespace {
 
 using music::Note;
 using music::Tune;
+using music::fixtures::FileBytes;
 using testing_support::CurrentDirectory;
 using testing_support::FaultyFileService;
 using testing_support::TempDir;
@@ -28,11 +30,6 @@ std::vector<Note> Distinct(std::size_t n) {
     notes.push_back({static_cast<std::uint16_t>(i * 257 + 3), static_cast<std::uint8_t>(i * 7)});
   }
   return notes;
-}
-
-std::string FileBytes(const std::vector<Note>& notes) {
-  const std::vector<std::uint8_t> bytes = music::EncodeNotes(notes);
-  return {bytes.begin(), bytes.end()};
 }
 
 class TuneFileTest : public testing::Test {

@@ -17,11 +17,13 @@
 #include "support/scripted_random.h"
 #include "support/temp_dir.h"
 #include "support/test_platform.h"
+#include "tune_bytes.h"
 
 namespace {
 
 using music::Note;
 using music::TuneSet;
+using music::fixtures::FileBytes;
 using testing_support::CurrentDirectory;
 using testing_support::FaultyFileService;
 using testing_support::LoggingSpeaker;
@@ -173,9 +175,12 @@ TEST(PlayRandomTune, OnTheHeadlessSpeakerLog) {
 // Nine tune files in a directory of their own: tune k has k notes.
 class LoadTest : public testing::Test {
  protected:
-  LoadTest() : here_(dir_.path()) {
+  LoadTest() : here_(dir_.path()) { WriteTunes(dir_); }
+
+  // The nine tune files, written into `dir`.
+  static void WriteTunes(const TempDir& dir) {
     for (int k = 1; k <= music::kTuneCount; ++k) {
-      dir_.Write(music::TuneFileName(k), FileBytes(TuneNotes(k)));
+      dir.Write(music::TuneFileName(k), FileBytes(TuneNotes(k)));
     }
   }
 
@@ -185,10 +190,6 @@ class LoadTest : public testing::Test {
       notes.push_back({static_cast<std::uint16_t>(k * 100 + i), static_cast<std::uint8_t>(k + i)});
     }
     return notes;
-  }
-  static std::string FileBytes(const std::vector<Note>& notes) {
-    const std::vector<std::uint8_t> bytes = music::EncodeNotes(notes);
-    return {bytes.begin(), bytes.end()};
   }
 
   TempDir dir_;
@@ -246,9 +247,7 @@ TEST_F(LoadTest, AFileThatCannotBeReadStopsTheLoading) {
   for (const Case& c : cases) {
     TempDir dir;
     CurrentDirectory here(dir.path());
-    for (int k = 1; k <= music::kTuneCount; ++k) {
-      dir.Write(music::TuneFileName(k), FileBytes(TuneNotes(k)));
-    }
+    WriteTunes(dir);
     FaultyFileService faulty(disk_);
     c.damage(dir, faulty);
     TestPlatform t(&faulty);

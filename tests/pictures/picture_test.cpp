@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,9 +62,7 @@ TEST_F(PictureFileTest, RecordsGoOutAndComeBackByteForByte) {
     file.Close("Save");
 
     // Two records back to back, read in turn from one open file; the rest is ignored.
-    std::ofstream(Path("Two.chr"), std::ios::binary | std::ios::app)
-        .write(reinterpret_cast<const char*>(record.data()), 190)
-        .write("tail", 4);
+    dir_.Write("Two.chr", std::string(reinterpret_cast<const char*>(record.data()), 190) + "tail");
     platform::RecordFile two(t.platform, Path("Two.chr"), 1);
     two.Reset("Load");
     std::vector<std::uint8_t> first(95), second(95);
@@ -77,13 +73,12 @@ TEST_F(PictureFileTest, RecordsGoOutAndComeBackByteForByte) {
     EXPECT_TRUE(std::equal(second.begin(), second.end(), record.begin() + 95));
   });
   EXPECT_EQ(status, 0) << t.text.err.str();
-  std::ifstream in(Path("Stone.p1"), std::ios::binary);
-  std::vector<std::uint8_t> onDisk((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(onDisk, record);
+  const std::string onDisk = dir_.Read("Stone.p1");
+  EXPECT_EQ(std::vector<std::uint8_t>(onDisk.begin(), onDisk.end()), record);
 }
 
 TEST_F(PictureFileTest, AShortFileIsReadPastItsEnd) {
-  std::ofstream(Path("Short.p1"), std::ios::binary) << std::string(234, 'x');
+  dir_.Write("Short.p1", std::string(234, 'x'));
   testing_support::TestPlatform t;
   const int status = t.Run([&] {
     platform::RecordFile file(t.platform, Path("Short.p1"), 1);

@@ -28,10 +28,23 @@ using testing_support::TestPlatform;
 // run of the loader there.
 class Loading : public ::testing::Test {
  protected:
-  Loading() : here_(dir_.path()), faulty_(disk_), t_(&faulty_) {
+  Loading() : here_(dir_.path()), faulty_(disk_), t_(&faulty_) { WritePictureFiles(dir_); }
+
+  // The default picture files, written into `dir`.
+  static void WritePictureFiles(const TempDir& dir) {
     for (const assets::AssetFile& file : assets::PictureFiles()) {
-      dir_.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
+      dir.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
     }
+  }
+
+  // Runs the loader on `t` into `pics`, around a screen of `settings` and `field`; the status
+  // is the program's.
+  static int RunLoader(TestPlatform& t, GamePictures& pics, const core::GameSettings& settings,
+                       const core::Playfield& field) {
+    return t.Run([&] {
+      screen::Screen screen(t.platform.graphics, t.platform.random, pics, settings, field);
+      pictures::LoadResources(t.platform, screen, pics);
+    });
   }
 
   std::string Original(const std::string& name) const {
@@ -43,12 +56,7 @@ class Loading : public ::testing::Test {
     return {};
   }
 
-  int Load() {
-    return t_.Run([&] {
-      screen::Screen screen(t_.platform.graphics, t_.platform.random, pictures_, settings_, field_);
-      pictures::LoadResources(t_.platform, screen, pictures_);
-    });
-  }
+  int Load() { return RunLoader(t_, pictures_, settings_, field_); }
 
   bool NothingDrawn() const {
     const auto& pixels = t_.platform.graphics.Frame().pixels;
@@ -133,9 +141,7 @@ TEST_F(Loading, EachDamagedFileStopsTheProgramWithItsError) {
   for (const Case& c : cases) {
     TempDir dir;
     CurrentDirectory here(dir.path());
-    for (const assets::AssetFile& file : assets::PictureFiles()) {
-      dir.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
-    }
+    WritePictureFiles(dir);
     platform::DiskFileService disk;
     FaultyFileService faulty(disk);
     c.damage(dir, faulty, Original("Tolvo.p3"));
@@ -143,10 +149,7 @@ TEST_F(Loading, EachDamagedFileStopsTheProgramWithItsError) {
     core::GameSettings settings{};
     core::Playfield field(settings, t.platform.random);
     GamePictures pics;
-    const int status = t.Run([&] {
-      screen::Screen screen(t.platform.graphics, t.platform.random, pics, settings, field);
-      pictures::LoadResources(t.platform, screen, pics);
-    });
+    const int status = RunLoader(t, pics, settings, field);
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_EQ(t.text.err.str(),
               "Runtime error " + std::to_string(c.status) + " at LoadResources.\n")

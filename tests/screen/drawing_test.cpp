@@ -6,12 +6,14 @@
 
 #include "screen/screen.h"
 #include "screen_rig.h"
+#include "support/same_screen.h"
 
 namespace screen {
 namespace {
 
 using core::Cell;
 using fixtures::ScreenRig;
+using testing_support::SameScreen;
 
 Cell At(int column, int row, std::uint8_t colour = 0, core::CellState state = core::Empty) {
   return Cell{static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), colour, state};
@@ -211,7 +213,7 @@ TEST(DrawBlock, DrawsTheBlocksStonesAndEraseBlockDrawsTheirCellsEmpty) {
   const core::Block before = rig.field.block;
 
   rig.screen.DrawBlock();
-  const auto drawn = rig.frame().pixels;
+  const platform::Framebuffer drawn = rig.frame();
   for (int i = 1; i <= 3; ++i) {
     ExpectArea(rig, 121, 20 * i + 1, 139, 20 * i + 19, i);
   }
@@ -227,7 +229,7 @@ TEST(DrawBlock, DrawsTheBlocksStonesAndEraseBlockDrawsTheirCellsEmpty) {
   EXPECT_EQ(rig.field.block.stones, before.stones);
 
   rig.screen.DrawBlock();
-  EXPECT_TRUE(rig.frame().pixels == drawn) << "EraseBlock then DrawBlock changed the screen";
+  EXPECT_TRUE(SameScreen(rig.frame(), drawn)) << "EraseBlock then DrawBlock changed the screen";
 }
 
 TEST(DrawBlock, DrawsOnlyBlockLengthStones) {

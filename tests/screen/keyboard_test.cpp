@@ -15,7 +15,7 @@
 namespace screen {
 namespace {
 
-using fixtures::GlyphAt;
+using fixtures::GlyphText;
 using fixtures::ScreenRig;
 using platform::KeyStroke;
 using testing_support::TestPlatform;
@@ -279,16 +279,6 @@ constexpr Position kEntryPos{120, 240};
 // Stands in the shown text for a cell the entry never drew on; no script types it.
 constexpr char kUntouched = '.';
 
-// The characters in the first `cells` cells from `start`, as far as glyphs stand there.
-std::string ShownText(const platform::Framebuffer& frame, Position start, std::size_t cells) {
-  std::string shown;
-  for (std::size_t i = 0; i < cells; ++i) {
-    const int glyph = GlyphAt(frame, start.x + static_cast<int>(i) * kCharWidth, start.y);
-    shown += glyph < 0 ? kUntouched : static_cast<char>(glyph + pictures::kFirstGlyphCode);
-  }
-  return shown;
-}
-
 // The cell from `start` whose underline alone is drawn on the row below the text, -1 when no
 // underline is drawn, -2 when what is drawn is not one whole underline.
 int UnderlineCell(const platform::Framebuffer& frame, Position start) {
@@ -333,7 +323,7 @@ Entry RunEntry(const std::vector<KeyStroke>& keys, bool keepCase, std::size_t ce
   }
   Entry e;
   e.status = rig.t.Run([&] { e.text = keyboard.ReadText(rig.screen); });
-  e.shown = ShownText(rig.frame(), kEntryPos, cells);
+  e.shown = GlyphText(rig.frame(), kEntryPos, cells, kUntouched);
   e.underline = UnderlineCell(rig.frame(), kEntryPos);
   EXPECT_EQ(rig.screen.cursor.y, kEntryPos.y);
   e.cursorCell = (rig.screen.cursor.x - kEntryPos.x) / kCharWidth;
@@ -424,7 +414,7 @@ TEST(ReadText, EnterEndsTheEntryAndLeavesLaterKeysWaiting) {
   rig.t.keys.Type("c");
   EXPECT_EQ(keyboard.ReadText(rig.screen), "");
   EXPECT_EQ(UnderlineCell(rig.frame(), kEntryPos), -1);
-  EXPECT_EQ(ShownText(rig.frame(), kEntryPos, 1), ".");
+  EXPECT_EQ(GlyphText(rig.frame(), kEntryPos, 1, kUntouched), ".");
   // A second entry at the same place starts empty.
   EXPECT_EQ(keyboard.ReadText(rig.screen), "ab");
   EXPECT_EQ(keyboard.ReadKeyCode(), 'c');

@@ -11,12 +11,14 @@
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen_rig.h"
+#include "support/same_screen.h"
 #include "support/scripted_random.h"
 
 namespace screen {
 namespace {
 
 using fixtures::ScreenRig;
+using testing_support::SameScreen;
 using testing_support::ScriptedRandom;
 
 constexpr int kStars = 76;
@@ -43,14 +45,6 @@ platform::Framebuffer CirclesOnly(const std::vector<Circle>& circles) {
     t.platform.graphics.Circle(c.x, c.y, 1);
   }
   return t.platform.graphics.Frame();
-}
-
-int Differences(const platform::Framebuffer& a, const platform::Framebuffer& b) {
-  int n = 0;
-  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-    n += a.pixels[i] != b.pixels[i];
-  }
-  return n;
 }
 
 // Four stars pointing right, up, left and down, with one colour each; the other 72 copy the
@@ -91,7 +85,7 @@ TEST(Pause, StarsSpiralOutFromTheCentreAndLeaveNothingBehind) {
       {{331, 239, 11}, {319, 215, 13}, {307, 239, 12}, {319, 251, 14}},
   };
   for (std::size_t p = 0; p < passes.size(); ++p) {
-    EXPECT_EQ(Differences(passes[p], CirclesOnly(expected[p])), 0) << "pass " << p + 1;
+    EXPECT_TRUE(SameScreen(passes[p], CirclesOnly(expected[p]))) << "pass " << p + 1;
   }
   // Exactly the starting draws, in the order angle, speed, doubled colour, added colour.
   ASSERT_EQ(random.bounds().size(), 4u * kStars);
@@ -102,7 +96,7 @@ TEST(Pause, StarsSpiralOutFromTheCentreAndLeaveNothingBehind) {
     EXPECT_EQ(random.bounds()[i + 3], 2u);
   }
   // The screen is left clear.
-  EXPECT_EQ(Differences(rig.frame(), CirclesOnly({})), 0);
+  EXPECT_TRUE(SameScreen(rig.frame(), CirclesOnly({})));
 }
 
 TEST(Pause, AStarBeyondTheLargestXStartsAgainAtTheCentre) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/framebuffer.h"
 #include "platform/image.h"
 #include "screen/screen.h"
+#include "support/field_text.h"
 #include "support/test_platform.h"
 
 namespace screen::fixtures {
@@ -80,6 +82,18 @@ inline int GlyphAt(const platform::Framebuffer& frame, int x, int y) {
   return k;
 }
 
+// The characters of the synthetic glyphs in the `cells` cells from `start`, with `unknown`
+// for a cell that holds none.
+inline std::string GlyphText(const platform::Framebuffer& frame, Position start, std::size_t cells,
+                             char unknown) {
+  std::string text;
+  for (std::size_t i = 0; i < cells; ++i) {
+    const int k = GlyphAt(frame, start.x + static_cast<int>(i) * kCharWidth, start.y);
+    text += k < 0 ? unknown : static_cast<char>(k + pictures::kFirstGlyphCode);
+  }
+  return text;
+}
+
 // Stand-ins for the game's pictures: stone k a solid 19 x 19 square of colour k, the unused
 // stone slot 0 a square of colour 13 that must never show, marked glyphs and a small title.
 inline constexpr int kTrapColour = 13;
@@ -98,12 +112,7 @@ inline pictures::GamePictures SyntheticPictures() {
   return p;
 }
 
-inline core::GameSettings ModeSettings(std::uint8_t mode) {
-  core::GameSettings s;
-  s.InitSettings();
-  s.SelectMode(mode);
-  return s;
-}
+using testing_support::ModeSettings;
 
 // A screen over a test platform with an emptied playfield of the given mode. The title's
 // random numbers come from `random`, or the platform's generator.

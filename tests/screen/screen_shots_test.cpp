@@ -5,10 +5,8 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "core/menu.h"
-#include "mkassets/asset_files.h"
 #include "platform/headless/png_writer.h"
 #include "screen/default_pictures.h"
 #include "screen/screen.h"

@@ -225,4 +225,19 @@ WindowGeometry GeometryOf(const VirtualDisplay& x, const std::string& window) {
   return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
 }
 
+std::string FocusedWindow(const VirtualDisplay& x, const std::string& name) {
+  std::vector<std::string> found =
+      OutputOn(x, {"xdotool", "search", "--sync", "--onlyvisible", "--name", name});
+  if (found.empty()) {
+    return {};
+  }
+  OutputOn(x, {"xdotool", "windowfocus", "--sync", found.front()});
+  return found.front();
+}
+
+unsigned long PaletteRgb(int colour) {
+  const platform::Rgb& c = platform::kPalette[colour];
+  return static_cast<unsigned long>(c.r) << 16 | static_cast<unsigned long>(c.g) << 8 | c.b;
+}
+
 }  // namespace testing_support

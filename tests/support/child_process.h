@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/framebuffer.h"
+
 namespace testing_support {
 
 // A program started in the background, with pipes to its standard input and from its standard
@@ -77,5 +79,22 @@ struct WindowGeometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
 WindowGeometry GeometryOf(const VirtualDisplay& x, const std::string& window);
+
+// Waits for a visible window named `name` and gives it the focus; its id, or empty.
+std::string FocusedWindow(const VirtualDisplay& x, const std::string& name);
+
+// Where the centre of logical pixel (lx, ly) shows on the X screen, for a window that shows
+// the framebuffer centred at `scale`.
+struct PixelMapping {
+  WindowGeometry window;
+  int scale = 1;
+  int Left() const { return window.x + (window.width - platform::kScreenWidth * scale) / 2; }
+  int Top() const { return window.y + (window.height - platform::kScreenHeight * scale) / 2; }
+  int X(int lx) const { return Left() + lx * scale + scale / 2; }
+  int Y(int ly) const { return Top() + ly * scale + scale / 2; }
+};
+
+// A palette colour as the X screen's 24-bit pixel value, 0xRRGGBB.
+unsigned long PaletteRgb(int colour);
 
 }  // namespace testing_support

@@ -8,6 +8,13 @@ using core::Cell;
 using core::GameSettings;
 using core::Playfield;
 
+GameSettings ModeSettings(std::uint8_t mode) {
+  GameSettings s;
+  s.InitSettings();
+  s.SelectMode(mode);
+  return s;
+}
+
 void SetBottomRows(Playfield& field, const GameSettings& settings,
                    const std::vector<std::string>& bottomRows) {
   field.ClearField();

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/playfield.h"
 
 namespace testing_support {
+
+// Settings initialised and switched to `mode`.
+core::GameSettings ModeSettings(std::uint8_t mode);
 
 // Fields written as text, one string a row, top to bottom: '.' is an empty cell, '1'..'7' a
 // stone of that colour, '*' a special stone. Marked stones read back as 'a' (special) and

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editors/picedit/picture_editor.h"
+#include "picedit_files.h"
 #include "platform/framebuffer.h"
 #include "platform/headless/runner.h"
 #include "support/faulty_files.h"
@@ -21,24 +22,18 @@
 namespace picedit {
 namespace {
 
+using fixtures::BlackStone;
+using fixtures::kQuestion;
 using platform::kScreenHeight;
 using platform::kScreenWidth;
 
 const std::vector<platform::headless::Program> kPrograms = {{"picedit", RunPicedit}};
 
-constexpr const char* kQuestion = "Picture has been changed. Save to disk before exit? (Y/N)";
 // Below the help lines only the closing question is ever drawn.
 constexpr int kBelowHelp = 350;
 
 std::string Offer(const std::string& name) {
   return "File '" + name + "' doesn't exist.\nMake this file? (Y/N)\n";
-}
-
-// A picture file of 19 x 19 black pixels: the header words 18 and 18, then zeros.
-std::string BlackStone() {
-  std::string bytes(235, '\0');
-  bytes[0] = bytes[2] = 18;
-  return bytes;
 }
 
 class PiceditRunner : public ::testing::Test {

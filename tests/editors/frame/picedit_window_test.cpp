@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "picedit_files.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "support/child_process.h"
@@ -20,19 +21,16 @@
 
 namespace {
 
+using picedit::fixtures::BlackStone;
+using picedit::fixtures::kQuestion;
 using testing_support::ChildProcess;
+using testing_support::FocusedWindow;
 using testing_support::GeometryOf;
 using testing_support::OutputOn;
+using testing_support::PaletteRgb;
+using testing_support::PixelMapping;
 using testing_support::TempDir;
 using testing_support::VirtualDisplay;
-
-constexpr const char* kQuestion = "Picture has been changed. Save to disk before exit? (Y/N)";
-
-std::string BlackStone() {
-  std::string bytes(235, '\0');
-  bytes[0] = bytes[2] = 18;
-  return bytes;
-}
 
 // picedit on `file` in a window on `x`, with standard output piped.
 ChildProcess::Options WindowOptions(const VirtualDisplay& x) {
@@ -43,17 +41,6 @@ ChildProcess::Options WindowOptions(const VirtualDisplay& x) {
                          "LSAN_OPTIONS=detect_leaks=0"};
   options.pipeOutput = true;
   return options;
-}
-
-// Waits for picedit's window and gives it the focus; its id, or empty.
-std::string FocusedWindow(const VirtualDisplay& x) {
-  std::vector<std::string> found =
-      OutputOn(x, {"xdotool", "search", "--sync", "--onlyvisible", "--name", "picedit"});
-  if (found.empty()) {
-    return {};
-  }
-  OutputOn(x, {"xdotool", "windowfocus", "--sync", found.front()});
-  return found.front();
 }
 
 // Asks the window to close, as a window manager's close button does.
@@ -72,11 +59,6 @@ void CloseWindow(const VirtualDisplay& x, const std::string& window) {
   XCloseDisplay(display);
 }
 
-unsigned long PaletteRgb(int colour) {
-  const platform::Rgb& c = platform::kPalette[colour];
-  return static_cast<unsigned long>(c.r) << 16 | static_cast<unsigned long>(c.g) << 8 | c.b;
-}
-
 // Whether the window shows the closing question: the rows of its text on the X screen, at the
 // centre of each logical pixel, against the same text drawn on a clean screen.
 bool QuestionShown(const VirtualDisplay& x, const std::string& window) {
@@ -91,16 +73,15 @@ bool QuestionShown(const VirtualDisplay& x, const std::string& window) {
   if (scale < 1) {
     return false;
   }
-  const int left = w.x + (w.width - platform::kScreenWidth * scale) / 2;
-  const int top = w.y + (w.height - platform::kScreenHeight * scale) / 2;
+  const PixelMapping map{w, scale};
   const int width = 8 * static_cast<int>(std::string(kQuestion).size());
   Display* display = XOpenDisplay(x.Name().c_str());
   if (display == nullptr) {
     return false;
   }
-  XImage* image = XGetImage(display, DefaultRootWindow(display), left, top + 400 * scale,
-                            static_cast<unsigned>(width * scale), static_cast<unsigned>(8 * scale),
-                            AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, DefaultRootWindow(display), map.Left(),
+                            map.Top() + 400 * scale, static_cast<unsigned>(width * scale),
+                            static_cast<unsigned>(8 * scale), AllPlanes, ZPixmap);
   bool shown = image != nullptr;
   for (int y = 0; shown && y < 8; ++y) {
     for (int lx = 0; shown && lx < width; ++lx) {
@@ -125,7 +106,7 @@ class PiceditWindow : public ::testing::Test {
     picedit.emplace(std::vector<std::string>{PICEDIT, dir.Write("stone.pic", BlackStone())},
                     WindowOptions(x));
     ASSERT_TRUE(picedit->Started());
-    window = FocusedWindow(x);
+    window = FocusedWindow(x, "picedit");
     ASSERT_FALSE(window.empty()) << "no window";
   }
 

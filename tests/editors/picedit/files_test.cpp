@@ -13,12 +13,6 @@
 namespace picedit::rig {
 namespace {
 
-std::vector<std::uint8_t> BlackStone() {
-  std::vector<std::uint8_t> bytes = {18, 0, 18, 0};
-  bytes.resize(235, 0);
-  return bytes;
-}
-
 TEST(PiceditFile, AMissingFileIsMadeAsABlackPictureWithZeroFiller) {
   struct Case {
     const char* what;
@@ -35,7 +29,7 @@ TEST(PiceditFile, AMissingFileIsMadeAsABlackPictureWithZeroFiller) {
     p.keys.Then(c.keys);
     EXPECT_EQ(p.Run(), 0) << p.text.err.str();
     EXPECT_EQ(p.text.out.str(), "File 'stone.pic' doesn't exist.\nMake this file? (Y/N)\n");
-    EXPECT_EQ(p.File(), BlackStone());
+    EXPECT_EQ(p.File(), StoneFile(Colours{}));
   }
 }
 

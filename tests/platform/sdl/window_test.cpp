@@ -13,14 +13,16 @@
 #include <thread>
 #include <vector>
 
-#include "platform/framebuffer.h"
 #include "support/child_process.h"
 
 namespace {
 
 using testing_support::ChildProcess;
+using testing_support::FocusedWindow;
 using testing_support::GeometryOf;
 using testing_support::OutputOn;
+using testing_support::PaletteRgb;
+using testing_support::PixelMapping;
 using testing_support::VirtualDisplay;
 
 // The key code in a line "key N at HH:MM:SS.hh" of the demonstration program.
@@ -34,16 +36,6 @@ std::optional<int> KeyCode(const std::string& line) {
   return std::nullopt;
 }
 
-// Where the centre of logical pixel (lx, ly) shows on the X screen.
-struct Mapping {
-  testing_support::WindowGeometry window;
-  int scale = 1;
-  int Left() const { return window.x + (window.width - platform::kScreenWidth * scale) / 2; }
-  int Top() const { return window.y + (window.height - platform::kScreenHeight * scale) / 2; }
-  int X(int lx) const { return Left() + lx * scale + scale / 2; }
-  int Y(int ly) const { return Top() + ly * scale + scale / 2; }
-};
-
 unsigned long ScreenPixel(Display* display, int x, int y) {
   XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
   if (image == nullptr) {
@@ -52,11 +44,6 @@ unsigned long ScreenPixel(Display* display, int x, int y) {
   unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
   XDestroyImage(image);
   return pixel;
-}
-
-unsigned long PaletteRgb(int colour) {
-  const platform::Rgb& c = platform::kPalette[colour];
-  return static_cast<unsigned long>(c.r) << 16 | static_cast<unsigned long>(c.g) << 8 | c.b;
 }
 
 TEST(Window, ShowsTheFrameAndDeliversBiosKeys) {
@@ -82,14 +69,11 @@ TEST(Window, ShowsTheFrameAndDeliversBiosKeys) {
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(KeyCode(*first), 'g');
 
-  std::vector<std::string> found =
-      OutputOn(x, {"xdotool", "search", "--sync", "--onlyvisible", "--name", "platform-demo"});
-  ASSERT_FALSE(found.empty()) << "no window";
-  const std::string window = found.front();
-  OutputOn(x, {"xdotool", "windowfocus", "--sync", window});
+  const std::string window = FocusedWindow(x, "platform-demo");
+  ASSERT_FALSE(window.empty()) << "no window";
 
   // The window opens at the largest whole multiple that fits the 1920 x 1080 screen: 2.
-  Mapping map{GeometryOf(x, window), 2};
+  PixelMapping map{GeometryOf(x, window), 2};
   EXPECT_EQ(map.window.width, 1280);
   EXPECT_EQ(map.window.height, 960);
 
@@ -119,7 +103,7 @@ TEST(Window, ShowsTheFrameAndDeliversBiosKeys) {
 
   // A window of another shape keeps whole multiples and centres the picture.
   OutputOn(x, {"xdotool", "windowsize", "--sync", window, "1500", "1000"});
-  Mapping resized{GeometryOf(x, window), 2};
+  PixelMapping resized{GeometryOf(x, window), 2};
   ASSERT_EQ(resized.window.width, 1500);
   ASSERT_EQ(resized.Left() - resized.window.x, 110);
   auto shown = [&] {
