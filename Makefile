@@ -1,6 +1,6 @@
 # make          build into build/ (programs in build/bin)
 # make check    install missing packages, then build and run every test, also under sanitizers
-# make play     install missing packages, build and start the program in a window
+# make play     install missing packages, build and start the game in a window
 # make bench    install missing packages, build and run the benchmarks
 # make format   reformat the sources with .clang-format
 
@@ -38,10 +38,10 @@ test-sanitize: $(SANITIZE)/build.ninja
 	cmake --build $(SANITIZE) -j $(JOBS)
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 
-# Until the game is built this starts the platform's demonstration program.
+# The game plays in build/data, where the data files and the hiscore file live.
 play: deps
 	$(MAKE) all
-	$(BUILD)/bin/platform-demo
+	cd $(BUILD)/data && ../bin/tolvo
 
 bench: deps all
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game.h"
 #include "editors/picedit/picture_editor.h"
 #include "platform/headless/runner.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 // The programs join this table as they are built.
 const std::vector<platform::headless::Program> kPrograms = {
+    {"tolvo", core::RunTolvo},
     {"picedit", picedit::RunPicedit},
 };
 

@@ -1,0 +1,84 @@
+#include "halloffame/hiscore_screens.h"
+
+#include <string>
+
+#include "core/game_settings.h"
+
+namespace halloffame {
+
+namespace {
+
+// Room for a full name, its "; " and six digits after the row number and its "; ".
+constexpr std::size_t kRowBlanks = 23;
+
+void LinesDown(screen::Screen& screen, int count) {
+  for (int i = 0; i < count; ++i) {
+    screen.LineDown();
+  }
+}
+
+// The row number in two characters, a blank before one digit.
+std::string RowNumber(int b) {
+  return (b < 10 ? " " : "") + std::to_string(b);
+}
+
+}  // namespace
+
+void ShowScore(screen::Screen& screen, const HiscoreTable& table) {
+  screen.SetCursor(screen.ScorePos);
+  screen.WriteText("Score: " + std::to_string(table.CurrentScore) + " ");
+}
+
+void ShowList(screen::Screen& screen, const HiscoreTable& table, std::uint8_t mode) {
+  screen.Clear();
+  screen.SetCursor(screen.HomePos);
+  screen.WriteText("Tolvo AllTime Hiscore List for Play Mode " +
+                   std::string(core::ModeNames.at(mode)) + ":");
+  LinesDown(screen, 3);
+  for (int b = 0; b < kEntryCount; ++b) {
+    const HiscoreEntry& entry = table.entries[static_cast<std::size_t>(b)];
+    std::string row = RowNumber(b);
+    if (entry.Score == -1) {
+      row += "; ---";
+    } else {
+      row += "; " + entry.Name() + "; " + std::to_string(entry.Score);
+    }
+    screen.WriteText(row);
+    screen.LineDown();
+  }
+  LinesDown(screen, 3);
+}
+
+int EnterScore(screen::Screen& screen, screen::Keyboard& keyboard, HiscoreTable& table,
+               std::uint8_t mode) {
+  const int p = table.Insert();
+  ShowList(screen, table, mode);
+  LinesDown(screen, 2);
+  screen.WriteText("Your final score is " + std::to_string(table.CurrentScore) + ".");
+  LinesDown(screen, 2);
+  screen.WriteText("This means that you made it into the hiscore list");
+  screen.LineDown();
+  screen.WriteText("at number " + std::to_string(p) + "!");
+  LinesDown(screen, 2);
+  screen.WriteText("Please enter your name; 15 letters max.");
+
+  // The name goes into row p, after its number and "; ".
+  screen.SetCursor(screen.HomePos);
+  LinesDown(screen, 3 + p);
+  for (int i = 0; i < 4; ++i) {
+    screen.CursorRight();
+  }
+  screen.WriteText(std::string(kRowBlanks, ' '));
+
+  screen.ShowCursor();
+  keyboard.KeepCase = true;
+  const std::string text = keyboard.ReadText(screen);
+  HiscoreEntry& entry = table.entries[static_cast<std::size_t>(p)];
+  entry.SetName(text);
+  keyboard.KeepCase = false;
+  entry.Score = table.CurrentScore;
+  screen.HideCursor();
+  return p;
+}
+
+}  // namespace halloffame

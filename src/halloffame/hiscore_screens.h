@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "halloffame/hiscore.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+
+namespace halloffame {
+
+// "Score: N " at ScorePos.
+void ShowScore(screen::Screen& screen, const HiscoreTable& table);
+// Clears the screen and lists the table's sixteen rows under its title; the cursor ends three
+// lines below the last row.
+void ShowList(screen::Screen& screen, const HiscoreTable& table, std::uint8_t mode);
+// Inserts CurrentScore, shows the list and the messages, and takes the player's name into the
+// new row. Answers the new entry's place.
+int EnterScore(screen::Screen& screen, screen::Keyboard& keyboard, HiscoreTable& table,
+               std::uint8_t mode);
+
+}  // namespace halloffame

@@ -1,0 +1,204 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "mkassets/asset_files.h"
+#include "music/note.h"
+#include "pictures/picture.h"
+#include "pictures/resources.h"
+#include "platform/framebuffer.h"
+#include "platform/headless/machine.h"
+#include "platform/headless/runner.h"
+#include "platform/headless/script.h"
+#include "platform/platform.h"
+#include "screen/screen_rig.h"
+#include "support/png_reader.h"
+#include "support/temp_dir.h"
+#include "support/test_platform.h"
+
+namespace core::rig {
+
+using platform::Framebuffer;
+
+// Tune k of the test data is one note of kTuneHz + k Hz, so the speaker log tells which played.
+inline constexpr int kTuneHz = 1000;
+inline constexpr std::uint8_t kTuneMs = 10;
+
+// Where the countdown writes: "Get ready;" ten lines above the bottom line, the count eight.
+inline constexpr int kGetReadyY = 467 - 10 * 12;
+inline constexpr int kCountdownY = 467 - 8 * 12;
+
+// The game's data set in a directory of its own: our title and stones, marked glyphs in place
+// of the font so that text can be read back from the screen, and one-note tunes.
+inline void WriteDataSet(const testing_support::TempDir& dir) {
+  for (const assets::AssetFile& file : assets::PictureFiles()) {
+    if (file.name != pictures::kGlyphFile) {
+      dir.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
+    }
+  }
+  std::string font;
+  for (int k = 0; k < static_cast<int>(pictures::kGlyphCount); ++k) {
+    const pictures::Picture glyph = screen::fixtures::MarkedGlyph(k);
+    font.append(glyph.block.begin(), glyph.block.end());
+  }
+  dir.Write(pictures::kGlyphFile, font);
+  for (int k = 1; k <= 9; ++k) {
+    const std::vector<music::Note> notes = {{static_cast<std::uint16_t>(kTuneHz + k), kTuneMs}};
+    const std::vector<std::uint8_t> bytes = music::EncodeNotes(notes);
+    dir.Write("Tolvo.T" + std::to_string(k), std::string(bytes.begin(), bytes.end()));
+  }
+}
+
+// The text of the marked glyphs in `cells` cells from (x, y); '?' where there is none.
+inline std::string TextAt(const Framebuffer& frame, int x, int y, std::size_t cells) {
+  return screen::fixtures::GlyphText(
+      frame, {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}, cells, '?');
+}
+
+// A speaker log line "MS HZ".
+struct SpeakerChange {
+  std::uint64_t ms = 0;
+  int hz = 0;
+};
+
+// One run of the game through the headless runner.
+struct GameRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+  std::vector<SpeakerChange> speaker;
+  Framebuffer screen;  // as it was at the end, or when graphics was left
+
+  // The tunes that played, in order, with the time each began.
+  std::vector<SpeakerChange> Tunes() const {
+    std::vector<SpeakerChange> tunes;
+    for (const SpeakerChange& c : speaker) {
+      if (c.hz > kTuneHz && c.hz <= kTuneHz + 9) {
+        tunes.push_back({c.ms, c.hz - kTuneHz});
+      }
+    }
+    return tunes;
+  }
+};
+
+// The game on the test data set in a directory of its own, run by the headless runner.
+class GameDir {
+ public:
+  GameDir() { WriteDataSet(dir); }
+
+  // Runs tolvo with the key script; the virtual clock starts at `clock`.
+  GameRun Run(const std::string& script, const std::string& clock = "12:00:00.00") {
+    testing_support::CurrentDirectory here(dir.path());
+    const std::string keys = dir.Write("keys.txt", script);
+    const std::vector<platform::headless::Program> programs = {{"tolvo", RunTolvo}};
+    const std::vector<std::string> args = {"--keys",    keys,
+                                           "--clock",   clock,
+                                           "--shots",   dir.Path("shots"),
+                                           "--screen",  dir.Path("end.png"),
+                                           "--speaker", dir.Path("speaker.txt"),
+                                           "tolvo"};
+    std::ostringstream out;
+    std::ostringstream err;
+    GameRun run;
+    run.status = platform::headless::RunHeadless(args, programs, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    std::istringstream log(dir.Read("speaker.txt"));
+    SpeakerChange change;
+    while (log >> change.ms >> change.hz) {
+      run.speaker.push_back(change);
+    }
+    run.screen = Screen("end.png");
+    return run;
+  }
+
+  // A shot the script took.
+  Framebuffer Shot(const std::string& name) const { return Screen("shots/" + name + ".png"); }
+  std::vector<std::uint8_t> File(const std::string& name) const {
+    const std::string text = dir.Read(name);
+    return {text.begin(), text.end()};
+  }
+
+  testing_support::TempDir dir;
+
+ private:
+  Framebuffer Screen(const std::string& name) const {
+    Framebuffer frame;
+    const std::vector<std::uint8_t> pixels = testing_support::ReadScreenPng(dir.Path(name));
+    if (pixels.size() != frame.pixels.size()) {
+      ADD_FAILURE() << "no screen " << name;
+      return frame;
+    }
+    std::copy(pixels.begin(), pixels.end(), frame.pixels.begin());
+    return frame;
+  }
+};
+
+// The game's records on the headless machine, in process, for a test to set up and drive one
+// step of the game. The machine's clock starts at 12:00:00.00; keys come from `script`.
+struct GameOnMachine {
+  explicit GameOnMachine(const std::string& script = "")
+      : here(dir.path()),
+        machine(ParsedScript(script), {}, err),
+        display(machine),
+        keys(machine),
+        speaker(machine),
+        clock(machine, {12, 0, 0, 0}),
+        platform(platform::Backend{display, keys, speaker, clock, files, text}, "") {
+    WriteDataSet(dir);
+  }
+
+  static platform::headless::Script ParsedScript(const std::string& text) {
+    platform::headless::Script script;
+    std::string problem;
+    EXPECT_TRUE(platform::headless::ParseScript(text, script, problem)) << problem;
+    return script;
+  }
+
+  // Runs `body` with the game made (start-up done) and answers the exit status.
+  template <typename Body>
+  int Run(Body&& body) {
+    return platform::RunProgram(platform, [&] {
+      Game game(platform);
+      body(game);
+      return 0;
+    });
+  }
+
+  // The speaker log's tunes since `from`, as (ms, tune number).
+  std::vector<SpeakerChange> TunesSince(std::size_t from) const {
+    std::vector<SpeakerChange> tunes;
+    const auto& log = machine.SpeakerLog();
+    for (std::size_t i = from; i < log.size(); ++i) {
+      std::istringstream line(log[i]);
+      SpeakerChange c;
+      line >> c.ms >> c.hz;
+      if (c.hz > kTuneHz && c.hz <= kTuneHz + 9) {
+        tunes.push_back({c.ms, c.hz - kTuneHz});
+      }
+    }
+    return tunes;
+  }
+
+  testing_support::TempDir dir;
+  testing_support::CurrentDirectory here;
+  std::ostringstream err;
+  platform::headless::Machine machine;
+  platform::headless::HeadlessDisplay display;
+  platform::headless::HeadlessKeys keys;
+  platform::headless::HeadlessSpeaker speaker;
+  platform::headless::HeadlessClock clock;
+  platform::DiskFileService disk;
+  platform::FileService& files = disk;
+  testing_support::CapturedText text;
+  platform::Platform platform;
+};
+
+}  // namespace core::rig

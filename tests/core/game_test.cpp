@@ -1,0 +1,407 @@
+// The whole game through the headless runner, with key scripts: start-up, the menu and its
+// sub-screens, games to the end or abandoned, the countdown and the pause. Steps of a game that
+// need a prepared field run on the game's own records, in process.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/instructions.h"
+#include "game_rig.h"
+#include "halloffame/hiscore.h"
+#include "support/field_text.h"
+#include "support/same_screen.h"
+
+namespace core::rig {
+namespace {
+
+using testing_support::SameScreen;
+
+// The menu screen as the game draws it for these settings, this field and this item.
+Framebuffer MenuScreen(const GameSettings& settings, int menuIndex,
+                       const std::vector<std::string>& bottomRows = {}) {
+  screen::fixtures::ScreenRig r(settings.mode);
+  r.settings = settings;
+  if (!bottomRows.empty()) {
+    testing_support::SetBottomRows(r.field, r.settings, bottomRows);
+  }
+  Menu menu(r.screen, r.settings);
+  menu.menuIndex = static_cast<std::int8_t>(menuIndex);
+  r.screen.Clear();
+  r.screen.DrawPit();
+  r.screen.DrawField();
+  menu.DrawMenu();
+  menu.ShowHighlight();
+  return r.frame();
+}
+
+// Where the countdown's lines stand, which its blanks leave marked.
+bool InCountdownLines(int x, int y) {
+  return x < 40 * 12 &&
+         ((y >= kGetReadyY && y < kGetReadyY + 12) || (y >= kCountdownY && y < kCountdownY + 12));
+}
+
+// The number of pixels that differ outside the places `skip` names.
+template <typename Skip>
+int PixelsDiffering(const Framebuffer& a, const Framebuffer& b, Skip skip) {
+  int differ = 0;
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      if (!skip(x, y) && a.At(x, y) != b.At(x, y)) {
+        ++differ;
+      }
+    }
+  }
+  return differ;
+}
+
+GameSettings Settings(std::uint8_t mode, std::uint8_t startRows, std::uint8_t soundOn) {
+  GameSettings s = testing_support::ModeSettings(mode);
+  s.startRows = startRows;
+  s.soundOn = soundOn;
+  return s;
+}
+
+// The menu drops keys typed ahead, so its keys come one at a time: each after the program has
+// come to wait for it.
+std::string MenuKeys(const std::string& names) {
+  std::string script;
+  std::size_t start = 0;
+  while (start < names.size()) {
+    std::size_t end = names.find(' ', start);
+    if (end == std::string::npos) {
+      end = names.size();
+    }
+    script += "key " + names.substr(start, end - start) + "\nsync\n";
+    start = end + 1;
+  }
+  return script;
+}
+
+// The 960 bytes of a file of empty tables.
+std::vector<std::uint8_t> EmptyHiscoreFile() {
+  std::vector<std::uint8_t> bytes;
+  for (int i = 0; i < 48; ++i) {
+    bytes.insert(bytes.end(), 16, 0);
+    bytes.insert(bytes.end(), 4, 0xFF);
+  }
+  return bytes;
+}
+
+TEST(GameStart, MakesTheHiscoreFileShowsTheMenuAndEscEndsWithStatus0) {
+  GameDir g;
+  // Enter typed during the title is dropped before the menu reads its first key.
+  const GameRun run = g.Run("key enter\nsync\nshot menu\nkey esc\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(g.File(halloffame::kHiscoreFileName), EmptyHiscoreFile());
+  EXPECT_TRUE(run.Tunes().empty()) << "no game was played";
+  EXPECT_TRUE(SameScreen(g.Shot("menu"), MenuScreen(Settings(Normal, 0, 1), kPlayItem)));
+}
+
+TEST(GameStart, TheTitleStaysMoreThanSevenSeconds) {
+  // The first shot after 7.0 s still shows the title; the menu comes after 7.01 s.
+  GameDir g;
+  const GameRun run = g.Run("wait 6990\nshot title\nsync\nshot menu\nkey esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(SameScreen(g.Shot("title"), g.Shot("menu")));
+  EXPECT_TRUE(SameScreen(g.Shot("menu"), MenuScreen(Settings(Normal, 0, 1), kPlayItem)));
+}
+
+TEST(GameStart, AHiscoreFileThatCannotBeReadStopsTheGameAndStaysAsItWas) {
+  GameDir g;
+  g.dir.Write(halloffame::kHiscoreFileName, std::string(100, 'x'));
+  const GameRun run = g.Run("sync\nkey esc\n");
+  EXPECT_EQ(run.status, 100);
+  EXPECT_NE(run.err.find("Runtime error 100"), std::string::npos) << run.err;
+  EXPECT_EQ(g.dir.Read(halloffame::kHiscoreFileName), std::string(100, 'x'));
+}
+
+TEST(GameMenu, MovesTheFrameWithoutWrappingAndIgnoresEnterOnTheOptionLines) {
+  GameDir g;
+  const GameRun run = g.Run("sync\n" + MenuKeys("up") + "shot top\n" + MenuKeys("down enter") +
+                            "shot rows\n" + MenuKeys("down enter") + "shot sound\n" +
+                            MenuKeys("down space") + "shot mode\n" + MenuKeys("down down down") +
+                            "shot exit\n" + MenuKeys("down") + "shot still_exit\nkey enter\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const GameSettings s = Settings(Normal, 0, 1);
+  EXPECT_TRUE(SameScreen(g.Shot("top"), MenuScreen(s, kPlayItem)));
+  EXPECT_TRUE(SameScreen(g.Shot("rows"), MenuScreen(s, kStartRowsItem)));
+  EXPECT_TRUE(SameScreen(g.Shot("sound"), MenuScreen(s, kSoundItem)));
+  EXPECT_TRUE(SameScreen(g.Shot("mode"), MenuScreen(s, kModeItem)));
+  EXPECT_TRUE(SameScreen(g.Shot("exit"), MenuScreen(s, kExitItem)));
+  EXPECT_TRUE(SameScreen(g.Shot("still_exit"), MenuScreen(s, kExitItem)));
+}
+
+TEST(GameMenu, OptionKeysChangeTheOptionLinesWithinTheirBounds) {
+  struct Case {
+    const char* keys;  // from the first item
+    GameSettings settings;
+    int item;
+  };
+  const Case cases[] = {
+      {"down right right", Settings(Normal, 2, 1), kStartRowsItem},
+      {"down left", Settings(Normal, 0, 1), kStartRowsItem},
+      {"down down left", Settings(Normal, 0, 0), kSoundItem},
+      {"down down left left", Settings(Normal, 0, 0), kSoundItem},
+      {"down down left right", Settings(Normal, 0, 1), kSoundItem},
+      {"down down down right", Settings(Large, 0, 1), kModeItem},
+      {"down down down right right", Settings(Large, 0, 1), kModeItem},
+      {"down down down left left", Settings(Small, 0, 1), kModeItem},
+      {"down down down down left right", Settings(Normal, 0, 1), kHallOfFameItem},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    GameDir g;
+    const GameRun run = g.Run("sync\n" + MenuKeys(c.keys) + "shot after\nkey esc\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(SameScreen(g.Shot("after"), MenuScreen(c.settings, c.item)));
+  }
+  // Fifteen rights on the start rows: the fifteenth is refused.
+  GameDir g;
+  std::string script = "sync\n" + MenuKeys("down");
+  for (int i = 0; i < 15; ++i) {
+    script += MenuKeys("right");
+  }
+  const GameRun run = g.Run(script + "shot after\nkey esc\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(SameScreen(g.Shot("after"), MenuScreen(Settings(Normal, 14, 1), kStartRowsItem)));
+}
+
+TEST(GameMenu, AModeChangeEmptiesThePitButKeepsStartRowsAndSound) {
+  GameDir g;
+  // Two start rows and the sound off; a game begun and abandoned leaves stones in the pit;
+  // then Small mode.
+  const GameRun run =
+      g.Run("sync\n" + MenuKeys("down right right down left up up") +
+            "key enter\nwait 6000\nkey esc\nsync\nshot abandoned\n" +
+            MenuKeys("down down down left") + "shot small\n" + MenuKeys("up up up") +
+            "key enter\nwait 3000\nshot small_game\nkey esc\nsync\nkey esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.Tunes().empty()) << "the sound was off";
+
+  const Framebuffer abandoned = g.Shot("abandoned");
+  EXPECT_FALSE(SameScreen(abandoned, MenuScreen(Settings(Normal, 2, 0), kPlayItem)))
+      << "the start rows stay in the pit";
+  EXPECT_TRUE(SameScreen(g.Shot("small"), MenuScreen(Settings(Small, 2, 0), kModeItem)));
+  // The next game fills two rows of the narrow pit.
+  const Framebuffer game = g.Shot("small_game");
+  EXPECT_FALSE(SameScreen(game, g.Shot("small")));
+}
+
+TEST(GameMenu, TheHallOfFameListWaitsForAKeyAndTheMenuComesBack) {
+  GameDir g;
+  const GameRun run = g.Run("sync\n" + MenuKeys("down down down down space") +
+                            "shot list\nkey esc\nsync\nshot menu\nkey esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Framebuffer list = g.Shot("list");
+  const std::string title = "Tolvo AllTime Hiscore List for Play Mode Normal:";
+  EXPECT_EQ(TextAt(list, 0, 0, title.size()), title);
+  EXPECT_EQ(TextAt(list, 0, 36, 6), " 0; --");
+  const std::string prompt = "Press any key to return to main menu . . .";
+  EXPECT_EQ(TextAt(list, 0, 264, prompt.size()), prompt);
+  EXPECT_TRUE(SameScreen(g.Shot("menu"), MenuScreen(Settings(Normal, 0, 1), kHallOfFameItem)));
+}
+
+TEST(GameMenu, EveryInstructionPageIsShownAndTheMenuIsRebuiltAfterTheLast) {
+  GameDir g;
+  std::string script = "sync\n" + MenuKeys("down down down down down") + "key enter\n";
+  for (int page = 1; page <= kInstructionPages; ++page) {
+    script += "sync\nshot page" + std::to_string(page) + "\nkey esc\n";
+  }
+  const GameRun run = g.Run(script + "sync\nshot menu\nkey esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (int page = 1; page <= kInstructionPages; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    const std::vector<PageLine>& lines = InstructionPages()[static_cast<std::size_t>(page - 1)];
+    const Framebuffer shot = g.Shot("page" + std::to_string(page));
+    // The title, at the top (page 1 starts a line down), and the prompt, the last line.
+    const PageLine& first = lines.front();
+    EXPECT_EQ(TextAt(shot, 0, 12 * first.emptyLinesBefore, first.text.size()), first.text);
+    int y = 0;
+    for (const PageLine& line : lines) {
+      y += 12 * line.emptyLinesBefore;
+      if (&line == &lines.back()) {
+        EXPECT_EQ(TextAt(shot, 0, y, line.text.size()), line.text);
+      }
+      y += 12;
+    }
+  }
+  EXPECT_TRUE(SameScreen(g.Shot("menu"), MenuScreen(Settings(Normal, 0, 1), kInstructionsItem)));
+}
+
+// The score in "Your final score is N." on the name-entry screen.
+int FinalScoreShown(const Framebuffer& frame) {
+  const std::string prefix = "Your final score is ";
+  const std::string text = TextAt(frame, 0, 288, 40);
+  EXPECT_EQ(text.substr(0, prefix.size()), prefix);
+  return std::stoi(text.substr(prefix.size()));
+}
+
+TEST(GamePlay, AGamePlayedToTheEndEntersTheHallOfFameAndWritesTheFile) {
+  GameDir g;
+  // Blocks fall on their own until the pit is full; the name is typed into the list.
+  const GameRun run =
+      g.Run("sync\nkey enter\nsync\nshot entry\ntype Alice\nkey enter\nsync\nshot menu\nkey esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const Framebuffer entry = g.Shot("entry");
+  const int score = FinalScoreShown(entry);
+  EXPECT_EQ(TextAt(entry, 0, 324, 12), "at number 0!");
+  // The list as it stands once the name is taken: "Alice" in row 0.
+  const std::vector<std::uint8_t> file = g.File(halloffame::kHiscoreFileName);
+  ASSERT_EQ(file.size(), 960u);
+  std::vector<std::uint8_t> expected = EmptyHiscoreFile();
+  // Record 16 is entry 0 of the Normal table.
+  const std::size_t at = 16 * 20;
+  const std::string name = "Alice";
+  expected[at] = static_cast<std::uint8_t>(name.size());
+  std::copy(name.begin(), name.end(), expected.begin() + at + 1);
+  for (int i = 0; i < 4; ++i) {
+    expected[at + 16 + static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(static_cast<std::uint32_t>(score) >> (8 * i));
+  }
+  EXPECT_EQ(file, expected);
+
+  // Back at the menu, the final field stays and the frame is around "Play New Game".
+  const Framebuffer menu = g.Shot("menu");
+  EXPECT_FALSE(SameScreen(menu, MenuScreen(Settings(Normal, 0, 1), kPlayItem)));
+  EXPECT_TRUE(SameScreen(run.screen, menu)) << "the screen as the game left graphics";
+}
+
+TEST(GamePlay, EscDuringAGameLeavesWithoutANameEntry) {
+  GameDir g;
+  // The table is empty, so any score would enter it.
+  const GameRun run = g.Run("sync\nkey enter\nwait 8000\nkey esc\nsync\nshot menu\nkey esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(g.File(halloffame::kHiscoreFileName), EmptyHiscoreFile());
+  const Framebuffer menu = g.Shot("menu");
+  EXPECT_NE(TextAt(menu, 0, 288, 10), "Your final") << "no name entry";
+  // The frame is back around "Play New Game" and the falling block is erased: the pit shows
+  // only empty cells. The score line and the countdown's blanks stay.
+  EXPECT_EQ(TextAt(menu, 300, 50, 9), "Score: 0 ");
+  EXPECT_EQ(PixelsDiffering(menu, MenuScreen(Settings(Normal, 0, 1), kPlayItem),
+                            [](int x, int y) {
+                              return InCountdownLines(x, y) || (y >= 50 && y < 62 && x >= 300);
+                            }),
+            0);
+}
+
+TEST(GamePlay, TheCountdownWritesItsLinesAndPlaysFourTunesASecondApart) {
+  GameDir g;
+  const GameRun run = g.Run(
+      "sync\nkey enter\nwait 500\nshot ready\nwait 1100\nshot three\nwait 1010\nshot two\n"
+      "wait 1010\nshot one\nwait 1010\nshot on\nwait 1010\nshot gone\nkey esc\nsync\nkey esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Framebuffer ready = g.Shot("ready");
+  EXPECT_EQ(TextAt(ready, 0, kGetReadyY, 10), "Get ready;");
+  EXPECT_EQ(TextAt(ready, 0, kCountdownY, 4), "????") << "nothing on the count line yet";
+  EXPECT_EQ(TextAt(g.Shot("three"), 0, kCountdownY, 39), "Game starts in T minus 3 seconds . . . ");
+  EXPECT_EQ(TextAt(g.Shot("two"), 0, kCountdownY, 39), "Game starts in T minus 2 seconds . . . ");
+  EXPECT_EQ(TextAt(g.Shot("one"), 0, kCountdownY, 39), "Game starts in T minus 1 second . . .  ")
+      << "the shorter line leaves the last blank of the one before";
+  EXPECT_EQ(TextAt(g.Shot("on"), 0, kCountdownY, 40), "GAME ON!" + std::string(31, ' ') + "?")
+      << "thirty blanks, and the last of the longest line";
+  const Framebuffer gone = g.Shot("gone");
+  EXPECT_EQ(TextAt(gone, 0, kCountdownY, 8), std::string(8, ' '));
+  EXPECT_EQ(TextAt(gone, 0, kGetReadyY, 10), std::string(10, ' '));
+
+  // Four tunes, each more than a second after the one before; the last one's second has passed
+  // before the first block comes.
+  const std::vector<SpeakerChange> tunes = run.Tunes();
+  ASSERT_GE(tunes.size(), 4u);
+  for (std::size_t i = 1; i < 4; ++i) {
+    EXPECT_GT(tunes[i].ms - tunes[i - 1].ms, 1000u);
+    EXPECT_LT(tunes[i].ms - tunes[i - 1].ms, 1030u);
+    EXPECT_NE(tunes[i].hz, tunes[i - 1].hz) << "never the same tune twice running";
+  }
+}
+
+TEST(GamePlay, PauseShowsTheStarsAndRebuildsTheGameScreenAfterAKey) {
+  GameDir g;
+  const GameRun run = g.Run(
+      "sync\nkey enter\nwait 5600\nshot before\nkey p\nwait 300\nshot stars\nkey x\nwait 5\n"
+      "shot after\nkey P\nwait 300\nkey x\nwait 5\nshot again\nkey esc\nsync\nkey esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Framebuffer before = g.Shot("before");
+  const Framebuffer stars = g.Shot("stars");
+  EXPECT_FALSE(SameScreen(stars, before));
+  EXPECT_EQ(TextAt(stars, 300, 50, 7), "???????") << "no score on the pause screen";
+  // The rebuilt screen is the one before, except where the countdown's blanks stood: the
+  // pause screen cleared them away.
+  const Framebuffer after = g.Shot("after");
+  EXPECT_EQ(TextAt(after, 300, 50, 9), "Score: 0 ");
+  EXPECT_EQ(PixelsDiffering(after, before, InCountdownLines), 0);
+  // An upper-case P pauses too.
+  EXPECT_TRUE(SameScreen(g.Shot("again"), after));
+}
+
+TEST(GameSpeed, TheScheduleOfTheFallAndTheCyclePause) {
+  struct Case {
+    std::uint16_t blocks;
+    Speed speed;
+  };
+  const Case cases[] = {{0, {50, 25}},   {7, {50, 25}},   {8, {49, 25}},  {16, {48, 24}},
+                        {100, {38, 19}}, {200, {25, 13}}, {300, {13, 7}}, {399, {1, 1}},
+                        {400, {0, 0}},   {401, {0, 0}},   {65535, {0, 0}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SpeedAfter(c.blocks), c.speed) << c.blocks << " blocks";
+  }
+}
+
+TEST(GameTurn, AChainScoresEachStoneByItsCycle) {
+  // Column 1: a run of three 1s between two pairs of 2s; once it goes, the 2s fall into a run
+  // of four: 3 x 1 + 4 x 2.
+  GameOnMachine m;
+  std::uint64_t started = 0;
+  std::size_t logged = 0;
+  int32_t score = -1;
+  std::vector<std::string> field;
+  const int status = m.Run([&](Game& game) {
+    testing_support::SetBottomRows(
+        game.playfield, game.settings,
+        {"2......", "2......", "1......", "1......", "1......", "2......", "2......"});
+    game.CurrentTable().CurrentScore = 5;
+    game.timer.secondInterval = 25;
+    started = m.machine.Now();
+    logged = m.machine.SpeakerLog().size();
+    game.RemovalCycles();
+    score = game.CurrentTable().CurrentScore;
+    field = testing_support::FieldRows(game.playfield, game.settings, 7);
+  });
+  ASSERT_EQ(status, 0) << m.text.err.str();
+  EXPECT_EQ(score, 5 + 11);
+  EXPECT_EQ(field, std::vector<std::string>(7, "......."));
+  // A pause of more than a quarter second, then a tune, after each cycle that removed stones.
+  const std::vector<SpeakerChange> tunes = m.TunesSince(logged);
+  ASSERT_EQ(tunes.size(), 2u);
+  EXPECT_GT(tunes[0].ms - started, 250u);
+  EXPECT_GT(tunes[1].ms - tunes[0].ms, 250u + kTuneMs);
+}
+
+TEST(GameTurn, AGameToTheEndCountsTheLastBlockAndKeepsTheScheduleItReached) {
+  GameOnMachine m("sync\ntype Bob\nkey esc enter\n");
+  const int status = m.Run([&](Game& game) {
+    game.PlayGame();
+    EXPECT_EQ(game.timer.interval, SpeedAfter(game.blocksDropped).interval);
+    EXPECT_EQ(game.timer.secondInterval, SpeedAfter(game.blocksDropped).secondInterval);
+    EXPECT_GE(game.blocksDropped, 5u);
+    // The block that did not fit stands where it entered.
+    EXPECT_TRUE(game.playfield.block.blocked);
+    for (int i = 1; i <= game.settings.blockLength; ++i) {
+      const Cell stone = game.playfield.GetStone(i);
+      EXPECT_EQ(game.playfield.GetCell(stone.row, stone.column).colour, stone.colour);
+    }
+    const halloffame::HiscoreEntry& best = game.CurrentTable().entries[0];
+    EXPECT_EQ(best.Name(), "Bob") << "Esc is ignored in the name entry";
+    EXPECT_EQ(best.Score, game.CurrentTable().CurrentScore);
+    EXPECT_EQ(game.menu.menuIndex, kPlayItem);
+  });
+  ASSERT_EQ(status, 0) << m.text.err.str();
+}
+
+}  // namespace
+}  // namespace core::rig

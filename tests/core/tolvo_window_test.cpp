@@ -1,0 +1,97 @@
+// The game program itself in a real window on a virtual X server, started in a directory of
+// the data files as `make play` starts it.
+#include <gtest/gtest.h>
+// After the test framework, whose names the X headers' macros would otherwise replace.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mkassets/asset_files.h"
+#include "screen/screen_rig.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::FocusedWindow;
+using testing_support::GeometryOf;
+using testing_support::OutputOn;
+using testing_support::PaletteRgb;
+using testing_support::PixelMapping;
+using testing_support::TempDir;
+using testing_support::VirtualDisplay;
+
+// A pixel of the yellow frame around "Play New Game", which comes with the menu.
+std::pair<int, int> MenuFramePixel() {
+  screen::fixtures::ScreenRig r;
+  r.screen.HighlightItem(0);
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      if (r.At(x, y) == screen::kYellow) {
+        return {x, y};
+      }
+    }
+  }
+  return {-1, -1};
+}
+
+unsigned long ScreenPixel(const VirtualDisplay& x, int px, int py) {
+  Display* display = XOpenDisplay(x.Name().c_str());
+  if (display == nullptr) {
+    return 0xFFFFFFFFul;
+  }
+  XImage* image = XGetImage(display, DefaultRootWindow(display), px, py, 1, 1, AllPlanes, ZPixmap);
+  unsigned long pixel = 0xFFFFFFFFul;
+  if (image != nullptr) {
+    pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return pixel;
+}
+
+TEST(TolvoWindow, OpensWithTheTitleThenTheMenuAndEscEndsTheGame) {
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+  }
+  TempDir dir;
+  for (const assets::AssetFile& file : assets::AssetFiles()) {
+    dir.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
+  }
+  ChildProcess::Options options;
+  // The system's graphics driver keeps memory that the leak checker of the sanitizer builds
+  // cannot name; our own code's leaks are checked in process by the other tests.
+  options.environment = {"DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                         "LSAN_OPTIONS=detect_leaks=0"};
+  testing_support::CurrentDirectory here(dir.path());
+  ChildProcess tolvo({TOLVO}, options);
+  ASSERT_TRUE(tolvo.Started());
+  const std::string window = FocusedWindow(x, "tolvo");
+  ASSERT_FALSE(window.empty()) << "no window";
+  const PixelMapping map{GeometryOf(x, window), 2};
+
+  // The title stays for seven seconds; then the menu shows its frame.
+  const auto [fx, fy] = MenuFramePixel();
+  ASSERT_GE(fx, 0);
+  bool menu = false;
+  for (int tries = 0; tries < 600 && !menu; ++tries) {
+    menu = ScreenPixel(x, map.X(fx), map.Y(fy)) == PaletteRgb(screen::kYellow);
+    if (!menu) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ASSERT_TRUE(menu) << "no menu after 30 seconds";
+
+  OutputOn(x, {"xdotool", "key", "Escape"});
+  EXPECT_EQ(tolvo.Wait(20000), 0);
+  EXPECT_EQ(dir.Read("Tolvo.Scr").size(), 960u) << "the hiscore file is made at the start";
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include "halloffame/hiscore_screens.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/game_settings.h"
+#include "halloffame/hiscore.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "screen/screen_rig.h"
+
+namespace halloffame {
+namespace {
+
+using platform::KeyStroke;
+using screen::Position;
+using screen::fixtures::GlyphText;
+using screen::fixtures::ScreenRig;
+
+// The text in `cells` cells from (x, y); '?' where no glyph stands.
+std::string TextAt(ScreenRig& rig, int x, int y, std::size_t cells) {
+  return GlyphText(rig.frame(),
+                   Position{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}, cells,
+                   '?');
+}
+
+// The text of list row b, in `cells` cells.
+std::string RowText(ScreenRig& rig, int b, std::size_t cells) {
+  return TextAt(rig, 0, 36 + 12 * b, cells);
+}
+
+HiscoreEntry Entry(std::string_view name, std::int32_t score) {
+  HiscoreEntry e;
+  e.SetName(name);
+  e.Score = score;
+  return e;
+}
+
+std::string TwoDigits(int b) {
+  return (b < 10 ? " " : "") + std::to_string(b);
+}
+
+TEST(ShowScore, WritesTheScoreAndABlankAtTheScorePlace) {
+  for (const std::int32_t score : {0, 7, 1234567}) {
+    SCOPED_TRACE(score);
+    ScreenRig rig;
+    rig.Paint(5);
+    HiscoreTable table;
+    table.CurrentScore = score;
+    ShowScore(rig.screen, table);
+    const std::string text = "Score: " + std::to_string(score) + " ";
+    // Nothing before or after it is drawn.
+    EXPECT_EQ(TextAt(rig, 288, 50, text.size() + 2), "?" + text + "?");
+    EXPECT_EQ(rig.screen.cursor, (Position{300, 50}));
+  }
+}
+
+TEST(ShowList, AnEmptyTableShowsSixteenNumberedDashRows) {
+  for (const std::uint8_t mode : {core::Small, core::Normal, core::Large}) {
+    SCOPED_TRACE(int{mode});
+    ScreenRig rig(mode);
+    rig.Paint(5);
+    ShowList(rig.screen, HiscoreTable{}, mode);
+    const std::string title =
+        "Tolvo AllTime Hiscore List for Play Mode " + std::string(core::ModeNames[mode]) + ":";
+    EXPECT_EQ(TextAt(rig, 0, 0, title.size() + 1), title + "?");
+    for (int b = 0; b < kEntryCount; ++b) {
+      EXPECT_EQ(RowText(rig, b, 8), TwoDigits(b) + "; ---?") << "row " << b;
+    }
+    // The lines between hold nothing, and the screen was cleared.
+    EXPECT_EQ(TextAt(rig, 0, 12, 3), "???");
+    EXPECT_EQ(TextAt(rig, 0, 228, 3), "???");
+    EXPECT_EQ(rig.At(639, 479), 0);
+    EXPECT_EQ(rig.screen.cursor, (Position{0, 264}));
+  }
+}
+
+TEST(ShowList, RowsShowNameAndScoreUnpadded) {
+  // A name from a file the program did not write: length 200, bytes outside the font.
+  HiscoreEntry foreign = Entry("", 77);
+  foreign.nameLength = 200;
+  const std::string name15(
+      "A\x01\xC8\xFF"
+      "B\0\x80\x7F"
+      "\x1F Z\xFE"
+      "xyz",
+      15);
+  std::copy(name15.begin(), name15.end(), foreign.nameBytes.begin());
+
+  HiscoreTable table;
+  table.entries[0] = Entry("Ann", 100);
+  table.entries[3] = Entry("", 42);
+  table.entries[5] = foreign;
+  table.entries[7] = Entry("x", -5);
+  table.entries[12] = Entry("Fifteen letters", 123456789);
+  struct Case {
+    int row;
+    std::string text;
+  };
+  const Case cases[] = {
+      {0, " 0; Ann; 100"},
+      {3, " 3; ; 42"},
+      {5, " 5; A   B \x80\x7F  Z xyz; 77"},
+      {7, " 7; x; -5"},
+      {12, "12; Fifteen letters; 123456789"},
+      {13, "13; ---"},
+  };
+  ScreenRig rig;
+  ShowList(rig.screen, table, core::Normal);
+  for (const Case& c : cases) {
+    EXPECT_EQ(RowText(rig, c.row, c.text.size() + 1), c.text + "?") << "row " << c.row;
+  }
+}
+
+// Scores 160, 150, ..., 10 named "e0" to "e15".
+HiscoreTable FullTable() {
+  HiscoreTable table;
+  for (int i = 0; i < kEntryCount; ++i) {
+    table.entries[static_cast<std::size_t>(i)] = Entry("e" + std::to_string(i), 160 - 10 * i);
+  }
+  return table;
+}
+
+TEST(EnterScore, ShowsTheMessagesAndTakesTheNameIntoItsRow) {
+  HiscoreTable partOfList;
+  partOfList.entries[0] = Entry("e0", 100);
+  partOfList.entries[1] = Entry("e1", 50);
+  partOfList.entries[2] = Entry("e2", 50);
+  partOfList.entries[3] = Entry("e3", 10);
+  struct Case {
+    const char* what;
+    HiscoreTable table;
+    std::int32_t score;
+    int place;
+  };
+  const Case cases[] = {
+      {"a tie in the middle", partOfList, 50, 1},
+      {"a new best", FullTable(), 1000, 0},
+      {"a tie with the last of a full table", FullTable(), 10, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenRig rig(core::Large);
+    screen::Keyboard keyboard(rig.t.platform.keyboard);
+    HiscoreTable table = c.table;
+    table.CurrentScore = c.score;
+    // Esc does not end the entry; the case of the letters is kept.
+    rig.t.keys.Type("Ann");
+    rig.t.keys.Press(KeyStroke::Char(screen::kEsc));
+    rig.t.keys.Type("Lee");
+    rig.t.keys.Press(KeyStroke::Char(screen::kEnter));
+    int p = -1;
+    ASSERT_EQ(rig.t.Run([&] { p = EnterScore(rig.screen, keyboard, table, core::Large); }), 0)
+        << rig.t.text.err.str();
+    EXPECT_EQ(p, c.place);
+    EXPECT_EQ(rig.t.keys.left(), 0u);
+
+    const std::string title = "Tolvo AllTime Hiscore List for Play Mode Large:";
+    EXPECT_EQ(TextAt(rig, 0, 0, title.size()), title);
+    const std::vector<std::pair<int, std::string>> messages = {
+        {288, "Your final score is " + std::to_string(c.score) + "."},
+        {312, "This means that you made it into the hiscore list"},
+        {324, "at number " + std::to_string(c.place) + "!"},
+        {348, "Please enter your name; 15 letters max."},
+    };
+    for (const auto& [y, text] : messages) {
+      EXPECT_EQ(TextAt(rig, 0, y, text.size() + 1), text + "?") << "y " << y;
+    }
+    // The name stands in its row after the number, over 23 blanks.
+    const int y = 36 + 12 * p;
+    EXPECT_EQ(TextAt(rig, 0, y, 4), TwoDigits(p) + "; ");
+    EXPECT_EQ(TextAt(rig, 48, y, 24), "AnnLee" + std::string(17, ' ') + "?");
+    // The rows above are those of the entries before.
+    for (int b = 0; b < p; ++b) {
+      const HiscoreEntry& e = c.table.entries[static_cast<std::size_t>(b)];
+      const std::string row = TwoDigits(b) + "; " + e.Name() + "; " + std::to_string(e.Score);
+      EXPECT_EQ(RowText(rig, b, row.size()), row) << "row " << b;
+    }
+
+    EXPECT_EQ(table.entries[static_cast<std::size_t>(p)], Entry("AnnLee", c.score));
+    if (p < kEntryCount - 1) {
+      EXPECT_EQ(table.entries[static_cast<std::size_t>(p) + 1],
+                c.table.entries[static_cast<std::size_t>(p)]);
+    } else {
+      EXPECT_EQ(table.entries[14], c.table.entries[14]);
+    }
+    EXPECT_EQ(table.CurrentScore, c.score);
+    EXPECT_FALSE(keyboard.KeepCase);
+    EXPECT_FALSE(rig.screen.cursorShown);
+  }
+}
+
+TEST(EnterScore, TakesAtMostFifteenLetters) {
+  ScreenRig rig;
+  screen::Keyboard keyboard(rig.t.platform.keyboard);
+  HiscoreTable table;
+  table.CurrentScore = 3;
+  rig.t.keys.Type("Abcdefghijklmnopq");
+  rig.t.keys.Press(KeyStroke::Char(screen::kEnter));
+  ASSERT_EQ(rig.t.Run([&] { EnterScore(rig.screen, keyboard, table, core::Normal); }), 0);
+  EXPECT_EQ(table.entries[0], Entry("Abcdefghijklmno", 3));
+  EXPECT_EQ(TextAt(rig, 48, 36, 16), "Abcdefghijklmno ");
+}
+
+}  // namespace
+}  // namespace halloffame
