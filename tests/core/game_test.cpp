@@ -382,6 +382,25 @@ TEST(GameTurn, AChainScoresEachStoneByItsCycle) {
   EXPECT_GT(tunes[1].ms - tunes[0].ms, 250u + kTuneMs);
 }
 
+TEST(GameTurn, KeysTypedDuringTheCountdownActOnTheFirstBlock) {
+  // Typed in the first second: the first block goes to the left wall and drops at once.
+  GameOnMachine m("wait 100\nkey left left left left space\nwait 6000\nkey esc\n");
+  std::vector<std::string> bottom;
+  std::uint16_t landed = 0;
+  const int status = m.Run([&](Game& game) {
+    game.PlayGame();
+    bottom = testing_support::FieldRows(game.playfield, game.settings, 4);
+    landed = game.blocksDropped;
+  });
+  ASSERT_EQ(status, 0) << m.text.err.str();
+  EXPECT_EQ(landed, 1u);
+  EXPECT_EQ(bottom[0], ".......");
+  for (std::size_t r = 1; r < 4; ++r) {
+    EXPECT_NE(bottom[r][0], '.') << "row " << r;
+    EXPECT_EQ(bottom[r].substr(1), "......");
+  }
+}
+
 TEST(GameTurn, AGameToTheEndCountsTheLastBlockAndKeepsTheScheduleItReached) {
   GameOnMachine m("sync\ntype Bob\nkey esc enter\n");
   const int status = m.Run([&](Game& game) {
