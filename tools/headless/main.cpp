@@ -6,6 +6,7 @@
 
 #include "core/game.h"
 #include "editors/picedit/picture_editor.h"
+#include "editors/tuneedit/tune_editor.h"
 #include "platform/headless/runner.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 const std::vector<platform::headless::Program> kPrograms = {
     {"tolvo", core::RunTolvo},
     {"picedit", picedit::RunPicedit},
+    {"tuneedit", tuneedit::RunTuneedit},
 };
 
 }  // namespace

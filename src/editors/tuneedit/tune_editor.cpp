@@ -1,0 +1,335 @@
+#include "editors/tuneedit/tune_editor.h"
+
+#include <cmath>
+#include <string>
+
+#include "music/tune_file.h"
+#include "music/tune_set.h"
+#include "platform/record_file.h"
+
+namespace tuneedit {
+
+namespace {
+
+constexpr int kBlack = 0;
+constexpr int kLightGreen = 10;
+constexpr int kYellow = 14;
+constexpr int kWhite = 15;
+
+constexpr std::uint16_t kHighestRaised = 20000;  // no higher note is raised
+constexpr std::uint16_t kLowestLowered = 10;     // no lower note is lowered
+constexpr std::uint16_t kFrequencyStep = 10;
+constexpr std::uint8_t kLongestLengthened = 25;
+constexpr std::uint8_t kShortestShortened = 1;
+
+constexpr const char* kLoadPlace = "LoadTune";
+
+constexpr editors::ExtendedKey kExtendedKeys[] = {
+    {72, editors::kUp}, {80, editors::kDown}, {75, editors::kLeft}, {77, editors::kRight},
+    {73, kPgUp},        {81, kPgDn},          {82, kIns},           {83, kDel},
+};
+
+editors::EditorStyle Style() {
+  editors::EditorStyle style;
+  style.recordSize = music::kNoteRecordSize;
+  style.extendedKeys = kExtendedKeys;
+  for (const editors::KeyCode code :
+       {editors::KeyCode{'s'}, editors::KeyCode{'p'}, editors::kEsc, editors::kUp, editors::kDown,
+        editors::kLeft, editors::kRight, kIns, kDel, kBackspace, kPgUp, kPgDn}) {
+    style.allowedKeys += static_cast<char>(code);
+  }
+  style.loadBeforeGraphics = true;
+  style.closingQuestion = "Tune has been changed. Save to disk before exit? (Y/N)";
+  style.questionY = kQuestionY;
+  return style;
+}
+
+// The new tune: one note of 2500 Hz and 5 ms.
+EditorTune NewTune() {
+  EditorTune tune;
+  tune.Note(1) = music::kNewTune[0];
+  tune.count = 1;
+  tune.totalDuration = music::kNewTune[0].duration;
+  return tune;
+}
+
+}  // namespace
+
+TuneEditor::TuneEditor(platform::Platform& platform) : frame(platform, Style()) {}
+
+int TuneEditor::Run() {
+  return frame.Run(*this);
+}
+
+void TuneEditor::MakeNewDocument() {
+  tune = NewTune();
+  SaveDocument();
+}
+
+void TuneEditor::SaveDocument() {
+  music::WriteTuneFile(frame.platform, frame.DocumentName, tune.Notes());
+}
+
+void TuneEditor::LoadTune() {
+  platform::RecordFile& file = frame.DocumentFile();
+  file.Reset(kLoadPlace);
+  tune.count = 0;
+  tune.totalDuration = 0;
+  int count = 0;
+  while (!file.Eof(kLoadPlace)) {
+    ++count;
+    if (count > kMaxNotes) {
+      // The array holds 200 notes: a longer tune is refused, before graphics, untouched.
+      file.Close(kLoadPlace);
+      frame.platform.text.WriteLine("File '" + frame.DocumentName + "' holds more than " +
+                                    std::to_string(kMaxNotes) + " notes.");
+      frame.platform.text.WriteLine("A tune can have at most " + std::to_string(kMaxNotes) +
+                                    " notes; the file is left as it is.");
+      frame.platform.Halt(1);
+    }
+    music::NoteRecord record{};
+    file.Read(record, kLoadPlace);
+    tune.Note(count) = music::DecodeNote(record);
+    tune.totalDuration = static_cast<std::uint16_t>(tune.totalDuration + tune.Note(count).duration);
+  }
+  file.Close(kLoadPlace);
+  tune.count = static_cast<std::uint8_t>(count);
+  if (count == 0) {
+    // Nothing to show: the new tune stands in, and reaches the file only when saved.
+    tune = NewTune();
+  }
+}
+
+void TuneEditor::DrawDocument() {
+  previousCursorPosition = {600, 0};
+  cursorNote = 1;
+  cursorTime = 0;
+  ComputeScale();
+  cursorPosition = NotePosition(tune.Note(1).frequency, 0);
+  DrawHelpLines();
+  DrawTune();
+  DrawCursorMark();
+}
+
+void TuneEditor::ComputeScale() {
+  highestFrequency = 0;
+  lowestFrequency = 65535;
+  for (const music::Note& note : tune.Notes()) {
+    if (note.frequency < lowestFrequency) {
+      lowestFrequency = note.frequency;
+    }
+    if (note.frequency > highestFrequency) {
+      highestFrequency = note.frequency;
+    }
+  }
+  // A tune of no length is drawn on the scale of a 1 ms tune, all of it at the left edge.
+  const std::uint16_t total = tune.totalDuration == 0 ? std::uint16_t{1} : tune.totalDuration;
+  timeScale = static_cast<double>(frame.platform.graphics.GetMaxX()) / total;
+  pitchScale = 1.0;
+  if (highestFrequency != lowestFrequency) {
+    pitchScale = static_cast<double>(kPitchSpan) / (highestFrequency - lowestFrequency);
+  }
+}
+
+Point TuneEditor::NotePosition(std::uint16_t frequency, std::uint16_t time) const {
+  const auto above = static_cast<std::uint16_t>(frequency - lowestFrequency);
+  const int x = static_cast<int>(std::trunc(time * timeScale));
+  const int y = kLowestY - static_cast<int>(std::trunc(above * pitchScale));
+  return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+}
+
+void TuneEditor::DrawTune() {
+  platform::Graphics& g = frame.platform.graphics;
+  g.SetColor(kWhite);
+  g.ClearViewPort();
+  g.OutTextXY(0, 20, std::to_string(highestFrequency) + " Hz");
+  g.OutTextXY(0, kLowestY, std::to_string(lowestFrequency) + " Hz");
+  std::uint16_t t = 0;
+  int colour = kLightGreen;
+  for (const music::Note& note : tune.Notes()) {
+    const Point from = NotePosition(note.frequency, t);
+    g.MoveTo(from.x, from.y);
+    t = static_cast<std::uint16_t>(t + note.duration);
+    const Point to = NotePosition(note.frequency, t);
+    g.SetColor(colour);
+    g.LineTo(to.x, to.y);
+    colour = colour == kLightGreen ? kYellow : kLightGreen;
+  }
+  g.SetColor(kWhite);
+  g.OutTextXY(0, 0, "Duration of tune: " + std::to_string(tune.totalDuration) + " ms");
+  DrawHelpLines();
+}
+
+void TuneEditor::DrawHelpLines() {
+  platform::Graphics& g = frame.platform.graphics;
+  g.SetColor(kWhite);
+  const char* const help[] = {
+      "S          : save tune",
+      "P          : play tune",
+      "Esc        : end program",
+      "PgUp/Down  : move left/right",
+      "Ins/Del    : insert/delete note",
+      "Left/Right : in-/decrease the duration",
+      "Up/Down    : in-/decrease the frequency",
+  };
+  int y = 390;
+  for (const char* line : help) {
+    g.OutTextXY(0, y, line);
+    y += 10;
+  }
+}
+
+void TuneEditor::DrawCursorMark() {
+  platform::Graphics& g = frame.platform.graphics;
+  const Point& p = previousCursorPosition;
+  g.SetColor(kBlack);
+  g.Rectangle(p.x - 3, p.y - 3, p.x + 3, p.y + 3);
+  const Point& c = cursorPosition;
+  g.SetColor(kWhite);
+  g.Rectangle(c.x - 3, c.y - 3, c.x + 3, c.y + 3);
+  previousCursorPosition = cursorPosition;
+}
+
+void TuneEditor::MarkCursorNote() {
+  cursorPosition = NotePosition(CursorNote().frequency, cursorTime);
+  DrawCursorMark();
+}
+
+void TuneEditor::Redraw() {
+  ComputeScale();
+  DrawTune();
+  MarkCursorNote();
+}
+
+void TuneEditor::RaiseFrequency() {
+  if (CursorNote().frequency >= kHighestRaised) {
+    return;
+  }
+  CursorNote().frequency = static_cast<std::uint16_t>(CursorNote().frequency + kFrequencyStep);
+  Redraw();
+}
+
+void TuneEditor::LowerFrequency() {
+  if (CursorNote().frequency <= kLowestLowered) {
+    return;
+  }
+  CursorNote().frequency = static_cast<std::uint16_t>(CursorNote().frequency - kFrequencyStep);
+  Redraw();
+}
+
+void TuneEditor::LengthenNote() {
+  if (CursorNote().duration >= kLongestLengthened) {
+    return;
+  }
+  ++CursorNote().duration;
+  ++tune.totalDuration;
+  Redraw();
+}
+
+void TuneEditor::ShortenNote() {
+  if (CursorNote().duration <= kShortestShortened) {
+    return;
+  }
+  --CursorNote().duration;
+  --tune.totalDuration;
+  Redraw();
+}
+
+void TuneEditor::PreviousNote() {
+  if (cursorNote == 1) {
+    return;
+  }
+  --cursorNote;
+  cursorTime = static_cast<std::uint16_t>(cursorTime - CursorNote().duration);
+  MarkCursorNote();
+}
+
+void TuneEditor::NextNote() {
+  if (cursorNote == tune.count) {
+    return;
+  }
+  cursorTime = static_cast<std::uint16_t>(cursorTime + CursorNote().duration);
+  ++cursorNote;
+  MarkCursorNote();
+}
+
+void TuneEditor::InsertNote() {
+  if (tune.count == kMaxNotes) {
+    return;
+  }
+  // From the last note down, so that nothing is overwritten.
+  for (int i = tune.count; i >= cursorNote; --i) {
+    tune.Note(i + 1) = tune.Note(i);
+  }
+  tune.totalDuration = static_cast<std::uint16_t>(tune.totalDuration + CursorNote().duration);
+  ++tune.count;
+  Redraw();
+}
+
+void TuneEditor::DeleteNote() {
+  if (tune.count == 1) {
+    return;
+  }
+  tune.totalDuration = static_cast<std::uint16_t>(tune.totalDuration - CursorNote().duration);
+  for (int i = cursorNote; i < tune.count; ++i) {
+    tune.Note(i) = tune.Note(i + 1);
+  }
+  --tune.count;
+  ComputeScale();
+  DrawTune();
+  if (cursorNote > tune.count) {
+    --cursorNote;
+    cursorTime = static_cast<std::uint16_t>(cursorTime - CursorNote().duration);
+  }
+  MarkCursorNote();
+}
+
+void TuneEditor::PlayWholeTune() {
+  music::PlayTune(frame.platform.speaker, tune.Notes());
+}
+
+void TuneEditor::Act(editors::KeyCode key) {
+  switch (key) {
+    case editors::kUp:
+      RaiseFrequency();
+      break;
+    case editors::kDown:
+      LowerFrequency();
+      break;
+    case editors::kRight:
+      LengthenNote();
+      break;
+    case editors::kLeft:
+      ShortenNote();
+      break;
+    case kIns:
+      InsertNote();
+      break;
+    case kDel:
+    case kBackspace:
+      DeleteNote();
+      break;
+    case kPgUp:
+      PreviousNote();
+      return;
+    case kPgDn:
+      NextNote();
+      return;
+    case 'p':
+      PlayWholeTune();
+      return;
+    default:
+      return;
+  }
+  // Also when a bound stopped the change.
+  frame.Changed = true;
+}
+
+int RunTuneedit(platform::Platform& platform) {
+  return platform::RunProgram(platform, [&] {
+    TuneEditor editor(platform);
+    return editor.Run();
+  });
+}
+
+}  // namespace tuneedit
