@@ -56,8 +56,9 @@ void Game::MainMenu() {
   timer.interval = 700;
   while (!timer.Elapsed()) {
   }
+  screen.Clear();
   playfield.ClearField();
-  ShowMenuScreen();
+  DrawMenuScreen();
 
   bool quitRequested = false;
   while (!quitRequested) {
@@ -128,8 +129,7 @@ void Game::MainMenu() {
   screen.LeaveGraphics();
 }
 
-void Game::ShowMenuScreen() {
-  screen.Clear();
+void Game::DrawMenuScreen() {
   screen.DrawPit();
   screen.DrawField();
   menu.DrawMenu();
@@ -139,7 +139,8 @@ void Game::ShowMenuScreen() {
 void Game::ChangeMode() {
   // The mode is already selected; the pit takes its new width.
   playfield.ClearField();
-  ShowMenuScreen();
+  screen.Clear();
+  DrawMenuScreen();
 }
 
 void Game::ShowHallOfFame() {
@@ -147,7 +148,8 @@ void Game::ShowHallOfFame() {
   screen.WriteText("Press any key to return to main menu . . .");
   keyboard.WaitKey();
   keyboard.ReadKeyCode();
-  ShowMenuScreen();
+  screen.Clear();
+  DrawMenuScreen();
 }
 
 void Game::Countdown() {

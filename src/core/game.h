@@ -73,8 +73,8 @@ class Game {
   bool LoadHiscores();
   bool LoadTunes();
   void ShowHallOfFame();
-  // Clears the screen and draws the pit, the field and the menu with its frame.
-  void ShowMenuScreen();
+  // The pit, the field and the menu with its frame.
+  void DrawMenuScreen();
   void ChangeMode();
 };
 

@@ -106,9 +106,9 @@ Page RulesThree() {
   Paragraph(p, 1,
             {"The other option is the number of full rows to start",
              "with. These rows at the bottom of the field are",
-             "filled with stones when the game starts, but they",
-             "never hold a complete line, so not one of their",
-             "stones vanishes on its own. At first sight, then,",
+             "filled with stones when the game starts, but at the",
+             "start they hold no complete line, so none of their",
+             "stones vanish by themselves. At first sight, then,",
              "this option only makes the game harder."});
   Paragraph(p, 1,
             {"On the other hand, the speed of the game depends",

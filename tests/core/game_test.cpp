@@ -183,13 +183,21 @@ TEST(GameMenu, AModeChangeEmptiesThePitButKeepsStartRowsAndSound) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.Tunes().empty()) << "the sound was off";
 
+  // The stones of the last game's start rows stay in the pit; the pit above them is empty.
+  const auto pitRows = [](int firstRow, int lastRow) {
+    return [=](int x, int y) { return !(x < 290 && y >= 20 * firstRow - 20 && y < 20 * lastRow); };
+  };
   const Framebuffer abandoned = g.Shot("abandoned");
-  EXPECT_FALSE(SameScreen(abandoned, MenuScreen(Settings(Normal, 2, 0), kPlayItem)))
-      << "the start rows stay in the pit";
+  const Framebuffer emptyNormal = MenuScreen(Settings(Normal, 2, 0), kPlayItem);
+  EXPECT_EQ(PixelsDiffering(abandoned, emptyNormal, pitRows(1, 15)), 0);
+  EXPECT_GT(PixelsDiffering(abandoned, emptyNormal, pitRows(16, 17)), 0);
+
   EXPECT_TRUE(SameScreen(g.Shot("small"), MenuScreen(Settings(Small, 2, 0), kModeItem)));
-  // The next game fills two rows of the narrow pit.
+  // The next game fills the two bottom rows of the narrow pit.
   const Framebuffer game = g.Shot("small_game");
-  EXPECT_FALSE(SameScreen(game, g.Shot("small")));
+  const Framebuffer emptySmall = MenuScreen(Settings(Small, 2, 0), kModeItem);
+  EXPECT_EQ(PixelsDiffering(game, emptySmall, pitRows(1, 15)), 0);
+  EXPECT_GT(PixelsDiffering(game, emptySmall, pitRows(16, 17)), 0);
 }
 
 TEST(GameMenu, TheHallOfFameListWaitsForAKeyAndTheMenuComesBack) {
@@ -407,12 +415,17 @@ TEST(GameTurn, AGameToTheEndCountsTheLastBlockAndKeepsTheScheduleItReached) {
     game.PlayGame();
     EXPECT_EQ(game.timer.interval, SpeedAfter(game.blocksDropped).interval);
     EXPECT_EQ(game.timer.secondInterval, SpeedAfter(game.blocksDropped).secondInterval);
-    EXPECT_GE(game.blocksDropped, 5u);
-    // The block that did not fit stands where it entered.
+    // Blocks fall straight down the middle: with no stone removed, five fill the column up to
+    // row 3 and the sixth does not fit, yet counts.
+    ASSERT_EQ(game.CurrentTable().CurrentScore, 0);
+    EXPECT_EQ(game.blocksDropped, 6u);
+    // The block that did not fit is written where it entered.
     EXPECT_TRUE(game.playfield.block.blocked);
     for (int i = 1; i <= game.settings.blockLength; ++i) {
       const Cell stone = game.playfield.GetStone(i);
-      EXPECT_EQ(game.playfield.GetCell(stone.row, stone.column).colour, stone.colour);
+      const Cell cell = game.playfield.GetCell(stone.row, stone.column);
+      EXPECT_EQ(cell.state, Occupied);
+      EXPECT_EQ(cell.colour, stone.colour);
     }
     const halloffame::HiscoreEntry& best = game.CurrentTable().entries[0];
     EXPECT_EQ(best.Name(), "Bob") << "Esc is ignored in the name entry";
@@ -420,6 +433,31 @@ TEST(GameTurn, AGameToTheEndCountsTheLastBlockAndKeepsTheScheduleItReached) {
     EXPECT_EQ(game.menu.menuIndex, kPlayItem);
   });
   ASSERT_EQ(status, 0) << m.text.err.str();
+}
+
+TEST(GameTurn, AScoreThatDoesNotEnterTheTableAsksForNoNameAndWritesNothing) {
+  // Sixteen scores of 1000 in the Normal table; the game ends with no name entry (the script
+  // has no keys for one) and the file stays as it was.
+  GameOnMachine m;
+  std::vector<std::uint8_t> file;
+  for (int mode = 0; mode < 3; ++mode) {
+    for (int i = 0; i < 16; ++i) {
+      halloffame::HiscoreEntry entry;
+      entry.SetName("Best");
+      entry.Score = mode == Normal ? 1000 : -1;
+      const halloffame::EntryRecord record = halloffame::EncodeEntry(entry);
+      file.insert(file.end(), record.begin(), record.end());
+    }
+  }
+  const std::string bytes(file.begin(), file.end());
+  m.dir.Write(halloffame::kHiscoreFileName, bytes);
+  const int status = m.Run([&](Game& game) {
+    game.PlayGame();
+    EXPECT_FALSE(game.CurrentTable().Qualifies());
+    EXPECT_EQ(game.CurrentTable().entries[15].Score, 1000);
+  });
+  ASSERT_EQ(status, 0) << m.text.err.str();
+  EXPECT_EQ(m.dir.Read(halloffame::kHiscoreFileName), bytes);
 }
 
 }  // namespace

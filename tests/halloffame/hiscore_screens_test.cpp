@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -204,6 +205,19 @@ TEST(EnterScore, TakesAtMostFifteenLetters) {
   ASSERT_EQ(rig.t.Run([&] { EnterScore(rig.screen, keyboard, table, core::Normal); }), 0);
   EXPECT_EQ(table.entries[0], Entry("Abcdefghijklmno", 3));
   EXPECT_EQ(TextAt(rig, 48, 36, 16), "Abcdefghijklmno ");
+}
+
+TEST(EnterScore, RefusesAScoreThatDoesNotEnterTheTable) {
+  ScreenRig rig;
+  screen::Keyboard keyboard(rig.t.platform.keyboard);
+  HiscoreTable table;
+  for (HiscoreEntry& entry : table.entries) {
+    entry = Entry("Ann", 10);
+  }
+  table.CurrentScore = 9;
+  const HiscoreTable before = table;
+  EXPECT_THROW(EnterScore(rig.screen, keyboard, table, core::Normal), std::logic_error);
+  EXPECT_EQ(table.entries, before.entries);
 }
 
 }  // namespace
