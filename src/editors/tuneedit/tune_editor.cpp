@@ -122,9 +122,7 @@ void TuneEditor::ComputeScale() {
       highestFrequency = note.frequency;
     }
   }
-  // A tune of no length is drawn on the scale of a 1 ms tune, all of it at the left edge.
-  const std::uint16_t total = tune.totalDuration == 0 ? std::uint16_t{1} : tune.totalDuration;
-  timeScale = static_cast<double>(frame.platform.graphics.GetMaxX()) / total;
+  timeScale = static_cast<double>(frame.platform.graphics.GetMaxX()) / ScaledDuration();
   pitchScale = 1.0;
   if (highestFrequency != lowestFrequency) {
     pitchScale = static_cast<double>(kPitchSpan) / (highestFrequency - lowestFrequency);
@@ -133,9 +131,17 @@ void TuneEditor::ComputeScale() {
 
 Point TuneEditor::NotePosition(std::uint16_t frequency, std::uint16_t time) const {
   const auto above = static_cast<std::uint16_t>(frequency - lowestFrequency);
-  const int x = static_cast<int>(std::trunc(time * timeScale));
+  // time x 639 / total rather than time x (639 / total): the quotient's rounding would put the
+  // end of some tunes one pixel short of the right edge.
+  const int maxX = frame.platform.graphics.GetMaxX();
+  const int x = static_cast<int>(std::trunc(static_cast<double>(time) * maxX / ScaledDuration()));
   const int y = kLowestY - static_cast<int>(std::trunc(above * pitchScale));
   return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+}
+
+std::uint16_t TuneEditor::ScaledDuration() const {
+  // A tune of no length is drawn on the scale of a 1 ms tune, all of it at the left edge.
+  return tune.totalDuration == 0 ? std::uint16_t{1} : tune.totalDuration;
 }
 
 void TuneEditor::DrawTune() {

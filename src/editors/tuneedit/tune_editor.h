@@ -93,6 +93,8 @@ class TuneEditor : public editors::Document {
 
  private:
   music::Note& CursorNote() { return tune.Note(cursorNote); }
+  // The total duration the time scale divides by: never 0.
+  std::uint16_t ScaledDuration() const;
   // The end of every change to the tune: the view drawn anew and the mark on the cursor note.
   void Redraw();
   void MarkCursorNote();
