@@ -1,9 +1,6 @@
 // The game program itself in a real window on a virtual X server, started in a directory of
 // the data files as `make play` starts it.
 #include <gtest/gtest.h>
-// After the test framework, whose names the X headers' macros would otherwise replace.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <chrono>
 #include <optional>
@@ -15,6 +12,8 @@
 #include "screen/screen_rig.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+// After the test framework, whose names the X headers' macros would otherwise replace.
+#include "support/x_screen.h"
 
 namespace {
 
@@ -24,8 +23,10 @@ using testing_support::GeometryOf;
 using testing_support::OutputOn;
 using testing_support::PaletteRgb;
 using testing_support::PixelMapping;
+using testing_support::ScreenPixel;
 using testing_support::TempDir;
 using testing_support::VirtualDisplay;
+using testing_support::WindowEnvironment;
 
 // A pixel of the yellow frame around "Play New Game", which comes with the menu.
 std::pair<int, int> MenuFramePixel() {
@@ -41,21 +42,6 @@ std::pair<int, int> MenuFramePixel() {
   return {-1, -1};
 }
 
-unsigned long ScreenPixel(const VirtualDisplay& x, int px, int py) {
-  Display* display = XOpenDisplay(x.Name().c_str());
-  if (display == nullptr) {
-    return 0xFFFFFFFFul;
-  }
-  XImage* image = XGetImage(display, DefaultRootWindow(display), px, py, 1, 1, AllPlanes, ZPixmap);
-  unsigned long pixel = 0xFFFFFFFFul;
-  if (image != nullptr) {
-    pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-  }
-  XCloseDisplay(display);
-  return pixel;
-}
-
 TEST(TolvoWindow, OpensWithTheTitleThenTheMenuAndEscEndsTheGame) {
   VirtualDisplay x;
   if (!x.Running()) {
@@ -66,10 +52,7 @@ TEST(TolvoWindow, OpensWithTheTitleThenTheMenuAndEscEndsTheGame) {
     dir.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
   }
   ChildProcess::Options options;
-  // The system's graphics driver keeps memory that the leak checker of the sanitizer builds
-  // cannot name; our own code's leaks are checked in process by the other tests.
-  options.environment = {"DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                         "LSAN_OPTIONS=detect_leaks=0"};
+  options.environment = WindowEnvironment(x);
   testing_support::CurrentDirectory here(dir.path());
   ChildProcess tolvo({TOLVO}, options);
   ASSERT_TRUE(tolvo.Started());

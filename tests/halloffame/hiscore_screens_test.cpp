@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/game_settings.h"
+#include "foreign_name.h"
 #include "halloffame/hiscore.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
@@ -84,12 +85,7 @@ TEST(ShowList, RowsShowNameAndScoreUnpadded) {
   // A name from a file the program did not write: length 200, bytes outside the font.
   HiscoreEntry foreign = Entry("", 77);
   foreign.nameLength = 200;
-  const std::string name15(
-      "A\x01\xC8\xFF"
-      "B\0\x80\x7F"
-      "\x1F Z\xFE"
-      "xyz",
-      15);
+  const std::string& name15 = fixtures::kForeignName;
   std::copy(name15.begin(), name15.end(), foreign.nameBytes.begin());
 
   HiscoreTable table;

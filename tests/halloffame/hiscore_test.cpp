@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "foreign_name.h"
 #include "support/faulty_files.h"
 #include "support/temp_dir.h"
 #include "support/test_platform.h"
@@ -104,12 +105,7 @@ TEST(HiscoreEntry, EncodesTheStoredForm) {
 }
 
 TEST(HiscoreEntry, ARecordTheProgramDidNotWriteGoesBackAsItCame) {
-  const std::string name15(
-      "A\x01\xC8\xFF"
-      "B\0\x80\x7F"
-      "\x1F Z\xFE"
-      "xyz",
-      15);
+  const std::string& name15 = fixtures::kForeignName;
   const std::vector<std::string> records = {
       Record(200, name15, 0x80000010),
       Record(16, name15, 5),
@@ -360,12 +356,7 @@ TEST_F(HiscoreFileTest, AShortFileStopsWith100AndIsLeftAsItIs) {
 }
 
 TEST_F(HiscoreFileTest, AForeignRecordIsReadInItsBoundsAndSavedByteForByte) {
-  const std::string name15(
-      "A\x01\xC8\xFF"
-      "B\0\x80\x7F"
-      "\x1F Z\xFE"
-      "xyz",
-      15);
+  const std::string& name15 = fixtures::kForeignName;
   std::string content = DistinctFile();
   content.replace(0, 20, Record(200, name15, 0x80000010));
   content.replace(33 * 20, 20, Record(2, "abJUNK", 9));

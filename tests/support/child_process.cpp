@@ -201,6 +201,11 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
 
 VirtualDisplay::~VirtualDisplay() = default;
 
+std::vector<std::string> WindowEnvironment(const VirtualDisplay& x) {
+  return {"DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+          "LSAN_OPTIONS=detect_leaks=0"};
+}
+
 std::vector<std::string> OutputOn(const VirtualDisplay& x, const std::vector<std::string>& argv) {
   ChildProcess::Options options;
   options.environment = {"DISPLAY=" + x.Name()};

@@ -71,6 +71,11 @@ class VirtualDisplay {
   std::string problem_;
 };
 
+// What a program in a window on `x` needs in its environment: the display and no sound device.
+// The system's graphics driver keeps memory that the leak checker of the sanitizer builds
+// cannot name, so leak checking is off there; our own code's leaks are checked in process.
+std::vector<std::string> WindowEnvironment(const VirtualDisplay& x);
+
 // Runs a command (xdotool, say) on the display and answers its output lines.
 std::vector<std::string> OutputOn(const VirtualDisplay& x, const std::vector<std::string>& argv);
 

@@ -135,7 +135,12 @@ Point TuneEditor::NotePosition(std::uint16_t frequency, std::uint16_t time) cons
   // end of some tunes one pixel short of the right edge.
   const int maxX = frame.platform.graphics.GetMaxX();
   const int x = static_cast<int>(std::trunc(static_cast<double>(time) * maxX / ScaledDuration()));
-  const int y = kLowestY - static_cast<int>(std::trunc(above * pitchScale));
+  // Likewise above x 350 / range, so that the highest note stands on y = 20.
+  const double rise =
+      highestFrequency == lowestFrequency
+          ? above * pitchScale
+          : static_cast<double>(above) * kPitchSpan / (highestFrequency - lowestFrequency);
+  const int y = kLowestY - static_cast<int>(std::trunc(rise));
   return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
 }
 

@@ -21,7 +21,7 @@ inline constexpr editors::KeyCode kBackspace = 8;
 inline constexpr editors::KeyCode kDel = 20;
 
 // Where things stand on the screen.
-inline constexpr int kLowestY = 370;  // the lowest pitch; the highest is 350 pixels above
+inline constexpr int kLowestY = 370;  // the lowest pitch; the highest is kPitchSpan above
 inline constexpr int kPitchSpan = 350;
 inline constexpr int kQuestionY = 150;
 

@@ -35,10 +35,7 @@ using testing_support::VirtualDisplay;
 // picedit on `file` in a window on `x`, with standard output piped.
 ChildProcess::Options WindowOptions(const VirtualDisplay& x) {
   ChildProcess::Options options;
-  // The system's graphics driver keeps memory that the leak checker of the sanitizer builds
-  // cannot name; our own code's leaks are checked in process by the other tests.
-  options.environment = {"DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                         "LSAN_OPTIONS=detect_leaks=0"};
+  options.environment = testing_support::WindowEnvironment(x);
   options.pipeOutput = true;
   return options;
 }

@@ -1,8 +1,5 @@
 // The tune editor program itself, in a real window on a virtual X server.
 #include <gtest/gtest.h>
-// After the test framework, whose names the X headers' macros would otherwise replace.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <chrono>
 #include <string>
@@ -11,6 +8,8 @@
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+// After the test framework, whose names the X headers' macros would otherwise replace.
+#include "support/x_screen.h"
 
 namespace {
 
@@ -20,23 +19,10 @@ using testing_support::GeometryOf;
 using testing_support::OutputOn;
 using testing_support::PaletteRgb;
 using testing_support::PixelMapping;
+using testing_support::ScreenPixel;
 using testing_support::TempDir;
 using testing_support::VirtualDisplay;
-
-unsigned long ScreenPixel(const VirtualDisplay& x, int px, int py) {
-  Display* display = XOpenDisplay(x.Name().c_str());
-  if (display == nullptr) {
-    return 0xFFFFFFFFul;
-  }
-  XImage* image = XGetImage(display, DefaultRootWindow(display), px, py, 1, 1, AllPlanes, ZPixmap);
-  unsigned long pixel = 0xFFFFFFFFul;
-  if (image != nullptr) {
-    pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-  }
-  XCloseDisplay(display);
-  return pixel;
-}
+using testing_support::WindowEnvironment;
 
 TEST(TuneeditWindow, ShowsTheTuneAndAnUnchangedTuneEndsWithEsc) {
   VirtualDisplay x;
@@ -48,10 +34,7 @@ TEST(TuneeditWindow, ShowsTheTuneAndAnUnchangedTuneEndsWithEsc) {
   const std::string tune("\xC4\x09\x05", 3);
   const std::string file = dir.Write("new.tune", tune);
   ChildProcess::Options options;
-  // The system's graphics driver keeps memory that the leak checker of the sanitizer builds
-  // cannot name; our own code's leaks are checked in process by the other tests.
-  options.environment = {"DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                         "LSAN_OPTIONS=detect_leaks=0"};
+  options.environment = WindowEnvironment(x);
   ChildProcess tuneedit({TUNEEDIT, file}, options);
   ASSERT_TRUE(tuneedit.Started());
   const std::string window = FocusedWindow(x, "tuneedit");

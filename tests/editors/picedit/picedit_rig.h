@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "screen/screen_rig.h"
 #include "support/faulty_files.h"
+#include "support/key_strokes.h"
 #include "support/same_screen.h"
 #include "support/stepped_keys.h"
 #include "support/temp_dir.h"
@@ -33,36 +34,17 @@ using platform::Framebuffer;
 using platform::KeyStroke;
 using testing_support::SameScreen;
 
-inline KeyStroke Key(char c) {
-  return KeyStroke::Char(static_cast<std::uint8_t>(c));
-}
-inline KeyStroke Ext(std::uint8_t scan) {
-  return KeyStroke::Extended(scan);
-}
-inline constexpr KeyStroke kEscKey = KeyStroke::Char(27);
-inline constexpr KeyStroke kSpaceKey = KeyStroke::Char(' ');
-inline constexpr KeyStroke kUpKey = KeyStroke::Extended(72);
-inline constexpr KeyStroke kLeftKey = KeyStroke::Extended(75);
-inline constexpr KeyStroke kRightKey = KeyStroke::Extended(77);
-inline constexpr KeyStroke kDownKey = KeyStroke::Extended(80);
-
-inline std::vector<KeyStroke> Keys(std::string_view chars) {
-  std::vector<KeyStroke> keys;
-  for (char c : chars) {
-    keys.push_back(Key(c));
-  }
-  return keys;
-}
-inline std::vector<KeyStroke> Repeat(int n, KeyStroke key) {
-  return std::vector<KeyStroke>(static_cast<std::size_t>(n), key);
-}
-inline std::vector<KeyStroke> Join(std::initializer_list<std::vector<KeyStroke>> parts) {
-  std::vector<KeyStroke> keys;
-  for (const auto& part : parts) {
-    keys.insert(keys.end(), part.begin(), part.end());
-  }
-  return keys;
-}
+using testing_support::Ext;
+using testing_support::Join;
+using testing_support::kDownKey;
+using testing_support::kEscKey;
+using testing_support::Key;
+using testing_support::Keys;
+using testing_support::kLeftKey;
+using testing_support::kRightKey;
+using testing_support::kSpaceKey;
+using testing_support::kUpKey;
+using testing_support::Repeat;
 
 // A picture's colours by cell, x and y from 1 to 19 as the editor counts them.
 class Colours {

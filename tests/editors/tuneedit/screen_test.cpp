@@ -51,7 +51,7 @@ TEST(TuneeditScreen, NotesAreStrokesInAlternatingColoursScaledToTheWholeView) {
   }
 }
 
-TEST(TuneeditScreen, TheLastStrokeEndsAtTheRightEdgeWhateverTheTotal) {
+TEST(TuneeditScreen, TheLastStrokeEndsAtTheRightEdgeWhateverTheTotalAndRange) {
   // The scale is 639 / total, so the end of the tune falls on x = 639. In floating point
   // total * (639 / total) comes out just below 639 for totals such as 19, 38, 76, 152 and 293.
   struct Case {
@@ -59,10 +59,19 @@ TEST(TuneeditScreen, TheLastStrokeEndsAtTheRightEdgeWhateverTheTotal) {
     int y;  // of the last stroke
   };
   const std::vector<Case> cases = {
-      {{{2500, 1}}, 370},    {{{2500, 5}}, 370},   {{{2500, 7}}, 370},
-      {{{2500, 19}}, 370},   {{{2500, 38}}, 370},  {{{2500, 76}}, 370},
-      {{{2500, 152}}, 370},  {{{2500, 255}}, 370}, {{{1000, 255}, {2000, 38}}, 20},
+      {{{2500, 1}}, 370},
+      {{{2500, 5}}, 370},
+      {{{2500, 7}}, 370},
+      {{{2500, 19}}, 370},
+      {{{2500, 38}}, 370},
+      {{{2500, 76}}, 370},
+      {{{2500, 152}}, 370},
+      {{{2500, 255}}, 370},
+      {{{1000, 255}, {2000, 38}}, 20},
       {ManyNotes(200), 234},
+      // A range of 170 Hz, where 350 / range rounds down, still puts the highest on y = 20.
+      {{{1000, 5}, {1170, 5}}, 20},
+      {{{1000, 5}, {1079, 5}}, 20},
   };
   for (const Case& c : cases) {
     int total = 0;

@@ -19,6 +19,7 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "support/faulty_files.h"
+#include "support/key_strokes.h"
 #include "support/same_screen.h"
 #include "support/stepped_keys.h"
 #include "support/temp_dir.h"
@@ -33,40 +34,21 @@ using platform::KeyStroke;
 using testing_support::SameScreen;
 using Notes = std::vector<Note>;
 
-inline KeyStroke Key(char c) {
-  return KeyStroke::Char(static_cast<std::uint8_t>(c));
-}
-inline KeyStroke Ext(std::uint8_t scan) {
-  return KeyStroke::Extended(scan);
-}
-inline constexpr KeyStroke kEscKey = KeyStroke::Char(27);
-inline constexpr KeyStroke kBackspaceKey = KeyStroke::Char(8);
-inline constexpr KeyStroke kUpKey = KeyStroke::Extended(72);
-inline constexpr KeyStroke kPgUpKey = KeyStroke::Extended(73);
-inline constexpr KeyStroke kLeftKey = KeyStroke::Extended(75);
-inline constexpr KeyStroke kRightKey = KeyStroke::Extended(77);
-inline constexpr KeyStroke kDownKey = KeyStroke::Extended(80);
-inline constexpr KeyStroke kPgDnKey = KeyStroke::Extended(81);
-inline constexpr KeyStroke kInsKey = KeyStroke::Extended(82);
-inline constexpr KeyStroke kDelKey = KeyStroke::Extended(83);
-
-inline std::vector<KeyStroke> Keys(std::string_view chars) {
-  std::vector<KeyStroke> keys;
-  for (char c : chars) {
-    keys.push_back(Key(c));
-  }
-  return keys;
-}
-inline std::vector<KeyStroke> Repeat(int n, KeyStroke key) {
-  return std::vector<KeyStroke>(static_cast<std::size_t>(n), key);
-}
-inline std::vector<KeyStroke> Join(std::initializer_list<std::vector<KeyStroke>> parts) {
-  std::vector<KeyStroke> keys;
-  for (const auto& part : parts) {
-    keys.insert(keys.end(), part.begin(), part.end());
-  }
-  return keys;
-}
+using testing_support::Ext;
+using testing_support::Join;
+using testing_support::kBackspaceKey;
+using testing_support::kDelKey;
+using testing_support::kDownKey;
+using testing_support::kEscKey;
+using testing_support::Key;
+using testing_support::Keys;
+using testing_support::kInsKey;
+using testing_support::kLeftKey;
+using testing_support::kPgDnKey;
+using testing_support::kPgUpKey;
+using testing_support::kRightKey;
+using testing_support::kUpKey;
+using testing_support::Repeat;
 
 inline constexpr const char* kFileName = "a.tune";
 inline constexpr const char* kQuestion = "Tune has been changed. Save to disk before exit? (Y/N)";

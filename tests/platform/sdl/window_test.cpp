@@ -52,11 +52,7 @@ TEST(Window, ShowsTheFrameAndDeliversBiosKeys) {
     GTEST_SKIP() << "no X server for the window test: " << x.Problem();
   }
   ChildProcess::Options options;
-  // The system's graphics driver, loaded and unloaded at run time, keeps memory that the leak
-  // checker of the sanitizer builds can no longer name; our own code's leaks are checked in
-  // process by the other tests.
-  options.environment = {"DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                         "LSAN_OPTIONS=detect_leaks=0"};
+  options.environment = testing_support::WindowEnvironment(x);
   options.pipeInput = true;
   options.pipeOutput = true;
   ChildProcess demo({PLATFORM_DEMO}, options);

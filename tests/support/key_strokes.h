@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace testing_support {
+
+using platform::KeyStroke;
+
+inline KeyStroke Key(char c) {
+  return KeyStroke::Char(static_cast<std::uint8_t>(c));
+}
+inline KeyStroke Ext(std::uint8_t scan) {
+  return KeyStroke::Extended(scan);
+}
+inline constexpr KeyStroke kEscKey = KeyStroke::Char(27);
+inline constexpr KeyStroke kBackspaceKey = KeyStroke::Char(8);
+inline constexpr KeyStroke kSpaceKey = KeyStroke::Char(' ');
+inline constexpr KeyStroke kUpKey = KeyStroke::Extended(72);
+inline constexpr KeyStroke kPgUpKey = KeyStroke::Extended(73);
+inline constexpr KeyStroke kLeftKey = KeyStroke::Extended(75);
+inline constexpr KeyStroke kRightKey = KeyStroke::Extended(77);
+inline constexpr KeyStroke kDownKey = KeyStroke::Extended(80);
+inline constexpr KeyStroke kPgDnKey = KeyStroke::Extended(81);
+inline constexpr KeyStroke kInsKey = KeyStroke::Extended(82);
+inline constexpr KeyStroke kDelKey = KeyStroke::Extended(83);
+
+// Each character as a key.
+inline std::vector<KeyStroke> Keys(std::string_view chars) {
+  std::vector<KeyStroke> keys;
+  for (char c : chars) {
+    keys.push_back(Key(c));
+  }
+  return keys;
+}
+inline std::vector<KeyStroke> Repeat(int n, KeyStroke key) {
+  return std::vector<KeyStroke>(static_cast<std::size_t>(n), key);
+}
+inline std::vector<KeyStroke> Join(std::initializer_list<std::vector<KeyStroke>> parts) {
+  std::vector<KeyStroke> keys;
+  for (const auto& part : parts) {
+    keys.insert(keys.end(), part.begin(), part.end());
+  }
+  return keys;
+}
+
+}  // namespace testing_support
