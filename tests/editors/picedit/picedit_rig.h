@@ -21,6 +21,7 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "screen/screen_rig.h"
+#include "support/editor_platform.h"
 #include "support/faulty_files.h"
 #include "support/key_strokes.h"
 #include "support/same_screen.h"
@@ -95,14 +96,8 @@ inline std::vector<std::uint8_t> AsBytes(const std::string& text) {
 inline constexpr const char* kFileName = "stone.pic";
 
 // picedit run on "stone.pic" in a directory of its own, with keys handed over in groups.
-struct Picedit {
-  Picedit()
-      : here(dir.path()),
-        faulty(disk),
-        readOnly(faulty),
-        platform(platform::Backend{display, keys, speaker, clock, readOnly, text}, kFileName) {
-    keys.Watch(platform.graphics);
-  }
+struct Picedit : testing_support::EditorPlatform {
+  Picedit() : EditorPlatform(kFileName) {}
 
   int Run() { return RunPicedit(platform); }
 
@@ -111,27 +106,9 @@ struct Picedit {
   }
   std::vector<std::uint8_t> File() const { return AsBytes(dir.Read(kFileName)); }
   const Framebuffer& Screen() const { return platform.graphics.Frame(); }
-
-  testing_support::TempDir dir;
-  testing_support::CurrentDirectory here;
-  platform::DiskFileService disk;
-  testing_support::FaultyFileService faulty;
-  testing_support::ReadOnlyFiles readOnly;
-  testing_support::TestDisplay display;
-  testing_support::SteppedKeys keys;
-  testing_support::LoggingSpeaker speaker;
-  testing_support::FakeClock clock;
-  testing_support::CapturedText text;
-  platform::Platform platform;
 };
 
-// A graphics screen just started, to draw with the platform's own operations what the editor
-// ought to show.
-struct CleanScreen {
-  CleanScreen() { g.InitGraph(); }
-  testing_support::TestPlatform t;
-  platform::Graphics& g = t.platform.graphics;
-};
+using testing_support::CleanScreen;
 
 // The cursor's colour on a cell of `colour`.
 inline int CursorColourOn(int colour) {

@@ -18,6 +18,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
+#include "support/editor_platform.h"
 #include "support/faulty_files.h"
 #include "support/key_strokes.h"
 #include "support/same_screen.h"
@@ -73,14 +74,8 @@ inline Notes ManyNotes(int count) {
 }
 
 // tuneedit run on "a.tune" in a directory of its own, with keys handed over in groups.
-struct Tuneedit {
-  Tuneedit()
-      : here(dir.path()),
-        faulty(disk),
-        readOnly(faulty),
-        platform(platform::Backend{display, keys, speaker, clock, readOnly, text}, kFileName) {
-    keys.Watch(platform.graphics);
-  }
+struct Tuneedit : testing_support::EditorPlatform {
+  Tuneedit() : EditorPlatform(kFileName) {}
 
   int Run() { return RunTuneedit(platform); }
 
@@ -89,27 +84,9 @@ struct Tuneedit {
   std::string File() const { return dir.Read(kFileName); }
   const Framebuffer& Screen() const { return platform.graphics.Frame(); }
   const Framebuffer& ScreenAt(std::size_t i) const { return keys.screens().at(i); }
-
-  testing_support::TempDir dir;
-  testing_support::CurrentDirectory here;
-  platform::DiskFileService disk;
-  testing_support::FaultyFileService faulty;
-  testing_support::ReadOnlyFiles readOnly;
-  testing_support::TestDisplay display;
-  testing_support::SteppedKeys keys;
-  testing_support::LoggingSpeaker speaker;
-  testing_support::FakeClock clock;
-  testing_support::CapturedText text;
-  platform::Platform platform;
 };
 
-// A graphics screen just started, to draw with the platform's own operations what the editor
-// ought to show.
-struct CleanScreen {
-  CleanScreen() { g.InitGraph(); }
-  testing_support::TestPlatform t;
-  platform::Graphics& g = t.platform.graphics;
-};
+using testing_support::CleanScreen;
 
 struct Stroke {
   int x1, x2, y;
