@@ -1,7 +1,7 @@
 // Processor time the real machine takes while a program waits: blocked on a key (the goal:
 // under 1% of one core), polling the keyboard and the clock in a loop as the game does
-// between falls (each empty poll sleeps about a millisecond), and running the pause screen's
-// animation; and the pace of that animation.
+// between falls (each empty poll sleeps about a millisecond), running the pause screen's
+// animation, and a whole game's countdown and falling blocks; and the pace of the animation.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -12,14 +12,17 @@
 #include <string>
 #include <thread>
 
+#include "core/game.h"
 #include "core/game_settings.h"
 #include "core/playfield.h"
+#include "mkassets/asset_files.h"
 #include "pictures/picture.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_machine.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -167,6 +170,34 @@ void PauseScreen(benchmark::State& state) {
   }
 }
 BENCHMARK(PauseScreen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A game in the window with its data set and sound: the countdown's tunes, then blocks
+// falling on their own for four seconds, until Esc.
+void GameInProgress(benchmark::State& state) {
+  Scene scene(false);
+  testing_support::TempDir dir;
+  for (const assets::AssetFile& file : assets::AssetFiles()) {
+    dir.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
+  }
+  testing_support::CurrentDirectory here(dir.path());
+  for (auto _ : state) {
+    std::thread presser = PressEscAfter(9.0);
+    double spentCpu = 0;
+    double spentWall = 0;
+    platform::RunProgram(*scene.platform, [&] {
+      core::Game game(*scene.platform);
+      const double cpu = CpuSeconds();
+      const double wall = Seconds();
+      game.PlayGame();
+      spentWall = Seconds() - wall;
+      spentCpu = CpuSeconds() - cpu;
+      return 0;
+    });
+    presser.join();
+    Report(state, scene, spentCpu, spentWall, false);
+  }
+}
+BENCHMARK(GameInProgress)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // How many animation frames a second the window paces to (the goal: 60).
 void AnimationPace(benchmark::State& state) {

@@ -26,6 +26,9 @@ constexpr std::int64_t kHundredthNs = 10'000'000;
 constexpr std::int64_t kPastTheTickNs = 50'000;
 // A program reading the clock in a loop keeps the window alive, with fewer looks at it.
 constexpr std::int64_t kClockPumpNs = 4'000'000;
+// A program polling for keys looks at the window's events this often: a key waits at most this
+// long, well under a frame, and the empty polls between cost only their sleep.
+constexpr std::int64_t kKeyPumpNs = 3'000'000;
 // A blocked program changes nothing, so a wait only wakes for events or a due frame.
 constexpr int kLongWaitMs = 500;
 // The longest the machine sleeps in a delay before it looks at the window again.
@@ -387,7 +390,7 @@ void Machine::UsePortBuffer(KeyBuffer& buffer) {
 
 void Machine::PollKeys(KeyBuffer& buffer) {
   UsePortBuffer(buffer);
-  Service();
+  Service(kKeyPumpNs);
   if (window_ == nullptr) {
     terminal_.Poll(buffer);
   }
