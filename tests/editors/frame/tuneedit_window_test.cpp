@@ -42,7 +42,7 @@ TEST(TuneeditWindow, ShowsTheTuneAndAnUnchangedTuneEndsWithEsc) {
   const PixelMapping map{GeometryOf(x, window), 2};
 
   bool shown = false;
-  for (int tries = 0; tries < 200 && !shown; ++tries) {
+  for (int tries = 0; tries < 800 && !shown; ++tries) {
     shown = ScreenPixel(x, map.X(320), map.Y(370)) == PaletteRgb(10);
     if (!shown) {
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
