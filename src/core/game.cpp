@@ -54,8 +54,7 @@ bool Game::LoadTunes() {
 void Game::MainMenu() {
   menu.menuIndex = 0;
   timer.interval = 700;
-  while (!timer.Elapsed()) {
-  }
+  timer.WaitElapsed();
   screen.Clear();
   playfield.ClearField();
   DrawMenuScreen();
@@ -163,19 +162,16 @@ void Game::Countdown() {
   screen.LineDown();
   timer.Restart();
   for (int n = 3; n >= 1; --n) {
-    while (!timer.Elapsed()) {
-    }
+    timer.WaitElapsed();
     tunes.PlayRandomTune();
     screen.WriteText("Game starts in T minus " + std::to_string(n) + " second" +
                      (n != 1 ? "s" : "") + " . . . ");
   }
-  while (!timer.Elapsed()) {
-  }
+  timer.WaitElapsed();
   screen.WriteText("GAME ON!" + std::string(30, ' '));
   tunes.PlayRandomTune();
   timer.Restart();
-  while (!timer.Elapsed()) {
-  }
+  timer.WaitElapsed();
   screen.WriteText(std::string(8, ' '));
   screen.LineUp();
   screen.LineUp();

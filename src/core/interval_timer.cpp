@@ -34,12 +34,16 @@ bool IntervalTimer::Elapsed() {
   return false;
 }
 
+void IntervalTimer::WaitElapsed() {
+  while (!Elapsed()) {
+  }
+}
+
 void IntervalTimer::WaitSecondInterval() {
   const std::uint16_t kept = interval;
   interval = secondInterval;
   Restart();
-  while (!Elapsed()) {
-  }
+  WaitElapsed();
   interval = kept;
 }
 

@@ -25,6 +25,8 @@ class IntervalTimer {
   void Restart();
   // True, and restarted, once more than `interval` hundredths have passed since the start.
   bool Elapsed();
+  // Asks Elapsed until it answers true.
+  void WaitElapsed();
   // Waits, polling, for `secondInterval`; `interval` is kept.
   void WaitSecondInterval();
 
