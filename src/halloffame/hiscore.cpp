@@ -1,6 +1,7 @@
 #include "halloffame/hiscore.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/dos_errors.h"
 #include "platform/record_file.h"
@@ -59,6 +60,9 @@ bool HiscoreTable::Qualifies() const {
 }
 
 int HiscoreTable::Insert() {
+  if (!Qualifies()) {
+    throw std::logic_error("Insert: the score does not enter the table");
+  }
   // On a tie the new score goes above the older one.
   int k = kEntryCount - 1;
   while (k >= 0 && entries[static_cast<std::size_t>(k)].Score <= CurrentScore) {

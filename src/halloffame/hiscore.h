@@ -46,7 +46,8 @@ struct HiscoreTable {
   // Whether CurrentScore enters the table: at least the score of the last entry.
   bool Qualifies() const;
   // Makes room for CurrentScore and answers its place p; entry p keeps its old content until
-  // the name is taken. Only for a table that Qualifies.
+  // the name is taken. A table that does not qualify has no place for it: that is a program
+  // fault (std::logic_error), and nothing moves.
   int Insert();
 
   std::int32_t CurrentScore = 0;

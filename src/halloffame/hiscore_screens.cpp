@@ -1,6 +1,5 @@
 #include "halloffame/hiscore_screens.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "core/game_settings.h"
@@ -52,9 +51,6 @@ void ShowList(screen::Screen& screen, const HiscoreTable& table, std::uint8_t mo
 
 int EnterScore(screen::Screen& screen, screen::Keyboard& keyboard, HiscoreTable& table,
                std::uint8_t mode) {
-  if (!table.Qualifies()) {
-    throw std::logic_error("EnterScore: the score does not enter the table");
-  }
   const int p = table.Insert();
   ShowList(screen, table, mode);
   LinesDown(screen, 2);

@@ -14,8 +14,7 @@ void ShowScore(screen::Screen& screen, const HiscoreTable& table);
 // lines below the last row.
 void ShowList(screen::Screen& screen, const HiscoreTable& table, std::uint8_t mode);
 // Inserts CurrentScore, shows the list and the messages, and takes the player's name into the
-// new row. Answers the new entry's place. Only for a table that Qualifies; for another it is a
-// program fault (std::logic_error).
+// new row. Answers the new entry's place. Only for a table that Qualifies, as for Insert.
 int EnterScore(screen::Screen& screen, screen::Keyboard& keyboard, HiscoreTable& table,
                std::uint8_t mode);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -225,6 +226,9 @@ TEST(HiscoreTable, ALowerScoreThanAFullTablesLastDoesNotQualify) {
   HiscoreTable table = TableOf(Full(10));
   table.CurrentScore = 9;
   EXPECT_FALSE(table.Qualifies());
+  const HiscoreTable before = table;
+  EXPECT_THROW(table.Insert(), std::logic_error);
+  EXPECT_EQ(table.entries, before.entries);
   table.CurrentScore = 10;
   EXPECT_TRUE(table.Qualifies());
   // A negative last score from a foreign file compares as signed.
