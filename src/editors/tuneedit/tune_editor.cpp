@@ -122,24 +122,18 @@ void TuneEditor::ComputeScale() {
       highestFrequency = note.frequency;
     }
   }
-  timeScale = static_cast<double>(frame.platform.graphics.GetMaxX()) / ScaledDuration();
-  pitchScale = 1.0;
-  if (highestFrequency != lowestFrequency) {
-    pitchScale = static_cast<double>(kPitchSpan) / (highestFrequency - lowestFrequency);
-  }
 }
 
 Point TuneEditor::NotePosition(std::uint16_t frequency, std::uint16_t time) const {
+  // The scales are 639 / total pixels per ms and 350 / range pixels per Hz (1 for a tune of
+  // one pitch). They multiply after the products: time x (639 / total) would put the end of
+  // some tunes one pixel short of the right edge, and the highest note of some ranges one
+  // pixel below y = 20.
   const auto above = static_cast<std::uint16_t>(frequency - lowestFrequency);
-  // time x 639 / total rather than time x (639 / total): the quotient's rounding would put the
-  // end of some tunes one pixel short of the right edge.
   const int maxX = frame.platform.graphics.GetMaxX();
   const int x = static_cast<int>(std::trunc(static_cast<double>(time) * maxX / ScaledDuration()));
-  // Likewise above x 350 / range, so that the highest note stands on y = 20.
-  const double rise =
-      highestFrequency == lowestFrequency
-          ? above * pitchScale
-          : static_cast<double>(above) * kPitchSpan / (highestFrequency - lowestFrequency);
+  const int range = highestFrequency - lowestFrequency;
+  const double rise = range == 0 ? above : static_cast<double>(above) * kPitchSpan / range;
   const int y = kLowestY - static_cast<int>(std::trunc(rise));
   return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
 }

@@ -63,7 +63,10 @@ class TuneEditor : public editors::Document {
   // Reads the file into the tune. A file of more than 200 notes is refused, and one without a
   // whole note is taken as the new tune.
   void LoadTune();
+  // The highest and lowest frequency, from which, with the total duration, the view's scales
+  // follow.
   void ComputeScale();
+  // Where frequency f at time t (ms) stands in the view.
   Point NotePosition(std::uint16_t frequency, std::uint16_t time) const;
   void DrawTune();
   void DrawHelpLines();
@@ -84,8 +87,6 @@ class TuneEditor : public editors::Document {
   EditorTune tune;
   std::uint16_t highestFrequency = 0;
   std::uint16_t lowestFrequency = 0;
-  double timeScale = 0;   // pixels per ms
-  double pitchScale = 0;  // pixels per Hz
   std::uint16_t cursorNote = 1;
   std::uint16_t cursorTime = 0;
   Point cursorPosition;
@@ -93,7 +94,7 @@ class TuneEditor : public editors::Document {
 
  private:
   music::Note& CursorNote() { return tune.Note(cursorNote); }
-  // The total duration the time scale divides by: never 0.
+  // The total duration the time scale divides 639 by: never 0.
   std::uint16_t ScaledDuration() const;
   // The end of every change to the tune: the view drawn anew and the mark on the cursor note.
   void Redraw();
