@@ -11,6 +11,7 @@ namespace editors {
 namespace {
 
 constexpr int kWhite = 15;
+constexpr int kLineSpacing = 10;
 
 }  // namespace
 
@@ -47,6 +48,13 @@ bool EditorFrame::FileExists() {
 
 void EditorFrame::StartGraphics() {
   platform.graphics.InitGraph();
+}
+
+void EditorFrame::WriteLines(int x, int y, std::span<const char* const> lines) {
+  for (const char* line : lines) {
+    platform.graphics.OutTextXY(x, y, line);
+    y += kLineSpacing;
+  }
 }
 
 KeyCode EditorFrame::ReadEditorKey() {

@@ -81,6 +81,10 @@ class EditorFrame {
 
   platform::RecordFile& DocumentFile() { return *documentFile_; }
 
+  // Writes `lines` one under the other from (x, y) in the drawing colour, a line every 10
+  // pixels, as the editors' 8 x 8 text stands.
+  void WriteLines(int x, int y, std::span<const char* const> lines);
+
   std::string DocumentName;
   bool Changed = false;
   bool Finished = false;

@@ -69,11 +69,7 @@ void PictureEditor::DrawHelpText() {
       "Cursorkeys : move the cursor",
       "+ and -    : change the color in use",
   };
-  int y = 300;
-  for (const char* line : help) {
-    g.OutTextXY(0, y, line);
-    y += 10;
-  }
+  frame.WriteLines(0, 300, help);
 }
 
 void PictureEditor::DrawCell(int x, int y, int colour) {

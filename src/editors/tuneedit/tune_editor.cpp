@@ -166,8 +166,7 @@ void TuneEditor::DrawTune() {
 }
 
 void TuneEditor::DrawHelpLines() {
-  platform::Graphics& g = frame.platform.graphics;
-  g.SetColor(kWhite);
+  frame.platform.graphics.SetColor(kWhite);
   const char* const help[] = {
       "S          : save tune",
       "P          : play tune",
@@ -177,11 +176,7 @@ void TuneEditor::DrawHelpLines() {
       "Left/Right : in-/decrease the duration",
       "Up/Down    : in-/decrease the frequency",
   };
-  int y = 390;
-  for (const char* line : help) {
-    g.OutTextXY(0, y, line);
-    y += 10;
-  }
+  frame.WriteLines(0, 390, help);
 }
 
 void TuneEditor::DrawCursorMark() {
