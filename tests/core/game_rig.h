@@ -14,11 +14,10 @@
 #include "pictures/picture.h"
 #include "pictures/resources.h"
 #include "platform/framebuffer.h"
-#include "platform/headless/machine.h"
 #include "platform/headless/runner.h"
-#include "platform/headless/script.h"
 #include "platform/platform.h"
 #include "screen/screen_rig.h"
+#include "support/headless_platform.h"
 #include "support/png_reader.h"
 #include "support/temp_dir.h"
 #include "support/test_platform.h"
@@ -68,6 +67,17 @@ struct SpeakerChange {
   int hz = 0;
 };
 
+// The tunes among speaker changes, as (ms, tune number).
+inline std::vector<SpeakerChange> TunesIn(const std::vector<SpeakerChange>& changes) {
+  std::vector<SpeakerChange> tunes;
+  for (const SpeakerChange& c : changes) {
+    if (c.hz > kTuneHz && c.hz <= kTuneHz + 9) {
+      tunes.push_back({c.ms, c.hz - kTuneHz});
+    }
+  }
+  return tunes;
+}
+
 // One run of the game through the headless runner.
 struct GameRun {
   int status = -1;
@@ -77,15 +87,7 @@ struct GameRun {
   Framebuffer screen;  // as it was at the end, or when graphics was left
 
   // The tunes that played, in order, with the time each began.
-  std::vector<SpeakerChange> Tunes() const {
-    std::vector<SpeakerChange> tunes;
-    for (const SpeakerChange& c : speaker) {
-      if (c.hz > kTuneHz && c.hz <= kTuneHz + 9) {
-        tunes.push_back({c.ms, c.hz - kTuneHz});
-      }
-    }
-    return tunes;
-  }
+  std::vector<SpeakerChange> Tunes() const { return TunesIn(speaker); }
 };
 
 // The game on the test data set in a directory of its own, run by the headless runner.
@@ -144,61 +146,36 @@ class GameDir {
 // The game's records on the headless machine, in process, for a test to set up and drive one
 // step of the game. The machine's clock starts at 12:00:00.00; keys come from `script`.
 struct GameOnMachine {
-  explicit GameOnMachine(const std::string& script = "")
-      : here(dir.path()),
-        machine(ParsedScript(script), {}, err),
-        display(machine),
-        keys(machine),
-        speaker(machine),
-        clock(machine, {12, 0, 0, 0}),
-        platform(platform::Backend{display, keys, speaker, clock, files, text}, "") {
+  explicit GameOnMachine(const std::string& script = "") : here(dir.path()), headless(script) {
     WriteDataSet(dir);
-  }
-
-  static platform::headless::Script ParsedScript(const std::string& text) {
-    platform::headless::Script script;
-    std::string problem;
-    EXPECT_TRUE(platform::headless::ParseScript(text, script, problem)) << problem;
-    return script;
   }
 
   // Runs `body` with the game made (start-up done) and answers the exit status.
   template <typename Body>
   int Run(Body&& body) {
-    return platform::RunProgram(platform, [&] {
-      Game game(platform);
+    return platform::RunProgram(headless.platform, [&] {
+      Game game(headless.platform);
       body(game);
       return 0;
     });
   }
 
-  // The speaker log's tunes since `from`, as (ms, tune number).
+  // The speaker log's tunes since line `from`, as (ms, tune number).
   std::vector<SpeakerChange> TunesSince(std::size_t from) const {
-    std::vector<SpeakerChange> tunes;
-    const auto& log = machine.SpeakerLog();
+    std::vector<SpeakerChange> changes;
+    const auto& log = headless.machine.SpeakerLog();
     for (std::size_t i = from; i < log.size(); ++i) {
       std::istringstream line(log[i]);
       SpeakerChange c;
       line >> c.ms >> c.hz;
-      if (c.hz > kTuneHz && c.hz <= kTuneHz + 9) {
-        tunes.push_back({c.ms, c.hz - kTuneHz});
-      }
+      changes.push_back(c);
     }
-    return tunes;
+    return TunesIn(changes);
   }
 
   testing_support::TempDir dir;
   testing_support::CurrentDirectory here;
-  std::ostringstream err;
-  platform::headless::Machine machine;
-  platform::headless::HeadlessDisplay display;
-  platform::headless::HeadlessKeys keys;
-  platform::headless::HeadlessSpeaker speaker;
-  platform::headless::HeadlessClock clock;
-  platform::DiskFileService disk;
-  platform::FileService& files = disk;
-  testing_support::CapturedText text;
-  platform::Platform platform;
+  testing_support::HeadlessPlatform headless;
 };
 
 }  // namespace core::rig

@@ -374,13 +374,13 @@ TEST(GameTurn, AChainScoresEachStoneByItsCycle) {
         {"2......", "2......", "1......", "1......", "1......", "2......", "2......"});
     game.CurrentTable().CurrentScore = 5;
     game.timer.secondInterval = 25;
-    started = m.machine.Now();
-    logged = m.machine.SpeakerLog().size();
+    started = m.headless.machine.Now();
+    logged = m.headless.machine.SpeakerLog().size();
     game.RemovalCycles();
     score = game.CurrentTable().CurrentScore;
     field = testing_support::FieldRows(game.playfield, game.settings, 7);
   });
-  ASSERT_EQ(status, 0) << m.text.err.str();
+  ASSERT_EQ(status, 0) << m.headless.text.err.str();
   EXPECT_EQ(score, 5 + 11);
   EXPECT_EQ(field, std::vector<std::string>(7, "......."));
   // A pause of more than a quarter second, then a tune, after each cycle that removed stones.
@@ -400,7 +400,7 @@ TEST(GameTurn, KeysTypedDuringTheCountdownActOnTheFirstBlock) {
     bottom = testing_support::FieldRows(game.playfield, game.settings, 4);
     landed = game.blocksDropped;
   });
-  ASSERT_EQ(status, 0) << m.text.err.str();
+  ASSERT_EQ(status, 0) << m.headless.text.err.str();
   EXPECT_EQ(landed, 1u);
   EXPECT_EQ(bottom[0], ".......");
   for (std::size_t r = 1; r < 4; ++r) {
@@ -432,7 +432,7 @@ TEST(GameTurn, AGameToTheEndCountsTheLastBlockAndKeepsTheScheduleItReached) {
     EXPECT_EQ(best.Score, game.CurrentTable().CurrentScore);
     EXPECT_EQ(game.menu.menuIndex, kPlayItem);
   });
-  ASSERT_EQ(status, 0) << m.text.err.str();
+  ASSERT_EQ(status, 0) << m.headless.text.err.str();
 }
 
 TEST(GameTurn, AScoreThatDoesNotEnterTheTableAsksForNoNameAndWritesNothing) {
@@ -456,7 +456,7 @@ TEST(GameTurn, AScoreThatDoesNotEnterTheTableAsksForNoNameAndWritesNothing) {
     EXPECT_FALSE(game.CurrentTable().Qualifies());
     EXPECT_EQ(game.CurrentTable().entries[15].Score, 1000);
   });
-  ASSERT_EQ(status, 0) << m.text.err.str();
+  ASSERT_EQ(status, 0) << m.headless.text.err.str();
   EXPECT_EQ(m.dir.Read(halloffame::kHiscoreFileName), bytes);
 }
 

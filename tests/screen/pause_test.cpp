@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/headless/machine.h"
 #include "platform/headless/png_writer.h"
-#include "platform/headless/script.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen_rig.h"
+#include "support/headless_platform.h"
 #include "support/same_screen.h"
 #include "support/scripted_random.h"
 
@@ -176,19 +174,8 @@ TEST(Pause, Shot) {
 }
 
 TEST(Pause, OnTheHeadlessMachineOnlyItsPollsMoveTheClock) {
-  using namespace platform::headless;
-  Script script;
-  std::string problem;
-  ASSERT_TRUE(ParseScript("wait 50\nkey x\n", script, problem)) << problem;
-  std::ostringstream err;
-  Machine machine(std::move(script), Machine::Options{}, err);
-  HeadlessDisplay display(machine);
-  HeadlessKeys keys(machine);
-  HeadlessSpeaker speaker(machine);
-  HeadlessClock clock(machine, {12, 0, 0, 0});
-  testing_support::CapturedText text;
-  platform::DiskFileService files;
-  platform::Platform platform(platform::Backend{display, keys, speaker, clock, files, text}, "");
+  testing_support::HeadlessPlatform headless("wait 50\nkey x\n");
+  platform::Platform& platform = headless.platform;
 
   const pictures::GamePictures pictures = fixtures::SyntheticPictures();
   const core::GameSettings settings = fixtures::ModeSettings(core::Normal);
@@ -198,7 +185,7 @@ TEST(Pause, OnTheHeadlessMachineOnlyItsPollsMoveTheClock) {
   screen.Pause(keyboard);
 
   // One millisecond for each pass's empty poll until the key came at 50 ms.
-  EXPECT_EQ(machine.Now(), 50u);
+  EXPECT_EQ(headless.machine.Now(), 50u);
   EXPECT_FALSE(keyboard.KeyWaiting());
 }
 
