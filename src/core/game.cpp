@@ -57,7 +57,7 @@ void Game::MainMenu() {
   timer.WaitElapsed();
   screen.Clear();
   playfield.ClearField();
-  DrawMenuScreen();
+  menu.DrawMenuScreen();
 
   bool quitRequested = false;
   while (!quitRequested) {
@@ -128,18 +128,11 @@ void Game::MainMenu() {
   screen.LeaveGraphics();
 }
 
-void Game::DrawMenuScreen() {
-  screen.DrawPit();
-  screen.DrawField();
-  menu.DrawMenu();
-  menu.ShowHighlight();
-}
-
 void Game::ChangeMode() {
   // The mode is already selected; the pit takes its new width.
   playfield.ClearField();
   screen.Clear();
-  DrawMenuScreen();
+  menu.DrawMenuScreen();
 }
 
 void Game::ShowHallOfFame() {
@@ -148,7 +141,7 @@ void Game::ShowHallOfFame() {
   keyboard.WaitKey();
   keyboard.ReadKeyCode();
   screen.Clear();
-  DrawMenuScreen();
+  menu.DrawMenuScreen();
 }
 
 void Game::Countdown() {

@@ -73,8 +73,6 @@ class Game {
   bool LoadHiscores();
   bool LoadTunes();
   void ShowHallOfFame();
-  // The pit, the field and the menu with its frame.
-  void DrawMenuScreen();
   void ChangeMode();
 };
 

@@ -216,10 +216,7 @@ void ShowInstructions(screen::Screen& screen, screen::Keyboard& keyboard, Menu& 
     keyboard.ReadKeyCode();
   }
   screen.Clear();
-  screen.DrawPit();
-  screen.DrawField();
-  menu.DrawMenu();
-  menu.ShowHighlight();
+  menu.DrawMenuScreen();
 }
 
 }  // namespace core

@@ -66,4 +66,11 @@ void Menu::ShowHighlight() {
   screen.HighlightItem(menuIndex);
 }
 
+void Menu::DrawMenuScreen() {
+  screen.DrawPit();
+  screen.DrawField();
+  DrawMenu();
+  ShowHighlight();
+}
+
 }  // namespace core

@@ -35,6 +35,9 @@ struct Menu {
   void DrawOptionLines();
   // The frame around item menuIndex.
   void ShowHighlight();
+  // The menu screen, on a screen the caller has cleared: the pit, the field and the menu with
+  // its frame.
+  void DrawMenuScreen();
 
   std::int8_t menuIndex = 0;  // the current item, 0..6
 
