@@ -12,7 +12,7 @@ constexpr const char* kWritePlace = "WriteTuneFile";
 }  // namespace
 
 Tune ReadTuneFile(platform::Platform& platform, const std::string& name) {
-  platform::RecordFile file(platform, name, kNoteRecordSize);
+  platform::RecordFile file(platform, name, kNoteRecordSize, platform::Access::kReadOnly);
   file.Reset(kReadPlace);
   // Counting stops at 256 rather than wrapping, so a longer file cannot pass for a short one.
   NoteRecord scratch{};

@@ -23,7 +23,8 @@ struct Tune {
 
 // Reads a tune file in two passes, counting its whole records first so the notes are allocated
 // once at their size. A file of more than 256 notes is read as its first 256. A file without a
-// whole record, a missing or a read-only one is the run-time error stop (100, 2, 5).
+// whole record, a missing or an unreadable one is the run-time error stop (100, 2, 5). The file
+// is opened for reading only.
 Tune ReadTuneFile(platform::Platform& platform, const std::string& name);
 
 // Creates the file anew (replacing any old one) holding `notes`, one record each.

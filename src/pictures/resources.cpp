@@ -17,13 +17,14 @@ void ReadPictureBlock(platform::RecordFile& file, Picture& slot, std::uint16_t n
 }
 
 void LoadResources(platform::Platform& platform, screen::Screen& screen, GamePictures& pictures) {
-  platform::RecordFile file(platform, kTitleFile, 1);
+  platform::RecordFile file(platform, kTitleFile, 1, platform::Access::kReadOnly);
   file.Reset(kPlace);
   ReadPictureBlock(file, pictures.title, kTitleRecordLength);
   file.Close(kPlace);
 
   for (std::size_t k = 1; k <= kStoneCount; ++k) {
-    platform::RecordFile stone(platform, "Tolvo.p" + std::to_string(k), 1);
+    platform::RecordFile stone(platform, "Tolvo.p" + std::to_string(k), 1,
+                               platform::Access::kReadOnly);
     stone.Reset(kPlace);
     ReadPictureBlock(stone, pictures.stones[k], kStoneRecordLength);
     stone.Close(kPlace);
@@ -31,7 +32,7 @@ void LoadResources(platform::Platform& platform, screen::Screen& screen, GamePic
 
   screen.ShowTitle();
 
-  platform::RecordFile glyphs(platform, kGlyphFile, 1);
+  platform::RecordFile glyphs(platform, kGlyphFile, 1, platform::Access::kReadOnly);
   glyphs.Reset(kPlace);
   for (Picture& glyph : pictures.glyphs) {
     ReadPictureBlock(glyphs, glyph, kGlyphRecordLength);

@@ -1,5 +1,6 @@
 #include "platform/file_service.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,24 +128,37 @@ int FollowLinks(const std::string& name, std::string& path, bool& exists, struct
   return ELOOP;
 }
 
-// Creates a new file ".NAME.XXXXXX" beside `target`; -1 with errno when it cannot.
-int CreateTemp(const std::string& target, mode_t mode, std::string& temp) {
-  static thread_local std::mt19937_64 generator{std::random_device{}() ^
-                                                (static_cast<std::uint64_t>(getpid()) << 32)};
-  static constexpr char kLetters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kSuffixLength = 6;
+
+// A temporary file beside `target` is named ".NAME.XXXXXX": the directory, then this.
+std::string TempPrefix(const std::string& target) {
+  return "." + BaseOf(target).substr(0, kMaxTempStem) + ".";
+}
+
+std::string TempStem(const std::string& target) {
   std::string stem = DirectoryOf(target);
   if (stem.back() != '/') {
     stem += '/';
   }
-  stem += '.';
-  stem += BaseOf(target).substr(0, kMaxTempStem);
-  stem += '.';
+  return stem + TempPrefix(target);
+}
+
+std::string RandomTempName(const std::string& stem) {
+  static thread_local std::mt19937_64 generator{std::random_device{}() ^
+                                                (static_cast<std::uint64_t>(getpid()) << 32)};
+  std::string temp = stem;
+  for (std::size_t i = 0; i < kSuffixLength; ++i) {
+    temp += kLetters[generator() % (sizeof kLetters - 1)];
+  }
+  return temp;
+}
+
+// Creates a new file ".NAME.XXXXXX" beside `target`; -1 with errno when it cannot.
+int CreateTemp(const std::string& target, mode_t mode, std::string& temp) {
+  const std::string stem = TempStem(target);
   for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
-    temp = stem;
-    for (int i = 0; i < 6; ++i) {
-      temp += kLetters[generator() % (sizeof kLetters - 1)];
-    }
+    temp = RandomTempName(stem);
     const int fd = OpenRetrying(temp.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
     if (fd >= 0 || errno != EEXIST) {
       return fd;
@@ -154,39 +168,77 @@ int CreateTemp(const std::string& target, mode_t mode, std::string& temp) {
   return -1;
 }
 
-// An open file on the disk. Reads go through a read-ahead buffer at the file's own position
-// (pread), so reading record by record is not a system call a byte. A staged file (kReplace) is
-// written into `temp_` through a write buffer and renamed over `target_` on Close; other files
-// are written straight through.
-class DiskFile final : public OpenFile {
- public:
-  DiskFile(int fd, OpenMode mode, bool seekable, std::string temp = {}, std::string target = {})
-      : fd_(fd),
-        mode_(mode),
-        seekable_(seekable),
-        temp_(std::move(temp)),
-        target_(std::move(target)) {}
+// Gives the unnamed file `fd` a temporary name beside `target`; 0 or an errno.
+int LinkUnnamed(int fd, const std::string& target, std::string& temp) {
+  const std::string stem = TempStem(target);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
+    temp = RandomTempName(stem);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return 0;
+    }
+    // Without /proc, linking by the descriptor itself takes a privilege most users lack.
+    if (errno == ENOENT && linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0) {
+      return 0;
+    }
+    if (errno != EEXIST) {
+      temp.clear();
+      return errno;
+    }
+  }
+  temp.clear();
+  return EEXIST;
+}
 
-  ~DiskFile() override {
+// Removes what saves of `target` that were killed left behind: regular files of our temporary
+// naming pattern beside it. Best effort.
+void RemoveStaleTemps(const std::string& target) {
+  const std::string directory = DirectoryOf(target);
+  const std::string prefix = TempPrefix(target);
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) {
+    return;
+  }
+  const std::string_view letters(kLetters, sizeof kLetters - 1);
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + kSuffixLength || !name.starts_with(prefix) ||
+        name.substr(prefix.size()).find_first_not_of(letters) != std::string_view::npos) {
+      continue;
+    }
+    stale.emplace_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : stale) {
+    const std::string path = (directory == "/" ? "/" : directory + "/") + name;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      unlink(path.c_str());
+    }
+  }
+}
+
+// An open file on the disk, read and written straight through (kRead, kReadWrite, and a device
+// being replaced). Reads go through a read-ahead buffer at the file's own position (pread), so
+// reading record by record is not a system call a byte.
+class DirectFile final : public OpenFile {
+ public:
+  DirectFile(int fd, OpenMode mode, bool seekable) : fd_(fd), mode_(mode), seekable_(seekable) {}
+
+  ~DirectFile() override {
     if (fd_ >= 0) {
       close(fd_);
     }
-    if (!temp_.empty()) {
-      unlink(temp_.c_str());
-    }
   }
 
-  DiskFile(const DiskFile&) = delete;
-  DiskFile& operator=(const DiskFile&) = delete;
+  DirectFile(const DirectFile&) = delete;
+  DirectFile& operator=(const DirectFile&) = delete;
 
   int Read(std::span<std::uint8_t> into, std::size_t& got) override {
     got = 0;
     if (fd_ < 0) {
       return kFileNotOpen;
-    }
-    // Reads see what was written before them.
-    if (const int error = Flush(); error != kNoError) {
-      return error;
     }
     while (got < into.size()) {
       const std::size_t want = into.size() - got;
@@ -233,29 +285,13 @@ class DiskFile final : public OpenFile {
     if (mode_ == OpenMode::kRead) {
       return kAccessDenied;
     }
-    if (writeFailed_) {
-      return kDiskWriteError;
-    }
     readBuffer_.clear();
     written_ = true;
-    if (temp_.empty()) {
-      if (!WriteAllAt(fd_, seekable_, bytes.data(), bytes.size(), position_)) {
-        return kDiskWriteError;
-      }
-      position_ += bytes.size();
-      return kNoError;
+    if (!WriteAllAt(fd_, seekable_, bytes.data(), bytes.size(), position_)) {
+      return kDiskWriteError;
     }
-    if (!writeBuffer_.empty() && writeStart_ + writeBuffer_.size() != position_) {
-      if (const int error = Flush(); error != kNoError) {
-        return error;
-      }
-    }
-    if (writeBuffer_.empty()) {
-      writeStart_ = position_;
-    }
-    writeBuffer_.insert(writeBuffer_.end(), bytes.begin(), bytes.end());
     position_ += bytes.size();
-    return writeBuffer_.size() >= kBufferSize ? Flush() : kNoError;
+    return kNoError;
   }
 
   int Size(std::uint64_t& size) override {
@@ -267,9 +303,6 @@ class DiskFile final : public OpenFile {
       return kReadPastEnd;
     }
     size = static_cast<std::uint64_t>(st.st_size);
-    if (!writeBuffer_.empty()) {
-      size = std::max<std::uint64_t>(size, writeStart_ + writeBuffer_.size());
-    }
     return kNoError;
   }
 
@@ -285,59 +318,165 @@ class DiskFile final : public OpenFile {
     if (fd_ < 0) {
       return kFileNotOpen;
     }
-    const bool staged = !temp_.empty();
-    int error = kNoError;
-    if (staged) {
-      error = Flush();
-      if (error == kNoError && fsync(fd_) != 0) {
-        error = kDiskWriteError;
-      }
-    }
     // The descriptor is gone whatever close answers; for a file written to, a failure may mean
     // lost data.
-    if (close(std::exchange(fd_, -1)) != 0 && (staged || written_) && error == kNoError) {
+    if (close(std::exchange(fd_, -1)) != 0 && written_) {
+      return kDiskWriteError;
+    }
+    return kNoError;
+  }
+
+ private:
+  int fd_;
+  OpenMode mode_;
+  bool seekable_;
+  std::uint64_t position_ = 0;
+  std::vector<std::uint8_t> readBuffer_;  // the bytes from readStart_ on
+  std::uint64_t readStart_ = 0;
+  bool written_ = false;
+};
+
+// How a replacement reaches the target's place on Close.
+enum class Commit {
+  kUnnamed,  // fd_ is an unnamed file in the target's directory: named, then renamed over it
+  kNamed,    // fd_ is the temporary file temp_: renamed over the target
+  kInPlace,  // fd_ is the target itself, in a directory that takes no new names
+};
+
+// A replacement (kReplace) of a regular file or a new one. The new content is kept in memory and
+// goes to the disk only on Close, in one write: beside the target and renamed over it, so a save
+// that fails or is killed leaves the previous file whole; or, where the directory takes no new
+// names, over the old bytes and then cut to its length, so the file is never found empty.
+class StagedFile final : public OpenFile {
+ public:
+  StagedFile(int fd, Commit commit, std::string target, std::string temp = {})
+      : fd_(fd), commit_(commit), target_(std::move(target)), temp_(std::move(temp)) {}
+
+  ~StagedFile() override {
+    if (fd_ >= 0) {
+      close(fd_);
+    }
+    if (!temp_.empty()) {
+      unlink(temp_.c_str());
+    }
+  }
+
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  int Read(std::span<std::uint8_t> into, std::size_t& got) override {
+    got = 0;
+    if (fd_ < 0) {
+      return kFileNotOpen;
+    }
+    if (position_ < content_.size()) {
+      got = std::min(into.size(), static_cast<std::size_t>(content_.size() - position_));
+      std::copy_n(content_.begin() + static_cast<std::ptrdiff_t>(position_), got, into.begin());
+      position_ += got;
+    }
+    return kNoError;
+  }
+
+  int Write(std::span<const std::uint8_t> bytes) override {
+    if (fd_ < 0) {
+      return kFileNotOpen;
+    }
+    const std::size_t at = static_cast<std::size_t>(position_);
+    if (content_.size() < at + bytes.size()) {
+      content_.resize(at + bytes.size());
+    }
+    std::copy(bytes.begin(), bytes.end(), content_.begin() + static_cast<std::ptrdiff_t>(at));
+    position_ += bytes.size();
+    return kNoError;
+  }
+
+  int Size(std::uint64_t& size) override {
+    if (fd_ < 0) {
+      return kFileNotOpen;
+    }
+    size = content_.size();
+    return kNoError;
+  }
+
+  int Position(std::uint64_t& position) override {
+    if (fd_ < 0) {
+      return kFileNotOpen;
+    }
+    position = position_;
+    return kNoError;
+  }
+
+  int Close() override {
+    if (fd_ < 0) {
+      return kFileNotOpen;
+    }
+    int error = WriteOut();
+    // The descriptor is gone whatever close answers; a failure may mean lost data.
+    if (close(std::exchange(fd_, -1)) != 0 && error == kNoError) {
       error = kDiskWriteError;
     }
-    if (staged) {
-      if (error == kNoError && rename(temp_.c_str(), target_.c_str()) != 0) {
-        error = kDiskWriteError;
-      }
-      if (error != kNoError) {
-        unlink(temp_.c_str());
-      } else {
-        SyncDirectory(DirectoryOf(target_));
-      }
+    if (!temp_.empty()) {
+      unlink(temp_.c_str());
       temp_.clear();
     }
     return error;
   }
 
  private:
-  // Writes out the write buffer. A failure sticks: every later write and the Close answer it,
-  // so a replacement with a hole in it never takes the old file's place.
-  int Flush() {
-    if (!writeBuffer_.empty()) {
-      if (!WriteAllAt(fd_, true, writeBuffer_.data(), writeBuffer_.size(), writeStart_)) {
-        writeFailed_ = true;
-      }
-      writeBuffer_.clear();
+  // Puts the content on the disk and in the target's place. An unnamed file gets its temporary
+  // name only just before the rename, so a kill hardly ever leaves a name behind.
+  int WriteOut() {
+    if (!WriteAllAt(fd_, true, content_.data(), content_.size(), 0) || fsync(fd_) != 0) {
+      return kDiskWriteError;
     }
-    return writeFailed_ ? kDiskWriteError : kNoError;
+    if (commit_ == Commit::kInPlace) {
+      // The old bytes were overwritten whole; only a longer old file leaves a tail to cut.
+      if (ftruncate(fd_, static_cast<off_t>(content_.size())) != 0 || fsync(fd_) != 0) {
+        return kDiskWriteError;
+      }
+      return kNoError;
+    }
+    if (commit_ == Commit::kUnnamed && LinkUnnamed(fd_, target_, temp_) != 0) {
+      return kDiskWriteError;
+    }
+    if (rename(temp_.c_str(), target_.c_str()) != 0) {
+      return kDiskWriteError;
+    }
+    temp_.clear();
+    SyncDirectory(DirectoryOf(target_));
+    return kNoError;
   }
 
   int fd_;
-  OpenMode mode_;
-  bool seekable_;
-  std::string temp_;  // empty once committed, and for files not staged
+  Commit commit_;
   std::string target_;
+  std::string temp_;  // the temporary name while it exists on the disk
+  std::vector<std::uint8_t> content_;
   std::uint64_t position_ = 0;
-  std::vector<std::uint8_t> readBuffer_;  // the bytes from readStart_ on
-  std::uint64_t readStart_ = 0;
-  std::vector<std::uint8_t> writeBuffer_;  // the bytes from writeStart_ on, not yet written
-  std::uint64_t writeStart_ = 0;
-  bool writeFailed_ = false;
-  bool written_ = false;
 };
+
+// Opens without waiting (a FIFO would block until someone writes to it) and refuses what is no
+// file of records: only regular files and character devices (such as /dev/null) are, as DOS
+// answers 5 for a directory.
+int OpenExisting(const std::string& name, int flags, int& fd, struct stat& st) {
+  fd = OpenRetrying(name.c_str(), flags | O_NONBLOCK);
+  if (fd < 0) {
+    return DosOpenError(errno, name);
+  }
+  if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISCHR(st.st_mode))) {
+    close(fd);
+    fd = -1;
+    return kAccessDenied;
+  }
+  // A device then reads and writes as it would without the flag.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return kNoError;
+}
+
+// The unnamed file a replacement is written into, in `target`'s directory; -1 with errno.
+int CreateUnnamed(const std::string& target, mode_t mode) {
+  return OpenRetrying(DirectoryOf(target).c_str(), O_TMPFILE | O_RDWR, mode);
+}
 
 int OpenReplace(const std::string& name, std::unique_ptr<OpenFile>& file) {
   std::string target;
@@ -347,37 +486,46 @@ int OpenReplace(const std::string& name, std::unique_ptr<OpenFile>& file) {
     return DosOpenError(err, target);
   }
   // "DIR/" can only name a directory.
-  if (BaseOf(target).empty() || (exists && S_ISDIR(old.st_mode))) {
+  if (BaseOf(target).empty()) {
     return kAccessDenied;
   }
   if (exists) {
     // Opening the target for writing tells what a direct write would meet (read-only file,
     // read-only file system, a program running from it).
-    const bool regular = S_ISREG(old.st_mode);
-    const int fd = OpenRetrying(target.c_str(), O_WRONLY | (regular ? 0 : O_TRUNC));
-    if (fd < 0) {
-      return DosOpenError(errno, target);
+    int fd = -1;
+    struct stat st {};
+    if (const int error = OpenExisting(target, O_WRONLY, fd, st); error != kNoError) {
+      return error;
     }
-    if (!regular) {
+    if (S_ISCHR(st.st_mode)) {
       // A device: there is nothing to stage.
-      file = std::make_unique<DiskFile>(fd, OpenMode::kReplace, S_ISBLK(old.st_mode));
+      file = std::make_unique<DirectFile>(fd, OpenMode::kReplace, false);
       return kNoError;
     }
     close(fd);
+    RemoveStaleTemps(target);
   }
-  std::string temp;
   // A new file gets what creating it directly would give: 0666 less the umask.
-  const int fd = CreateTemp(target, exists ? 0600 : 0666, temp);
+  const mode_t mode = exists ? 0600 : 0666;
+  Commit commit = Commit::kUnnamed;
+  std::string temp;
+  int fd = CreateUnnamed(target, mode);
+  if (fd < 0 && errno != EACCES && errno != EPERM && errno != ENOENT && errno != ENOTDIR &&
+      errno != EROFS) {
+    // A file system without unnamed files.
+    commit = Commit::kNamed;
+    fd = CreateTemp(target, mode, temp);
+  }
   if (fd < 0) {
     const int err = errno;
     if (exists && (err == EACCES || err == EPERM)) {
       // The directory takes no new names but the file itself is writable: write it in place, as
-      // the old program would have.
-      const int direct = OpenRetrying(target.c_str(), O_WRONLY | O_TRUNC);
+      // the old program would have, but without emptying it first.
+      const int direct = OpenRetrying(target.c_str(), O_WRONLY);
       if (direct < 0) {
         return DosOpenError(errno, target);
       }
-      file = std::make_unique<DiskFile>(direct, OpenMode::kReplace, true);
+      file = std::make_unique<StagedFile>(direct, Commit::kInPlace, target);
       return kNoError;
     }
     return DosOpenError(err, target);
@@ -391,7 +539,7 @@ int OpenReplace(const std::string& name, std::unique_ptr<OpenFile>& file) {
     }
     fchmod(fd, old.st_mode & 07777);
   }
-  file = std::make_unique<DiskFile>(fd, OpenMode::kReplace, true, std::move(temp), target);
+  file = std::make_unique<StagedFile>(fd, commit, target, std::move(temp));
   return kNoError;
 }
 
@@ -404,17 +552,13 @@ int DiskFileService::Open(const std::string& name, OpenMode mode, std::unique_pt
   if (mode == OpenMode::kReplace) {
     return OpenReplace(name, file);
   }
-  const int fd = OpenRetrying(name.c_str(), mode == OpenMode::kRead ? O_RDONLY : O_RDWR);
-  if (fd < 0) {
-    return DosOpenError(errno, name);
-  }
+  int fd = -1;
   struct stat st {};
-  // A directory opens for reading on Linux; under DOS it is no file.
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close(fd);
-    return kAccessDenied;
+  if (const int error = OpenExisting(name, mode == OpenMode::kRead ? O_RDONLY : O_RDWR, fd, st);
+      error != kNoError) {
+    return error;
   }
-  file = std::make_unique<DiskFile>(fd, mode, S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
+  file = std::make_unique<DirectFile>(fd, mode, S_ISREG(st.st_mode));
   return kNoError;
 }
 

@@ -38,12 +38,18 @@ class FileService {
 
 // Files on the computer's disk, with DOS error numbers.
 //
-// kReplace writes beside the target into a temporary file, flushes it and renames it over the
-// target on Close, so a save that fails leaves the previous file whole. It keeps the old file's
-// permission bits, follows a symbolic link to the file it names, and gives the error numbers a
-// direct write would (a read-only target 5, a missing directory 3). Targets that are not regular
-// files (devices) are written directly, and so is a writable file in a directory that takes no
-// new names.
+// Only regular files and character devices open; anything else (a directory, a FIFO, a socket)
+// is refused with 5 at once, without waiting for a FIFO's other end.
+//
+// kReplace keeps the new content in memory and puts it on the disk at Close: into an unnamed
+// file beside the target that is named and renamed over the target only then, so a save that
+// fails or is killed leaves the previous file whole and no temporary file behind (a file system
+// without unnamed files gets a named temporary file; ones that killed saves left are removed
+// before the next save). It keeps the old file's permission bits, follows a symbolic link to the
+// file it names, and gives the error numbers a direct write would (a read-only target 5, a
+// missing directory 3). A device is written directly. A writable file in a directory that takes
+// no new names is written in place: the whole content in one write over the old bytes, synced,
+// then cut to its length, so it is never found empty.
 class DiskFileService : public FileService {
  public:
   int Open(const std::string& name, OpenMode mode, std::unique_ptr<OpenFile>& file) override;

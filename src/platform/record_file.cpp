@@ -8,8 +8,8 @@
 
 namespace platform {
 
-RecordFile::RecordFile(Platform& platform, std::string name, std::size_t recordSize)
-    : platform_(platform), name_(std::move(name)), recordSize_(recordSize) {}
+RecordFile::RecordFile(Platform& platform, std::string name, std::size_t recordSize, Access access)
+    : platform_(platform), name_(std::move(name)), recordSize_(recordSize), access_(access) {}
 
 RecordFile::~RecordFile() = default;
 
@@ -18,7 +18,7 @@ void RecordFile::Reset(std::string_view place) {
 }
 
 int RecordFile::TryReset() {
-  return Open(OpenMode::kReadWrite);
+  return Open(access_ == Access::kReadOnly ? OpenMode::kRead : OpenMode::kReadWrite);
 }
 
 void RecordFile::Rewrite(std::string_view place) {

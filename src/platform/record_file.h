@@ -13,13 +13,19 @@ namespace platform {
 
 class Platform;
 
+// What Reset opens a file for. Files of records are opened for reading and writing even when
+// they are only read; the game's own data files are opened for reading only, so a data set the
+// player may not write (an installed one, a read-only medium) can be played.
+enum class Access { kReadWrite, kReadOnly };
+
 // A file of fixed-size records with the semantics of a typed DOS file. Every operation is checked
 // at once: a failure is a run-time error stop naming `place`. The Try forms answer the error
 // number instead, for the one caller that treats a failed open otherwise. Any operation but an
 // open on a file that is not open stops with error 103.
 class RecordFile {
  public:
-  RecordFile(Platform& platform, std::string name, std::size_t recordSize);
+  RecordFile(Platform& platform, std::string name, std::size_t recordSize,
+             Access access = Access::kReadWrite);
   // Drops a file still open without closing it: a file being replaced is discarded.
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
@@ -29,7 +35,8 @@ class RecordFile {
   std::size_t RecordSize() const { return recordSize_; }
   bool IsOpen() const { return file_ != nullptr; }
 
-  // Opens the existing file for reading and writing, at its first record. An open file is
+  // Opens the existing file for reading and writing (or reading only, as the access says), at
+  // its first record. An open file is
   // closed first, as by Close (a file being replaced takes the old one's place).
   void Reset(std::string_view place);
   int TryReset();
@@ -54,6 +61,7 @@ class RecordFile {
   Platform& platform_;
   std::string name_;
   std::size_t recordSize_;
+  Access access_;
   std::unique_ptr<OpenFile> file_;
 };
 

@@ -1,22 +1,23 @@
 #include "platform/file_service.h"
 
-#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dos_errors.h"
+#include "support/in_child.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -24,10 +25,11 @@ namespace {
 using platform::DiskFileService;
 using platform::OpenFile;
 using platform::OpenMode;
+using testing_support::BecomeNobody;
+using testing_support::InChild;
+using testing_support::kNobody;
 using testing_support::TempDir;
 using Strings = std::vector<std::string>;
-
-constexpr uid_t kNobody = 65534;
 
 const char* ModeName(OpenMode mode) {
   switch (mode) {
@@ -85,48 +87,6 @@ mode_t CurrentUmask() {
   const mode_t mask = umask(022);
   umask(mask);
   return mask;
-}
-
-// Runs `body` in a forked child and answers the numbers it sends back; nullopt when the body
-// answers nullopt (it could not set itself up). A child that dies is a failure.
-std::optional<std::vector<int>> InChild(
-    const std::function<std::optional<std::vector<int>>()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) {
-    return std::nullopt;
-  }
-  const pid_t pid = fork();
-  if (pid < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return std::nullopt;
-  }
-  if (pid == 0) {
-    close(fds[0]);
-    const std::optional<std::vector<int>> results = body();
-    if (!results) {
-      _exit(77);
-    }
-    const auto size = static_cast<ssize_t>(results->size() * sizeof(int));
-    _exit(write(fds[1], results->data(), static_cast<std::size_t>(size)) == size ? 0 : 78);
-  }
-  close(fds[1]);
-  std::vector<int> results;
-  int value = 0;
-  while (read(fds[0], &value, sizeof value) == sizeof value) {
-    results.push_back(value);
-  }
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
-    return std::nullopt;
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    ADD_FAILURE() << "the child process ended with status " << status;
-    return std::vector<int>{};
-  }
-  return results;
 }
 
 class DiskFileServiceTest : public testing::Test {
@@ -281,7 +241,7 @@ TEST_F(DiskFileServiceTest, PermissionsDeniedToAUserAreError5) {
       {writable, OpenMode::kReplace, platform::kNoError},
   };
   const auto results = InChild([&]() -> std::optional<std::vector<int>> {
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+    if (!BecomeNobody()) {
       return std::nullopt;
     }
     DiskFileService disk;
@@ -357,8 +317,8 @@ TEST_F(DiskFileServiceTest, ReadOnlyFileRefusesWrites) {
 TEST_F(DiskFileServiceTest, ReplacementTakesThePlaceOfTheOldFileOnlyAtClose) {
   const std::string name = dir_.Write("save", "the old content, longer than the new");
   ASSERT_EQ(disk_.Open(name, OpenMode::kReplace, file_), 0);
-  // The new content is staged beside the old file.
-  ASSERT_EQ(dir_.Entries().size(), 2u);
+  // The new content is staged where no name shows it.
+  EXPECT_EQ(dir_.Entries(), Strings{"save"});
   EXPECT_EQ(WriteText(*file_, "new"), 0);
   std::uint64_t size = 0;
   std::uint64_t position = 0;
@@ -500,6 +460,143 @@ TEST_F(DiskFileServiceTest, DeviceIsWrittenDirectly) {
   const struct stat after = StatOf("/dev/full");
   EXPECT_TRUE(S_ISCHR(after.st_mode));
   EXPECT_EQ(after.st_rdev, before.st_rdev);
+}
+
+// Names that are no file of records: refused with 5 at once in every mode, a FIFO without
+// waiting for its other end. A character device is a file.
+TEST_F(DiskFileServiceTest, WhatIsNoRegularFileOrDeviceIsRefusedWith5AtOnce) {
+  ASSERT_EQ(mkdir(dir_.Path("folder").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(dir_.Path("fifo").c_str(), 0666), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir_.Path("socket");
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  struct Case {
+    std::string name;
+    OpenMode mode;
+    int error;
+  };
+  std::vector<Case> cases;
+  for (OpenMode mode : {OpenMode::kRead, OpenMode::kReadWrite, OpenMode::kReplace}) {
+    cases.push_back({dir_.Path("folder"), mode, platform::kAccessDenied});
+    cases.push_back({dir_.Path("fifo"), mode, platform::kAccessDenied});
+    cases.push_back({socketPath, mode, platform::kAccessDenied});
+  }
+  cases.push_back({"/dev/null", OpenMode::kRead, platform::kNoError});
+  cases.push_back({"/dev/null", OpenMode::kReadWrite, platform::kNoError});
+  // A FIFO that blocked the open would hang the child, which is then ended as a failure.
+  const auto results = InChild(
+      [&]() -> std::optional<std::vector<int>> {
+        DiskFileService disk;
+        std::vector<int> errors;
+        for (const Case& c : cases) {
+          std::unique_ptr<OpenFile> file;
+          errors.push_back(disk.Open(c.name, c.mode, file));
+        }
+        return errors;
+      },
+      10);
+  close(sock);
+  ASSERT_TRUE(results);
+  ASSERT_EQ(results->size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << cases[i].name << " for " << ModeName(cases[i].mode));
+    EXPECT_EQ((*results)[i], cases[i].error);
+  }
+  EXPECT_EQ(dir_.Entries(), (Strings{"fifo", "folder", "socket"}));
+}
+
+// A save killed before it is complete leaves the old file, or none, and nothing beside it.
+TEST_F(DiskFileServiceTest, AReplacementKilledBeforeCloseLeavesNoFileBehind) {
+  dir_.Write("save", "old");
+  for (const char* name : {"save", "fresh"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir_.Path(name);
+    InChild([&]() -> std::optional<std::vector<int>> {
+      DiskFileService disk;
+      std::unique_ptr<OpenFile> file;
+      if (disk.Open(path, OpenMode::kReplace, file) != 0 || WriteText(*file, "new") != 0) {
+        return std::vector<int>{};
+      }
+      // As a kill would: nothing is closed, removed or unwound.
+      _exit(0);
+    });
+    EXPECT_EQ(dir_.Entries(), Strings{"save"});
+    EXPECT_EQ(dir_.Read("save"), "old");
+  }
+}
+
+// What killed saves left beside a file (of the temporary files' naming pattern) goes before the
+// file is next replaced; anything else stays.
+TEST_F(DiskFileServiceTest, StaleTemporaryFilesOfTheTargetAreRemovedBeforeItIsReplaced) {
+  const std::string name = dir_.Write("save", "old");
+  for (const char* stale : {".save.Ab12Cd", ".save.zzzzzz", ".save.000000"}) {
+    dir_.Write(stale, "left by a kill");
+  }
+  const Strings kept = {".other.Ab12Cd", ".save.Ab12C", ".save.Ab12Cde",
+                        ".save.Ab-2Cd",  "save.Ab12Cd", ".save.Ab12Cd~"};
+  for (const std::string& other : kept) {
+    dir_.Write(other, "not ours");
+  }
+  ASSERT_EQ(mkdir(dir_.Path(".save.Dir123").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("save", dir_.Path(".save.Link12").c_str()), 0);
+  ASSERT_EQ(disk_.Open(name, OpenMode::kReplace, file_), 0);
+  EXPECT_EQ(WriteText(*file_, "new"), 0);
+  EXPECT_EQ(file_->Close(), 0);
+  Strings expected = kept;
+  expected.insert(expected.end(), {".save.Dir123", ".save.Link12", "save"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir_.Entries(), expected);
+  EXPECT_EQ(dir_.Read("save"), "new");
+}
+
+// In a directory that takes no new names a save goes over the old bytes: until Close the file
+// keeps its old content, then holds exactly the new one, longer or shorter.
+TEST_F(DiskFileServiceTest, AReplacementInPlaceNeverLeavesTheFileEmptyOrWithAnOldTail) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to become another user";
+  }
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir_.Path("locked").c_str(), 0755), 0);
+  const std::string name = dir_.Write("locked/file", "the old content");
+  ASSERT_EQ(chown(name.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(dir_.Path("locked").c_str(), 0555), 0);
+  const Strings contents = {"the NEW content", "short", std::string(10000, 'x'), "the end"};
+  const auto results = InChild([&]() -> std::optional<std::vector<int>> {
+    if (!BecomeNobody()) {
+      return std::nullopt;
+    }
+    DiskFileService disk;
+    std::vector<int> answers;
+    std::string before = "the old content";
+    for (const std::string& content : contents) {
+      std::unique_ptr<OpenFile> file;
+      const int opened = disk.Open(name, OpenMode::kReplace, file);
+      answers.push_back(opened);
+      if (opened != 0) {
+        continue;
+      }
+      answers.push_back(WriteText(*file, content));
+      answers.push_back(dir_.Read("locked/file") == before);
+      answers.push_back(file->Close());
+      answers.push_back(dir_.Read("locked/file") == content);
+      before = content;
+    }
+    return answers;
+  });
+  if (!results) {
+    GTEST_SKIP() << "cannot become user " << kNobody;
+  }
+  std::vector<int> expected;
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    expected.insert(expected.end(), {0, 0, true, 0, true});
+  }
+  EXPECT_EQ(*results, expected);
+  EXPECT_EQ(dir_.Entries("locked"), Strings{"file"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/dos_errors.h"
 #include "platform/graphics.h"
 
 namespace editors {
@@ -12,6 +13,7 @@ namespace {
 
 constexpr int kWhite = 15;
 constexpr int kLineSpacing = 10;
+constexpr const char* kExistsPlace = "FileExists";
 
 }  // namespace
 
@@ -39,8 +41,13 @@ void EditorFrame::FetchFileName() {
 
 bool EditorFrame::FileExists() {
   std::unique_ptr<platform::OpenFile> file;
-  if (platform.files.Open(DocumentName, platform::OpenMode::kRead, file) != 0) {
+  const int error = platform.files.Open(DocumentName, platform::OpenMode::kRead, file);
+  if (error == platform::kFileNotFound || error == platform::kPathNotFound) {
     return false;
+  }
+  // A file that is there but cannot be read is no missing one: making it anew would lose it.
+  if (error != platform::kNoError) {
+    platform.RuntimeError(error, kExistsPlace);
   }
   file->Close();
   return true;

@@ -71,7 +71,9 @@ class EditorFrame {
   // Takes the document's name from the command line and binds the file to it; with no name, or
   // one longer than 250 characters, says so and ends the program with status 1.
   void FetchFileName();
-  // Whether the document's file can be opened for reading.
+  // Whether the document's file can be opened for reading. A missing file (or directory) is
+  // not there; any other failure, such as a file that may not be read, is the run-time error
+  // stop, so such a file is never offered to be made anew.
   bool FileExists();
   void StartGraphics();
   // Waits for a key and answers its code.

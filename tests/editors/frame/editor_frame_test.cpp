@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos_errors.h"
 #include "platform/file_service.h"
 #include "platform/framebuffer.h"
 #include "platform/keyboard.h"
@@ -140,7 +141,8 @@ struct Rig {
   explicit Rig(std::string argument = kName, EditorStyle style = Style())
       : here(dir.path()),
         readOnly(disk),
-        platform(platform::Backend{display, keys, speaker, clock, readOnly, text},
+        faulty(readOnly),
+        platform(platform::Backend{display, keys, speaker, clock, faulty, text},
                  std::move(argument)),
         frame(platform, std::move(style)),
         document(frame, display) {
@@ -171,6 +173,7 @@ struct Rig {
   testing_support::CapturedText text;
   platform::DiskFileService disk;
   testing_support::ReadOnlyFiles readOnly;
+  testing_support::FaultyFileService faulty;
   platform::Platform platform;
   EditorFrame frame;
   LoggingDocument document;
@@ -283,26 +286,65 @@ TEST(EditorFrameName, NoNameOrALongerOneEndsWithStatus1BeforeAnythingElse) {
   }
 }
 
-TEST(EditorFrameName, AFileExistsWhenItOpensForReading) {
-  testing_support::TempDir dir;
-  dir.Write(kName, "");
-  dir.Write("locked", "");
-  std::filesystem::create_directory(dir.Path("folder"));
-  const auto exists = [&](const std::string& name) {
-    Rig r(dir.Path(name));
+// Only a file that is not there is missing: one that is there but will not open for reading
+// (or is no file) stops the editor with its error, in text mode, before the offer to make it.
+TEST(EditorFrameName, AFileExistsWhenItOpensForReadingAndIsMissingOnlyWhenItIsNotThere) {
+  struct Case {
+    const char* name;
+    int openFault;  // injected into the existence test's open, 0 for none
+    int status;     // -1: the test answers
+    bool exists;
+  };
+  const std::vector<Case> cases = {
+      {kName, 0, -1, true},
+      {"locked", 0, -1, true},     // read-only
+      {"doc.tune", 0, -1, false},  // names are not folded
+      {"missing", 0, -1, false},
+      {"nodir/missing", 0, -1, false},
+      {"folder", 0, 5, false},
+      {kName, platform::kAccessDenied, 5, false},
+      {kName, platform::kTooManyOpenFiles, 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " with fault " << c.openFault);
+    testing_support::TempDir dir;
+    dir.Write(kName, "");
+    dir.Write("locked", "");
+    std::filesystem::create_directory(dir.Path("folder"));
+    Rig r(dir.Path(c.name));
     r.readOnly.Mark(dir.Path("locked"));
+    if (c.openFault != 0) {
+      r.faulty.FailOpen(dir.Path(c.name), c.openFault);
+    }
     bool answer = false;
-    r.Run([&] {
+    const int status = r.Run([&] {
       r.frame.FetchFileName();
       answer = r.frame.FileExists();
     });
-    return answer;
-  };
-  EXPECT_TRUE(exists(kName));
-  EXPECT_TRUE(exists("locked"));
-  EXPECT_FALSE(exists("doc.tune"));  // names are not folded
-  EXPECT_FALSE(exists("missing"));
-  EXPECT_FALSE(exists("folder"));
+    if (c.status < 0) {
+      EXPECT_EQ(status, 0) << r.text.err.str();
+      EXPECT_EQ(answer, c.exists);
+    } else {
+      EXPECT_EQ(status, c.status);
+      EXPECT_EQ(r.text.err.str(),
+                "Runtime error " + std::to_string(c.status) + " at FileExists.\n");
+      EXPECT_FALSE(r.platform.graphics.InGraphicsMode());
+    }
+  }
+}
+
+// "y" typed for the offer that must not come changes nothing.
+TEST(EditorFrameStart, AFileThatCannotBeReadIsNeverOfferedOrMadeAnew) {
+  Rig r;
+  r.dir.Write(kName, Rig::Bytes(kSavedRecord));
+  r.faulty.FailOpen(kName, platform::kAccessDenied);
+  r.keys.Then({Key('y'), kEscKey});
+  EXPECT_EQ(r.Run(), 5);
+  EXPECT_EQ(r.text.out.str(), "");
+  EXPECT_TRUE(r.document.log.empty());
+  EXPECT_EQ(r.display.opened, 0);
+  EXPECT_EQ(r.File(), Rig::Bytes(kSavedRecord));
+  EXPECT_EQ(r.dir.Entries(), std::vector<std::string>{kName});
 }
 
 TEST(EditorFrameStart, AReadOnlyFileIsNotOfferedAndStopsWithError5WhenLoaded) {

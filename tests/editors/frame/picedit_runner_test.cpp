@@ -119,16 +119,19 @@ TEST_F(PiceditRunner, AMissingFileIsMadeOnlyAfterYesInEitherCase) {
   }
 }
 
-TEST_F(PiceditRunner, ANameThatCannotBeMadeStopsAfterYesWithItsRunTimeError) {
+// A name in a missing directory is offered like any missing file and fails when it is made; a
+// directory is no picture file and is refused before any question.
+TEST_F(PiceditRunner, ANameThatCannotBeMadeOrIsNoFileStopsWithItsRunTimeError) {
   std::filesystem::create_directory(work_.Path("pics"));
   struct Case {
     const char* name;
     int status;
+    bool offered;
   };
-  for (const Case& c : {Case{"nodir/a.pic", 3}, Case{"pics", 5}}) {
+  for (const Case& c : {Case{"nodir/a.pic", 3, true}, Case{"pics", 5, false}}) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Run(c.name, "key y esc\n"), c.status);
-    EXPECT_EQ(out_.str(), Offer(c.name));
+    EXPECT_EQ(out_.str(), c.offered ? Offer(c.name) : "");
     const std::string line = "Runtime error " + std::to_string(c.status) + " at ";
     EXPECT_TRUE(err_.str().starts_with(line)) << err_.str();
     EXPECT_TRUE(err_.str().ends_with(".\n")) << err_.str();
