@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/framebuffer.h"
@@ -242,6 +246,33 @@ TEST_F(RunnerTest, FaultyCommandLines) {
     EXPECT_EQ(Run(args), 64) << (args.empty() ? "" : args[0]);
     EXPECT_FALSE(err_.str().empty());
   }
+}
+
+TEST_F(RunnerTest, AKeyScriptIsAFileOrAPipeOfModestSize) {
+  struct Case {
+    std::string keys;
+    const char* problem;
+  };
+  const std::vector<Case> cases = {
+      {"/dev/zero", "too long"},
+      {dir_.path(), "is a directory"},
+      {"/nonexistent/keys.txt", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run({"--keys", c.keys, "demo"}), 64) << c.keys;
+    EXPECT_NE(err_.str().find("headless: cannot read the key script " + c.keys + ": " + c.problem),
+              std::string::npos)
+        << err_.str();
+  }
+
+  // A pipe is read to its end.
+  const std::string fifo = Path("keys.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(fifo) << "key a\nkey esc\n"; });
+  const int status = Run({"--keys", fifo, "demo"});
+  writer.join();
+  EXPECT_EQ(status, 0) << err_.str();
+  EXPECT_EQ(out_.str(), "demo \nkey 97 at 12:00:00.00\nkey 27 at 12:00:00.00\n");
 }
 
 TEST_F(RunnerTest, TheClockStartsWhereItIsToldAndPassesMidnight) {
