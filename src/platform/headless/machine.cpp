@@ -63,8 +63,9 @@ void Machine::Wait(KeyBuffer& buffer) {
            << " waits for a key\n";
       Halt(125);
     }
+    // A sync is met now if its time has come; else time moves on to it, as to a key.
     const ScriptItem& item = script_.items[next_];
-    if (item.kind == ScriptItem::Kind::kSync) {
+    if (item.kind == ScriptItem::Kind::kSync && ItemTime(item) <= now_) {
       ++next_;
       anchor_ = now_;
       RunDueItems();

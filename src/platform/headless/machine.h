@@ -19,7 +19,7 @@ namespace platform::headless {
 //
 // Virtual time is in milliseconds since the start. Every clock read and every "is a key
 // waiting" test that finds none advances it by 1 ms, a delay by its milliseconds, and a key
-// read that has to wait jumps to the next scripted key.
+// read that has to wait jumps to the next scripted key, or to the time of the sync it waits for.
 class Machine {
  public:
   struct Options {

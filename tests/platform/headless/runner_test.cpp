@@ -94,6 +94,32 @@ TEST_F(RunnerTest, KeysArriveAtTheirTimesAndSyncWaitsForABlockingRead) {
             "key 27 at 08:30:01.68\n");
 }
 
+TEST_F(RunnerTest, ASyncIsNotMetBeforeTheWaitsBeforeIt) {
+  // 'a' is read at 0 ms, its clock read moves time to 1 ms; then the demo waits for a key.
+  struct Case {
+    const char* script;
+    const char* keyB;  // when 'b' is read
+  };
+  const std::vector<Case> cases = {
+      {"key a\nwait 200\nsync\nkey b esc\n", "12:00:00.20"},
+      {"key a\nwait 200\nsync\nwait 50\nkey b esc\n", "12:00:00.25"},
+      {"key a\nsync\nwait 200\nkey b esc\n", "12:00:00.20"},
+      // The program waits only after the sync's time: it is met then.
+      {"key d\nwait 300\nsync\nkey b esc\n", "12:00:01.00"},
+      {"key w\nwait 300\nsync\nkey b esc\n", "12:00:00.30"},
+  };
+  for (const Case& c : cases) {
+    const std::string keys = WriteKeys(c.script);
+    EXPECT_EQ(Run({"--keys", keys, "demo"}), 0) << c.script << err_.str();
+    EXPECT_NE(out_.str().find("key 98 at " + std::string(c.keyB) + "\n"), std::string::npos)
+        << c.script << out_.str();
+  }
+
+  // Waiting for a sync past the limit runs into the limit.
+  const std::string keys = WriteKeys("key a\nwait 5000\nsync\nkey esc\n");
+  EXPECT_EQ(Run({"--keys", keys, "--limit", "2", "demo"}), 124) << out_.str();
+}
+
 TEST_F(RunnerTest, ExtendedKeysReadAsZeroThenTheirScanCode) {
   const std::string keys = WriteKeys("key up f12 ctrl+c code 0 ext 99 esc\n");
   EXPECT_EQ(Run({"--keys", keys, "demo"}), 0) << err_.str();
