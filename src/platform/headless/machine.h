@@ -65,7 +65,12 @@ class Machine {
   std::size_t next_ = 0;      // the first item not yet done
   std::uint64_t anchor_ = 0;  // when the current stretch of the script began
   std::uint64_t now_ = 0;
-  std::deque<KeyStroke> arrived_;  // pressed, not yet in the type-ahead buffer
+  struct Arrived {
+    KeyStroke key;
+    int line;  // the script line that pressed it
+  };
+  std::deque<Arrived> arrived_;  // pressed, not yet in the type-ahead buffer
+  int droppedLine_ = 0;          // the last script line reported for a dropped key
   std::vector<std::string> speakerLog_;
   const Framebuffer* frame_ = nullptr;  // while graphics is on
   Framebuffer leftScreen_;              // black until graphics is left

@@ -151,6 +151,35 @@ TEST_F(RunnerTest, TheTypeAheadBufferHoldsFifteenKeys) {
   EXPECT_EQ(typed, "d0123456789ABCDE\x1b");
 }
 
+TEST_F(RunnerTest, DroppedKeysAreReportedOncePerScriptLine) {
+  // The keys arrive during the second's delay; the buffer takes fifteen.
+  const std::string full = "headless: line %: key dropped, the type-ahead buffer is full\n";
+  auto on = [&](const char* line) {
+    std::string s = full;
+    return s.replace(s.find('%'), 1, line);
+  };
+  struct Case {
+    const char* script;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"key d\nwait 10\ntype 0123456789ABCDEFGHIJ\nwait 2000\nkey esc\n", on("3")},
+      {"key d\nwait 10\ntype 0123456789ABCDE\nwait 2000\nkey esc\n", ""},
+      {"key d\nwait 10\ntype 0123456789ABCDE\n\n# more\nkey x y z\nwait 2000\nkey esc\n", on("6")},
+      {"key d\nwait 10\ntype 0123456789ABCDEF\nwait 10\nkey x\nwait 2000\nkey esc\n",
+       on("3") + on("5")},
+      // Read keys make room: nothing is lost.
+      {"key d\nwait 10\ntype 0123456789ABCDE\nwait 2000\ntype 0123456789ABCDE\n"
+       "wait 10\nkey esc\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    const std::string keys = WriteKeys(c.script);
+    EXPECT_EQ(Run({"--keys", keys, "demo"}), 0) << c.script;
+    EXPECT_EQ(err_.str(), c.err) << c.script;
+  }
+}
+
 TEST_F(RunnerTest, EndsWhenTheScriptIsUsedUpOrTimeRunsOut) {
   const std::string keys = WriteKeys("key a\n");
   EXPECT_EQ(Run({"--keys", keys, "demo"}), 125);
