@@ -30,7 +30,7 @@ void Machine::RunDueItems() {
     }
     ++next_;
     if (item.kind == ScriptItem::Kind::kKey) {
-      arrived_.push_back(item.key);
+      arrived_.push_back({item.key, item.line});
     } else {
       WriteShot(item.shotName);
     }
@@ -38,9 +38,13 @@ void Machine::RunDueItems() {
 }
 
 void Machine::DeliverArrived(KeyBuffer& buffer) {
-  // Keys pressed while the buffer is full are lost, as on the PC.
-  for (KeyStroke key : arrived_) {
-    buffer.Push(key);
+  // Keys pressed while the buffer is full are lost, as on the PC; the script's author hears of
+  // it, once for each line.
+  for (const Arrived& a : arrived_) {
+    if (!buffer.Push(a.key) && a.line != droppedLine_) {
+      err_ << "headless: line " << a.line << ": key dropped, the type-ahead buffer is full\n";
+      droppedLine_ = a.line;
+    }
   }
   arrived_.clear();
 }
@@ -63,8 +67,9 @@ void Machine::Wait(KeyBuffer& buffer) {
            << " waits for a key\n";
       Halt(125);
     }
+    // A sync is met now if its time has come; else time moves on to it, as to a key.
     const ScriptItem& item = script_.items[next_];
-    if (item.kind == ScriptItem::Kind::kSync) {
+    if (item.kind == ScriptItem::Kind::kSync && ItemTime(item) <= now_) {
       ++next_;
       anchor_ = now_;
       RunDueItems();

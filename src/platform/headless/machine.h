@@ -19,7 +19,7 @@ namespace platform::headless {
 //
 // Virtual time is in milliseconds since the start. Every clock read and every "is a key
 // waiting" test that finds none advances it by 1 ms, a delay by its milliseconds, and a key
-// read that has to wait jumps to the next scripted key.
+// read that has to wait jumps to the next scripted key, or to the time of the sync it waits for.
 class Machine {
  public:
   struct Options {
@@ -65,7 +65,12 @@ class Machine {
   std::size_t next_ = 0;      // the first item not yet done
   std::uint64_t anchor_ = 0;  // when the current stretch of the script began
   std::uint64_t now_ = 0;
-  std::deque<KeyStroke> arrived_;  // pressed, not yet in the type-ahead buffer
+  struct Arrived {
+    KeyStroke key;
+    int line;  // the script line that pressed it
+  };
+  std::deque<Arrived> arrived_;  // pressed, not yet in the type-ahead buffer
+  int droppedLine_ = 0;          // the last script line reported for a dropped key
   std::vector<std::string> speakerLog_;
   const Framebuffer* frame_ = nullptr;  // while graphics is on
   Framebuffer leftScreen_;              // black until graphics is left

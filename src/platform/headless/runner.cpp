@@ -1,9 +1,14 @@
 #include "platform/headless/runner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/file_service.h"
 #include "platform/headless/machine.h"
@@ -93,15 +98,41 @@ std::string ParseOptions(std::span<const std::string> args, Options& o) {
   return {};
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return false;
+// A key script is small; the cap keeps a device that never ends, such as /dev/zero, from
+// being read for ever. Pipes are read to their end, so no size is asked of the file.
+constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+
+// Reads the key script at `path`; answers what is wrong, empty when it was read.
+std::string ReadKeyScript(const std::string& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return std::strerror(errno);
   }
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return !in.bad();
+  std::string problem;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    problem = std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    problem = "is a directory";
+  }
+  char chunk[65536];
+  while (problem.empty()) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      problem = std::strerror(errno);
+    } else if (n == 0) {
+      break;
+    } else if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes) {
+      problem = "too long (more than 16 MiB)";
+    } else {
+      text.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return problem;
 }
 
 }  // namespace
@@ -130,8 +161,8 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
   if (!options.keys.empty()) {
     std::string text;
     std::string problem;
-    if (!ReadWholeFile(options.keys, text)) {
-      err << "headless: cannot read the key script " << options.keys << "\n";
+    if (std::string why = ReadKeyScript(options.keys, text); !why.empty()) {
+      err << "headless: cannot read the key script " << options.keys << ": " << why << "\n";
       return kUsageError;
     }
     if (!ParseScript(text, script, problem)) {

@@ -95,13 +95,15 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
       error = "line " + std::to_string(lineNumber) + ": " + std::move(what);
       return false;
     };
+    auto add = [&](ScriptItem::Kind kind, KeyStroke key, std::string shotName) {
+      script.items.push_back({kind, offset, lineNumber, key, std::move(shotName)});
+    };
     // `type` takes the rest of the line as it stands, '#' included.
     std::size_t first = line.find_first_not_of(" \t");
     if (first != std::string_view::npos && line.substr(first, 4) == "type" &&
         line.size() > first + 4 && (line[first + 4] == ' ' || line[first + 4] == '\t')) {
       for (char c : line.substr(first + 5)) {
-        script.items.push_back(
-            {ScriptItem::Kind::kKey, offset, KeyStroke::Char(static_cast<std::uint8_t>(c)), {}});
+        add(ScriptItem::Kind::kKey, KeyStroke::Char(static_cast<std::uint8_t>(c)), {});
       }
       continue;
     }
@@ -122,7 +124,7 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
     } else if (command == "sync") {
       if (words.size() != 1)
         return fail("sync takes nothing");
-      script.items.push_back({ScriptItem::Kind::kSync, offset, {}, {}});
+      add(ScriptItem::Kind::kSync, {}, {});
       offset = 0;
     } else if (command == "shot") {
       if (words.size() != 2)
@@ -130,7 +132,7 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
       if (words[1].find('/') != std::string_view::npos) {
         return fail("a shot's name names no directory");
       }
-      script.items.push_back({ScriptItem::Kind::kShot, offset, {}, std::string(words[1])});
+      add(ScriptItem::Kind::kShot, {}, std::string(words[1]));
     } else if (command == "key") {
       if (words.size() < 2)
         return fail("key takes at least one key");
@@ -149,7 +151,7 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
         }
         if (!key)
           return fail("no key is called '" + std::string(words[i]) + "'");
-        script.items.push_back({ScriptItem::Kind::kKey, offset, *key, {}});
+        add(ScriptItem::Kind::kKey, *key, {});
       }
     } else if (command == "type") {
       continue;  // "type" alone types nothing

@@ -11,11 +11,13 @@
 namespace platform::headless {
 
 // One step of a key script. Keys and shots happen `offset` milliseconds after the start of
-// their stretch: the start of the run, or the moment a `sync` was met.
+// their stretch: the start of the run, or the moment a `sync` was met. A sync's offset is the
+// waits before it: it is not met before then.
 struct ScriptItem {
   enum class Kind { kKey, kShot, kSync };
   Kind kind = Kind::kKey;
   std::uint64_t offset = 0;
+  int line = 0;  // where it stands in the script, for the runner's reports
   KeyStroke key;
   std::string shotName;
 };

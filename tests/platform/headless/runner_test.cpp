@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/framebuffer.h"
@@ -90,6 +94,32 @@ TEST_F(RunnerTest, KeysArriveAtTheirTimesAndSyncWaitsForABlockingRead) {
             "key 27 at 08:30:01.68\n");
 }
 
+TEST_F(RunnerTest, ASyncIsNotMetBeforeTheWaitsBeforeIt) {
+  // 'a' is read at 0 ms, its clock read moves time to 1 ms; then the demo waits for a key.
+  struct Case {
+    const char* script;
+    const char* keyB;  // when 'b' is read
+  };
+  const std::vector<Case> cases = {
+      {"key a\nwait 200\nsync\nkey b esc\n", "12:00:00.20"},
+      {"key a\nwait 200\nsync\nwait 50\nkey b esc\n", "12:00:00.25"},
+      {"key a\nsync\nwait 200\nkey b esc\n", "12:00:00.20"},
+      // The program waits only after the sync's time: it is met then.
+      {"key d\nwait 300\nsync\nkey b esc\n", "12:00:01.00"},
+      {"key w\nwait 300\nsync\nkey b esc\n", "12:00:00.30"},
+  };
+  for (const Case& c : cases) {
+    const std::string keys = WriteKeys(c.script);
+    EXPECT_EQ(Run({"--keys", keys, "demo"}), 0) << c.script << err_.str();
+    EXPECT_NE(out_.str().find("key 98 at " + std::string(c.keyB) + "\n"), std::string::npos)
+        << c.script << out_.str();
+  }
+
+  // Waiting for a sync past the limit runs into the limit.
+  const std::string keys = WriteKeys("key a\nwait 5000\nsync\nkey esc\n");
+  EXPECT_EQ(Run({"--keys", keys, "--limit", "2", "demo"}), 124) << out_.str();
+}
+
 TEST_F(RunnerTest, ExtendedKeysReadAsZeroThenTheirScanCode) {
   const std::string keys = WriteKeys("key up f12 ctrl+c code 0 ext 99 esc\n");
   EXPECT_EQ(Run({"--keys", keys, "demo"}), 0) << err_.str();
@@ -119,6 +149,35 @@ TEST_F(RunnerTest, TheTypeAheadBufferHoldsFifteenKeys) {
     }
   }
   EXPECT_EQ(typed, "d0123456789ABCDE\x1b");
+}
+
+TEST_F(RunnerTest, DroppedKeysAreReportedOncePerScriptLine) {
+  // The keys arrive during the second's delay; the buffer takes fifteen.
+  const std::string full = "headless: line %: key dropped, the type-ahead buffer is full\n";
+  auto on = [&](const char* line) {
+    std::string s = full;
+    return s.replace(s.find('%'), 1, line);
+  };
+  struct Case {
+    const char* script;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"key d\nwait 10\ntype 0123456789ABCDEFGHIJ\nwait 2000\nkey esc\n", on("3")},
+      {"key d\nwait 10\ntype 0123456789ABCDE\nwait 2000\nkey esc\n", ""},
+      {"key d\nwait 10\ntype 0123456789ABCDE\n\n# more\nkey x y z\nwait 2000\nkey esc\n", on("6")},
+      {"key d\nwait 10\ntype 0123456789ABCDEF\nwait 10\nkey x\nwait 2000\nkey esc\n",
+       on("3") + on("5")},
+      // Read keys make room: nothing is lost.
+      {"key d\nwait 10\ntype 0123456789ABCDE\nwait 2000\ntype 0123456789ABCDE\n"
+       "wait 10\nkey esc\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    const std::string keys = WriteKeys(c.script);
+    EXPECT_EQ(Run({"--keys", keys, "demo"}), 0) << c.script;
+    EXPECT_EQ(err_.str(), c.err) << c.script;
+  }
 }
 
 TEST_F(RunnerTest, EndsWhenTheScriptIsUsedUpOrTimeRunsOut) {
@@ -242,6 +301,33 @@ TEST_F(RunnerTest, FaultyCommandLines) {
     EXPECT_EQ(Run(args), 64) << (args.empty() ? "" : args[0]);
     EXPECT_FALSE(err_.str().empty());
   }
+}
+
+TEST_F(RunnerTest, AKeyScriptIsAFileOrAPipeOfModestSize) {
+  struct Case {
+    std::string keys;
+    const char* problem;
+  };
+  const std::vector<Case> cases = {
+      {"/dev/zero", "too long"},
+      {dir_.path(), "is a directory"},
+      {"/nonexistent/keys.txt", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run({"--keys", c.keys, "demo"}), 64) << c.keys;
+    EXPECT_NE(err_.str().find("headless: cannot read the key script " + c.keys + ": " + c.problem),
+              std::string::npos)
+        << err_.str();
+  }
+
+  // A pipe is read to its end.
+  const std::string fifo = Path("keys.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(fifo) << "key a\nkey esc\n"; });
+  const int status = Run({"--keys", fifo, "demo"});
+  writer.join();
+  EXPECT_EQ(status, 0) << err_.str();
+  EXPECT_EQ(out_.str(), "demo \nkey 97 at 12:00:00.00\nkey 27 at 12:00:00.00\n");
 }
 
 TEST_F(RunnerTest, TheClockStartsWhereItIsToldAndPassesMidnight) {

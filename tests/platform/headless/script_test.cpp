@@ -40,7 +40,7 @@ TEST(KeyByName, NamesGiveTheBiosKeys) {
   }
 }
 
-TEST(ParseScript, ItemsWithTheirOffsets) {
+TEST(ParseScript, ItemsWithTheirOffsetsAndLines) {
   Script s;
   std::string error;
   ASSERT_TRUE(
@@ -59,31 +59,33 @@ TEST(ParseScript, ItemsWithTheirOffsets) {
   struct Expected {
     Kind kind;
     std::uint64_t offset;
+    int line;
     KeyStroke key;
   };
   const std::vector<Expected> expected = {
-      {Kind::kKey, 0, KeyStroke::Char('a')},
-      {Kind::kKey, 0, KeyStroke::Extended(72)},
-      {Kind::kKey, 250, KeyStroke::Char('h')},
-      {Kind::kKey, 250, KeyStroke::Char('i')},
-      {Kind::kKey, 250, KeyStroke::Char(' ')},
-      {Kind::kKey, 250, KeyStroke::Char('#')},
-      {Kind::kKey, 250, KeyStroke::Char(' ')},
-      {Kind::kKey, 250, KeyStroke::Char('t')},
-      {Kind::kKey, 250, KeyStroke::Char('h')},
-      {Kind::kKey, 250, KeyStroke::Char('e')},
-      {Kind::kKey, 250, KeyStroke::Char('r')},
-      {Kind::kKey, 250, KeyStroke::Char('e')},
-      {Kind::kShot, 250, {}},
-      {Kind::kSync, 300, {}},
-      {Kind::kKey, 10, KeyStroke::Char(200)},
-      {Kind::kKey, 10, KeyStroke::Extended(99)},
-      {Kind::kKey, 10, KeyStroke::Char(27)},
+      {Kind::kKey, 0, 2, KeyStroke::Char('a')},
+      {Kind::kKey, 0, 2, KeyStroke::Extended(72)},
+      {Kind::kKey, 250, 4, KeyStroke::Char('h')},
+      {Kind::kKey, 250, 4, KeyStroke::Char('i')},
+      {Kind::kKey, 250, 4, KeyStroke::Char(' ')},
+      {Kind::kKey, 250, 4, KeyStroke::Char('#')},
+      {Kind::kKey, 250, 4, KeyStroke::Char(' ')},
+      {Kind::kKey, 250, 4, KeyStroke::Char('t')},
+      {Kind::kKey, 250, 4, KeyStroke::Char('h')},
+      {Kind::kKey, 250, 4, KeyStroke::Char('e')},
+      {Kind::kKey, 250, 4, KeyStroke::Char('r')},
+      {Kind::kKey, 250, 4, KeyStroke::Char('e')},
+      {Kind::kShot, 250, 5, {}},
+      {Kind::kSync, 300, 7, {}},
+      {Kind::kKey, 10, 9, KeyStroke::Char(200)},
+      {Kind::kKey, 10, 9, KeyStroke::Extended(99)},
+      {Kind::kKey, 10, 9, KeyStroke::Char(27)},
   };
   ASSERT_EQ(s.items.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(s.items[i].kind, expected[i].kind) << i;
     EXPECT_EQ(s.items[i].offset, expected[i].offset) << i;
+    EXPECT_EQ(s.items[i].line, expected[i].line) << i;
     if (expected[i].kind == Kind::kKey) {
       EXPECT_EQ(s.items[i].key, expected[i].key) << i;
     }
