@@ -8,7 +8,7 @@
 
 namespace halloffame {
 
-// "Score: N " at ScorePos.
+// "Score: N " at ScorePos, with blanks after it as far as the widest score reaches.
 void ShowScore(screen::Screen& screen, const HiscoreTable& table);
 // Clears the screen and lists the table's sixteen rows under its title; the cursor ends three
 // lines below the last row.

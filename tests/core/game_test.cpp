@@ -12,6 +12,7 @@
 #include "core/instructions.h"
 #include "game_rig.h"
 #include "halloffame/hiscore.h"
+#include "halloffame/hiscore_screens.h"
 #include "support/field_text.h"
 #include "support/same_screen.h"
 
@@ -433,6 +434,36 @@ TEST(GameTurn, AGameToTheEndCountsTheLastBlockAndKeepsTheScheduleItReached) {
     EXPECT_EQ(game.menu.menuIndex, kPlayItem);
   });
   ASSERT_EQ(status, 0) << m.headless.text.err.str();
+}
+
+// The screen as a new game's first block leaves it, after the score line of a game before that
+// ended with `previousScore` (none: the first game). Esc, typed ahead, ends the game there.
+Framebuffer FirstBlockOfANewGame(std::int32_t previousScore) {
+  GameOnMachine m("key esc\n");
+  Framebuffer shown;
+  const int status = m.Run([&](Game& game) {
+    if (previousScore >= 0) {
+      game.CurrentTable().CurrentScore = previousScore;
+      halloffame::ShowScore(game.screen, game.CurrentTable());
+    }
+    game.PlayGame();
+    shown = m.headless.machine.Screen();
+  });
+  EXPECT_EQ(status, 0) << m.headless.text.err.str();
+  return shown;
+}
+
+TEST(GameTurn, ANewGamesScoreLineLeavesNothingOfTheLongerScoreBefore) {
+  const Framebuffer first = FirstBlockOfANewGame(-1);
+  EXPECT_EQ(TextAt(first, 300, 50, 8), "Score: 0");
+  const auto outsideScoreLine = [](int x, int y) { return !(x >= 300 && y >= 50 && y < 62); };
+  for (const std::int32_t previous : {100, 4711, 2147483647}) {
+    SCOPED_TRACE(previous);
+    const Framebuffer next = FirstBlockOfANewGame(previous);
+    EXPECT_EQ(TextAt(next, 300, 50, 8), "Score: 0");
+    EXPECT_EQ(PixelsDiffering(next, first, outsideScoreLine), 0)
+        << "the score line is the first game's, to the right edge";
+  }
 }
 
 TEST(GameTurn, AScoreThatDoesNotEnterTheTableAsksForNoNameAndWritesNothing) {

@@ -46,17 +46,20 @@ std::string TwoDigits(int b) {
   return (b < 10 ? " " : "") + std::to_string(b);
 }
 
-TEST(ShowScore, WritesTheScoreAndABlankAtTheScorePlace) {
-  for (const std::int32_t score : {0, 7, 1234567}) {
+TEST(ShowScore, WritesTheScoreAndBlanksAsFarAsTheWidestScoreReaches) {
+  // "Score: ", ten digits and a blank: the widest line covers any score written before.
+  const std::size_t widest = 7 + 10 + 1;
+  for (const std::int32_t score : {0, 7, 1234567, 2147483647}) {
     SCOPED_TRACE(score);
     ScreenRig rig;
     rig.Paint(5);
     HiscoreTable table;
     table.CurrentScore = score;
     ShowScore(rig.screen, table);
-    const std::string text = "Score: " + std::to_string(score) + " ";
+    std::string text = "Score: " + std::to_string(score);
+    text += std::string(widest - text.size(), ' ');
     // Nothing before or after it is drawn.
-    EXPECT_EQ(TextAt(rig, 288, 50, text.size() + 2), "?" + text + "?");
+    EXPECT_EQ(TextAt(rig, 288, 50, widest + 2), "?" + text + "?");
     EXPECT_EQ(rig.screen.cursor, (Position{300, 50}));
   }
 }
