@@ -84,6 +84,8 @@ int EnterScore(screen::Screen& screen, screen::Keyboard& keyboard, HiscoreTable&
 
   screen.ShowCursor();
   keyboard.KeepCase = true;
+  // Keys typed for the game, such as drops while the last block landed, are not the name.
+  keyboard.FlushKeys();
   const std::string text = keyboard.ReadText(screen);
   HiscoreEntry& entry = table.entries[static_cast<std::size_t>(p)];
   entry.SetName(text);

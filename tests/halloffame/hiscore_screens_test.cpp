@@ -14,6 +14,7 @@
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen/screen_rig.h"
+#include "support/key_strokes.h"
 
 namespace halloffame {
 namespace {
@@ -22,6 +23,12 @@ using platform::KeyStroke;
 using screen::Position;
 using screen::fixtures::GlyphText;
 using screen::fixtures::ScreenRig;
+using testing_support::Join;
+using testing_support::kDelKey;
+using testing_support::Keys;
+using testing_support::kLeftKey;
+using testing_support::kSpaceKey;
+using testing_support::Repeat;
 
 // The text in `cells` cells from (x, y); '?' where no glyph stands.
 std::string TextAt(ScreenRig& rig, int x, int y, std::size_t cells) {
@@ -148,11 +155,11 @@ TEST(EnterScore, ShowsTheMessagesAndTakesTheNameIntoItsRow) {
     screen::Keyboard keyboard(rig.t.platform.keyboard);
     HiscoreTable table = c.table;
     table.CurrentScore = c.score;
-    // Esc does not end the entry; the case of the letters is kept.
-    rig.t.keys.Type("Ann");
-    rig.t.keys.Press(KeyStroke::Char(screen::kEsc));
-    rig.t.keys.Type("Lee");
-    rig.t.keys.Press(KeyStroke::Char(screen::kEnter));
+    // Typed once the entry waits. Esc does not end the entry; the case of the letters is kept.
+    rig.t.keys.TypeLater("Ann");
+    rig.t.keys.PressLater(KeyStroke::Char(screen::kEsc));
+    rig.t.keys.TypeLater("Lee");
+    rig.t.keys.PressLater(KeyStroke::Char(screen::kEnter));
     int p = -1;
     ASSERT_EQ(rig.t.Run([&] { p = EnterScore(rig.screen, keyboard, table, core::Large); }), 0)
         << rig.t.text.err.str();
@@ -199,11 +206,39 @@ TEST(EnterScore, TakesAtMostFifteenLetters) {
   screen::Keyboard keyboard(rig.t.platform.keyboard);
   HiscoreTable table;
   table.CurrentScore = 3;
-  rig.t.keys.Type("Abcdefghijklmnopq");
-  rig.t.keys.Press(KeyStroke::Char(screen::kEnter));
+  rig.t.keys.TypeLater("Abcdefghijklmnopq");
+  rig.t.keys.PressLater(KeyStroke::Char(screen::kEnter));
   ASSERT_EQ(rig.t.Run([&] { EnterScore(rig.screen, keyboard, table, core::Normal); }), 0);
   EXPECT_EQ(table.entries[0], Entry("Abcdefghijklmno", 3));
   EXPECT_EQ(TextAt(rig, 48, 36, 16), "Abcdefghijklmno ");
+}
+
+TEST(EnterScore, DropsTheKeysTypedBeforeItStarts) {
+  struct Case {
+    const char* what;
+    std::vector<KeyStroke> typedAhead;
+  };
+  const Case cases[] = {
+      {"the drops of the last block", Repeat(2, kSpaceKey)},
+      {"keys that would end or edit the entry",
+       Join({Keys("x"), {kLeftKey, kDelKey}, Keys("\b\r")})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenRig rig;
+    screen::Keyboard keyboard(rig.t.platform.keyboard);
+    HiscoreTable table;
+    table.CurrentScore = 120;
+    for (const KeyStroke key : c.typedAhead) {
+      rig.t.keys.Press(key);
+    }
+    rig.t.keys.TypeLater("Ann Bee\r");
+    ASSERT_EQ(rig.t.Run([&] { EnterScore(rig.screen, keyboard, table, core::Normal); }), 0)
+        << rig.t.text.err.str();
+    EXPECT_EQ(rig.t.keys.left(), 0u);
+    EXPECT_EQ(table.entries[0], Entry("Ann Bee", 120));
+    EXPECT_EQ(TextAt(rig, 48, 36, 24), "Ann Bee" + std::string(16, ' ') + "?");
+  }
 }
 
 TEST(EnterScore, RefusesAScoreThatDoesNotEnterTheTable) {
