@@ -1,6 +1,10 @@
 #include "halloffame/hiscore_screens.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
 
 #include "core/game_settings.h"
 
@@ -10,6 +14,10 @@ namespace {
 
 // Room for a full name, its "; " and six digits after the row number and its "; ".
 constexpr std::size_t kRowBlanks = 23;
+
+constexpr std::string_view kScoreLabel = "Score: ";
+// The digits of the widest score, 2147483647: CurrentScore is never negative.
+constexpr std::size_t kWidestScore = std::numeric_limits<std::int32_t>::digits10 + 1;
 
 void LinesDown(screen::Screen& screen, int count) {
   for (int i = 0; i < count; ++i) {
@@ -26,7 +34,11 @@ std::string RowNumber(int b) {
 
 void ShowScore(screen::Screen& screen, const HiscoreTable& table) {
   screen.SetCursor(screen.ScorePos);
-  screen.WriteText("Score: " + std::to_string(table.CurrentScore) + " ");
+  std::string line = std::string(kScoreLabel) + std::to_string(table.CurrentScore) + " ";
+  // Blanks as far as the widest score and its blank reach: a longer score of the last game
+  // may still stand there.
+  line.resize(std::max(line.size(), kScoreLabel.size() + kWidestScore + 1), ' ');
+  screen.WriteText(line);
 }
 
 void ShowList(screen::Screen& screen, const HiscoreTable& table, std::uint8_t mode) {
@@ -72,6 +84,8 @@ int EnterScore(screen::Screen& screen, screen::Keyboard& keyboard, HiscoreTable&
 
   screen.ShowCursor();
   keyboard.KeepCase = true;
+  // Keys typed for the game, such as drops while the last block landed, are not the name.
+  keyboard.FlushKeys();
   const std::string text = keyboard.ReadText(screen);
   HiscoreEntry& entry = table.entries[static_cast<std::size_t>(p)];
   entry.SetName(text);

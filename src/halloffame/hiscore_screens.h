@@ -8,13 +8,14 @@
 
 namespace halloffame {
 
-// "Score: N " at ScorePos.
+// "Score: N " at ScorePos, with blanks after it as far as the widest score reaches.
 void ShowScore(screen::Screen& screen, const HiscoreTable& table);
 // Clears the screen and lists the table's sixteen rows under its title; the cursor ends three
 // lines below the last row.
 void ShowList(screen::Screen& screen, const HiscoreTable& table, std::uint8_t mode);
 // Inserts CurrentScore, shows the list and the messages, and takes the player's name into the
-// new row. Answers the new entry's place. Only for a table that Qualifies, as for Insert.
+// new row; keys typed before the entry waits for the name are dropped. Answers the new entry's
+// place. Only for a table that Qualifies, as for Insert.
 int EnterScore(screen::Screen& screen, screen::Keyboard& keyboard, HiscoreTable& table,
                std::uint8_t mode);
 

@@ -12,6 +12,7 @@
 #include "core/instructions.h"
 #include "game_rig.h"
 #include "halloffame/hiscore.h"
+#include "halloffame/hiscore_screens.h"
 #include "support/field_text.h"
 #include "support/same_screen.h"
 
@@ -249,6 +250,20 @@ int FinalScoreShown(const Framebuffer& frame) {
   return std::stoi(text.substr(prefix.size()));
 }
 
+// The file of empty tables but for the Normal table's entry 0.
+std::vector<std::uint8_t> FileWithNormalBest(const std::string& name, int score) {
+  std::vector<std::uint8_t> bytes = EmptyHiscoreFile();
+  // Record 16 is entry 0 of the Normal table.
+  const std::size_t at = 16 * 20;
+  bytes[at] = static_cast<std::uint8_t>(name.size());
+  std::copy(name.begin(), name.end(), bytes.begin() + at + 1);
+  for (int i = 0; i < 4; ++i) {
+    bytes[at + 16 + static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(static_cast<std::uint32_t>(score) >> (8 * i));
+  }
+  return bytes;
+}
+
 TEST(GamePlay, AGamePlayedToTheEndEntersTheHallOfFameAndWritesTheFile) {
   GameDir g;
   // Blocks fall on their own until the pit is full; the name is typed into the list.
@@ -260,24 +275,30 @@ TEST(GamePlay, AGamePlayedToTheEndEntersTheHallOfFameAndWritesTheFile) {
   const int score = FinalScoreShown(entry);
   EXPECT_EQ(TextAt(entry, 0, 324, 12), "at number 0!");
   // The list as it stands once the name is taken: "Alice" in row 0.
-  const std::vector<std::uint8_t> file = g.File(halloffame::kHiscoreFileName);
-  ASSERT_EQ(file.size(), 960u);
-  std::vector<std::uint8_t> expected = EmptyHiscoreFile();
-  // Record 16 is entry 0 of the Normal table.
-  const std::size_t at = 16 * 20;
-  const std::string name = "Alice";
-  expected[at] = static_cast<std::uint8_t>(name.size());
-  std::copy(name.begin(), name.end(), expected.begin() + at + 1);
-  for (int i = 0; i < 4; ++i) {
-    expected[at + 16 + static_cast<std::size_t>(i)] =
-        static_cast<std::uint8_t>(static_cast<std::uint32_t>(score) >> (8 * i));
-  }
-  EXPECT_EQ(file, expected);
+  EXPECT_EQ(g.File(halloffame::kHiscoreFileName), FileWithNormalBest("Alice", score));
 
   // Back at the menu, the final field stays and the frame is around "Play New Game".
   const Framebuffer menu = g.Shot("menu");
   EXPECT_FALSE(SameScreen(menu, MenuScreen(Settings(Normal, 0, 1), kPlayItem)));
   EXPECT_TRUE(SameScreen(run.screen, menu)) << "the screen as the game left graphics";
+}
+
+TEST(GamePlay, KeysTypedForTheGameDoNotReachTheName) {
+  GameDir g;
+  // More spaces than the game has blocks, typed with the Enter that starts it, and a letter:
+  // each space drops a block, and what is left when the pit is full still waits as the name
+  // entry starts.
+  std::string typedAhead = "key enter";
+  for (int i = 0; i < 10; ++i) {
+    typedAhead += " space";
+  }
+  const GameRun run = g.Run("sync\n" + typedAhead +
+                            " x\nsync\nshot entry\ntype Ann Bee\nkey enter\nsync\nkey esc\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Framebuffer entry = g.Shot("entry");
+  EXPECT_EQ(TextAt(entry, 48, 36, 23), std::string(23, ' ')) << "the row is blank for the name";
+  EXPECT_EQ(g.File(halloffame::kHiscoreFileName),
+            FileWithNormalBest("Ann Bee", FinalScoreShown(entry)));
 }
 
 TEST(GamePlay, EscDuringAGameLeavesWithoutANameEntry) {
@@ -433,6 +454,36 @@ TEST(GameTurn, AGameToTheEndCountsTheLastBlockAndKeepsTheScheduleItReached) {
     EXPECT_EQ(game.menu.menuIndex, kPlayItem);
   });
   ASSERT_EQ(status, 0) << m.headless.text.err.str();
+}
+
+// The screen as a new game's first block leaves it, after the score line of a game before that
+// ended with `previousScore` (none: the first game). Esc, typed ahead, ends the game there.
+Framebuffer FirstBlockOfANewGame(std::int32_t previousScore) {
+  GameOnMachine m("key esc\n");
+  Framebuffer shown;
+  const int status = m.Run([&](Game& game) {
+    if (previousScore >= 0) {
+      game.CurrentTable().CurrentScore = previousScore;
+      halloffame::ShowScore(game.screen, game.CurrentTable());
+    }
+    game.PlayGame();
+    shown = m.headless.machine.Screen();
+  });
+  EXPECT_EQ(status, 0) << m.headless.text.err.str();
+  return shown;
+}
+
+TEST(GameTurn, ANewGamesScoreLineLeavesNothingOfTheLongerScoreBefore) {
+  const Framebuffer first = FirstBlockOfANewGame(-1);
+  EXPECT_EQ(TextAt(first, 300, 50, 8), "Score: 0");
+  const auto outsideScoreLine = [](int x, int y) { return !(x >= 300 && y >= 50 && y < 62); };
+  for (const std::int32_t previous : {100, 4711, 2147483647}) {
+    SCOPED_TRACE(previous);
+    const Framebuffer next = FirstBlockOfANewGame(previous);
+    EXPECT_EQ(TextAt(next, 300, 50, 8), "Score: 0");
+    EXPECT_EQ(PixelsDiffering(next, first, outsideScoreLine), 0)
+        << "the score line is the first game's, to the right edge";
+  }
 }
 
 TEST(GameTurn, AScoreThatDoesNotEnterTheTableAsksForNoNameAndWritesNothing) {

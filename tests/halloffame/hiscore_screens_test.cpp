@@ -14,6 +14,7 @@
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen/screen_rig.h"
+#include "support/key_strokes.h"
 
 namespace halloffame {
 namespace {
@@ -22,6 +23,12 @@ using platform::KeyStroke;
 using screen::Position;
 using screen::fixtures::GlyphText;
 using screen::fixtures::ScreenRig;
+using testing_support::Join;
+using testing_support::kDelKey;
+using testing_support::Keys;
+using testing_support::kLeftKey;
+using testing_support::kSpaceKey;
+using testing_support::Repeat;
 
 // The text in `cells` cells from (x, y); '?' where no glyph stands.
 std::string TextAt(ScreenRig& rig, int x, int y, std::size_t cells) {
@@ -46,17 +53,20 @@ std::string TwoDigits(int b) {
   return (b < 10 ? " " : "") + std::to_string(b);
 }
 
-TEST(ShowScore, WritesTheScoreAndABlankAtTheScorePlace) {
-  for (const std::int32_t score : {0, 7, 1234567}) {
+TEST(ShowScore, WritesTheScoreAndBlanksAsFarAsTheWidestScoreReaches) {
+  // "Score: ", ten digits and a blank: the widest line covers any score written before.
+  const std::size_t widest = 7 + 10 + 1;
+  for (const std::int32_t score : {0, 7, 1234567, 2147483647}) {
     SCOPED_TRACE(score);
     ScreenRig rig;
     rig.Paint(5);
     HiscoreTable table;
     table.CurrentScore = score;
     ShowScore(rig.screen, table);
-    const std::string text = "Score: " + std::to_string(score) + " ";
+    std::string text = "Score: " + std::to_string(score);
+    text += std::string(widest - text.size(), ' ');
     // Nothing before or after it is drawn.
-    EXPECT_EQ(TextAt(rig, 288, 50, text.size() + 2), "?" + text + "?");
+    EXPECT_EQ(TextAt(rig, 288, 50, widest + 2), "?" + text + "?");
     EXPECT_EQ(rig.screen.cursor, (Position{300, 50}));
   }
 }
@@ -145,11 +155,11 @@ TEST(EnterScore, ShowsTheMessagesAndTakesTheNameIntoItsRow) {
     screen::Keyboard keyboard(rig.t.platform.keyboard);
     HiscoreTable table = c.table;
     table.CurrentScore = c.score;
-    // Esc does not end the entry; the case of the letters is kept.
-    rig.t.keys.Type("Ann");
-    rig.t.keys.Press(KeyStroke::Char(screen::kEsc));
-    rig.t.keys.Type("Lee");
-    rig.t.keys.Press(KeyStroke::Char(screen::kEnter));
+    // Typed once the entry waits. Esc does not end the entry; the case of the letters is kept.
+    rig.t.keys.TypeLater("Ann");
+    rig.t.keys.PressLater(KeyStroke::Char(screen::kEsc));
+    rig.t.keys.TypeLater("Lee");
+    rig.t.keys.PressLater(KeyStroke::Char(screen::kEnter));
     int p = -1;
     ASSERT_EQ(rig.t.Run([&] { p = EnterScore(rig.screen, keyboard, table, core::Large); }), 0)
         << rig.t.text.err.str();
@@ -196,11 +206,39 @@ TEST(EnterScore, TakesAtMostFifteenLetters) {
   screen::Keyboard keyboard(rig.t.platform.keyboard);
   HiscoreTable table;
   table.CurrentScore = 3;
-  rig.t.keys.Type("Abcdefghijklmnopq");
-  rig.t.keys.Press(KeyStroke::Char(screen::kEnter));
+  rig.t.keys.TypeLater("Abcdefghijklmnopq");
+  rig.t.keys.PressLater(KeyStroke::Char(screen::kEnter));
   ASSERT_EQ(rig.t.Run([&] { EnterScore(rig.screen, keyboard, table, core::Normal); }), 0);
   EXPECT_EQ(table.entries[0], Entry("Abcdefghijklmno", 3));
   EXPECT_EQ(TextAt(rig, 48, 36, 16), "Abcdefghijklmno ");
+}
+
+TEST(EnterScore, DropsTheKeysTypedBeforeItStarts) {
+  struct Case {
+    const char* what;
+    std::vector<KeyStroke> typedAhead;
+  };
+  const Case cases[] = {
+      {"the drops of the last block", Repeat(2, kSpaceKey)},
+      {"keys that would end or edit the entry",
+       Join({Keys("x"), {kLeftKey, kDelKey}, Keys("\b\r")})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenRig rig;
+    screen::Keyboard keyboard(rig.t.platform.keyboard);
+    HiscoreTable table;
+    table.CurrentScore = 120;
+    for (const KeyStroke key : c.typedAhead) {
+      rig.t.keys.Press(key);
+    }
+    rig.t.keys.TypeLater("Ann Bee\r");
+    ASSERT_EQ(rig.t.Run([&] { EnterScore(rig.screen, keyboard, table, core::Normal); }), 0)
+        << rig.t.text.err.str();
+    EXPECT_EQ(rig.t.keys.left(), 0u);
+    EXPECT_EQ(table.entries[0], Entry("Ann Bee", 120));
+    EXPECT_EQ(TextAt(rig, 48, 36, 24), "Ann Bee" + std::string(16, ' ') + "?");
+  }
 }
 
 TEST(EnterScore, RefusesAScoreThatDoesNotEnterTheTable) {

@@ -43,7 +43,8 @@ class TestDisplay : public platform::Display {
 };
 
 // Keys queued by the test. Waiting with none queued ends the program with status 125, like
-// the headless runner at the end of its script.
+// the headless runner at the end of its script. Keys pressed "later" come only once the program
+// waits for a key with every key before them read, like a script's keys after a sync.
 class QueuedKeys : public platform::KeySource {
  public:
   void Press(platform::KeyStroke key) { queued_.push_back(key); }
@@ -52,7 +53,13 @@ class QueuedKeys : public platform::KeySource {
       Press(platform::KeyStroke::Char(static_cast<std::uint8_t>(c)));
     }
   }
-  std::size_t left() const { return queued_.size(); }
+  void PressLater(platform::KeyStroke key) { later_.push_back(key); }
+  void TypeLater(const std::string& text) {
+    for (char c : text) {
+      PressLater(platform::KeyStroke::Char(static_cast<std::uint8_t>(c)));
+    }
+  }
+  std::size_t left() const { return queued_.size() + later_.size(); }
 
   void Poll(platform::KeyBuffer& buffer) override {
     while (!queued_.empty() && !buffer.Full()) {
@@ -62,6 +69,10 @@ class QueuedKeys : public platform::KeySource {
   }
   void Wait(platform::KeyBuffer& buffer) override {
     Poll(buffer);
+    if (buffer.Empty() && !later_.empty()) {
+      queued_.swap(later_);
+      Poll(buffer);
+    }
     if (buffer.Empty()) {
       platform::Halt(125);
     }
@@ -69,6 +80,7 @@ class QueuedKeys : public platform::KeySource {
 
  private:
   std::deque<platform::KeyStroke> queued_;
+  std::deque<platform::KeyStroke> later_;
 };
 
 // A speaker that logs every change as "HZ" (0 for off) and every delay as "+MS".
