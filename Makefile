@@ -2,14 +2,17 @@
 # make check    install missing packages, then build and run every test, also under sanitizers
 # make play     install missing packages, build and start the game in a window
 # make bench    install missing packages, build and run the benchmarks
+# make soak     install missing packages, build and kill the programs while they save
+#               (SOAK_RUNS runs per case, 1000 unless told)
 # make format   reformat the sources with .clang-format
 
-BUILD    := build
-SANITIZE := build/sanitize
-JOBS     ?= $(shell nproc)
-SOURCES   = $(shell find src tests bench tools -name '*.cpp' -o -name '*.h' 2>/dev/null)
+BUILD     := build
+SANITIZE  := build/sanitize
+JOBS      ?= $(shell nproc)
+SOAK_RUNS ?= 1000
+SOURCES    = $(shell find src tests bench tools -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: all deps configure check check-format test test-sanitize play bench format clean
+.PHONY: all deps configure check check-format test test-sanitize play bench soak format clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -45,6 +48,9 @@ play: deps
 
 bench: deps all
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+soak: deps all
+	$(BUILD)/bin/soak --runs $(SOAK_RUNS) --jobs $(JOBS) $(BUILD)/bin/headless $(BUILD)/data
 
 format:
 	clang-format -i $(SOURCES)
