@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -25,12 +26,13 @@ void ClosePipe(int& fd) {
   }
 }
 
-std::vector<std::string> MergedEnvironment(const std::vector<std::string>& added) {
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& added,
+                                           const std::vector<std::string>& removed) {
   std::vector<std::string> merged;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
     std::string name = entry.substr(0, entry.find('='));
-    bool replaced = false;
+    bool replaced = std::find(removed.begin(), removed.end(), name) != removed.end();
     for (const std::string& a : added) {
       replaced = replaced || a.substr(0, a.find('=')) == name;
     }
@@ -76,7 +78,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& 
     posix_spawn_file_actions_adddup2(&actions, extra[1], options.extraOutputFd);
   }
   std::vector<std::string> args = argv;
-  std::vector<std::string> env = MergedEnvironment(options.environment);
+  std::vector<std::string> env = MergedEnvironment(options.environment, options.unset);
   std::vector<char*> argp = Pointers(args);
   std::vector<char*> envp = Pointers(env);
   pid_t pid = -1;

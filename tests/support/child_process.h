@@ -16,6 +16,7 @@ class ChildProcess {
  public:
   struct Options {
     std::vector<std::string> environment;  // NAME=VALUE added to ours
+    std::vector<std::string> unset;        // NAMEs taken out of ours
     bool pipeInput = false;                // else /dev/null
     bool pipeOutput = false;               // else ours
     int extraOutputFd = -1;                // a descriptor number in the child wired to a pipe

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <span>
@@ -69,6 +70,47 @@ int ComfortableScale() {
   int byWidth = (usable.w - 32) / kScreenWidth;
   int byHeight = (usable.h - 64) / kScreenHeight;
   return std::max(1, std::min(byWidth, byHeight));
+}
+
+// Video drivers that show nothing anywhere. SDL falls back on them when it finds no display,
+// which would leave a program waiting for keys from a window that no one can see.
+bool Screenless(const char* driver) {
+  for (const char* name : {"offscreen", "dummy", "evdev"}) {
+    if (SDL_strcasecmp(driver, name) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the Wayland library has a server to try: without one it says so on the terminal.
+bool WaylandReachable() {
+  const char* socket = std::getenv("WAYLAND_SOCKET");
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return (socket != nullptr && *socket != '\0') || (display != nullptr && *display == '/') ||
+         (runtime != nullptr && *runtime == '/');
+}
+
+// Starts SDL's video on the driver SDL_VIDEODRIVER names, whatever it is, or else on the
+// first in SDL's order that shows a picture.
+bool StartVideo() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked != nullptr && *asked != '\0') {
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (driver == nullptr || Screenless(driver) ||
+        (SDL_strcasecmp(driver, "wayland") == 0 && !WaylandReachable())) {
+      continue;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void AudioCallback(void* userdata, Uint8* stream, int length) {
@@ -220,7 +262,7 @@ bool Machine::OpenWindow(const Framebuffer& frame) {
     return true;
   }
   if (!videoStarted_) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!StartVideo()) {
       return false;
     }
     videoStarted_ = true;

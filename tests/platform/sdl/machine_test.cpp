@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/speaker_queue.h"
@@ -195,6 +198,65 @@ TEST_F(MachineClose, ARunTimeErrorWithNoBoxToShowItInStillEndsTheProgram) {
     return 0;
   });
   EXPECT_EQ(status, 2);
+}
+
+// No display to be had: whatever could lead the machine to one is taken away, and the
+// environment is put back afterwards.
+class MachineNoDisplay : public ::testing::Test {
+ protected:
+  MachineNoDisplay() {
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}) {
+      Change(name, nullptr);
+    }
+  }
+  ~MachineNoDisplay() override {
+    // Backwards, so a variable changed twice gets its first value back.
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) {
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      } else {
+        unsetenv(it->first.c_str());
+      }
+    }
+  }
+
+  // Sets the variable, or takes it away for nullptr.
+  void Change(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(MachineNoDisplay, OpensNoWindowOnADriverThatShowsNothing) {
+  platform::sdl::Machine machine({});
+  platform::Platform p(machine.GetBackend(), "");
+  p.graphics.InitGraph();
+  EXPECT_FALSE(machine.WindowOpen());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "video left running";
+}
+
+TEST_F(MachineNoDisplay, OpensOnADriverThatShowsNothingWhenSdlVideodriverNamesIt) {
+  // Drawn in software: the system's GL keeps memory that the sanitizers' leak checker cannot
+  // name.
+  Change("SDL_RENDER_DRIVER", "software");
+  Change("SDL_FRAMEBUFFER_ACCELERATION", "0");
+  for (const char* asked : {"offscreen", "OFFSCREEN", "x11,offscreen", "dummy"}) {
+    SCOPED_TRACE(asked);
+    Change("SDL_VIDEODRIVER", asked);
+    platform::sdl::Machine machine({});
+    platform::Platform p(machine.GetBackend(), "");
+    p.graphics.InitGraph();
+    EXPECT_TRUE(machine.WindowOpen());
+  }
 }
 
 TEST(MachineText, EndOfInputInTextModeEndsWithStatus2) {
