@@ -3,7 +3,9 @@
 // Kills the game while it writes its hiscore file, and each editor while it saves, with SIGKILL
 // at random moments, many times over, in an ordinary directory and in one that takes no new
 // names; after each kill the file must be one of the versions the run wrote (or the one it
-// started with) and nothing else may be left in the directory. HEADLESS is the headless runner,
+// started with) and nothing else may be left in the directory, but a whole version under a
+// temporary name that the next save removes (a kill between naming a save and renaming it over
+// the target, the one gap Linux leaves). HEADLESS is the headless runner,
 // DATADIR the data set; a run saves --saves times (48 unless told). Ends with 1 when a bad file
 // or a leftover was found (0 with --report-only), 2 when the soak itself cannot run.
 #include <fcntl.h>
@@ -32,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_service.h"
 #include "soak/child.h"
 #include "soak/scripts.h"
 
@@ -161,6 +164,7 @@ struct CaseFigures {
   int runs = 0;
   int killed = 0;
   int bad = 0;
+  int named = 0;  // runs that left a whole version under a temporary name, gone at the next save
   int leftovers = 0;
   std::set<int> versionsSeen;
   std::vector<std::pair<std::size_t, std::string>> faults;  // by run
@@ -441,6 +445,31 @@ class Soak {
     return took[took.size() / 2];
   }
 
+  // A kill between giving a finished save its temporary name and renaming it over the target
+  // (one system call apart) leaves a whole version under that name: the next save of the
+  // target removes it. Anything else left is a leftover.
+  bool TakenByTheNextSave(const Program& program, const std::string& dir, const Found& found) {
+    const std::string prefix = "." + program.target + ".";
+    const std::vector<std::string>& versions = versions_.at(program.name);
+    for (const std::string& name : found.leftovers) {
+      if (name.size() != prefix.size() + 6 || !name.starts_with(prefix) ||
+          std::find(versions.begin(), versions.end(), ReadFile(dir + "/" + name)) ==
+              versions.end()) {
+        return false;
+      }
+    }
+    platform::DiskFileService disk;
+    std::unique_ptr<platform::OpenFile> file;
+    const std::string target = dir + "/" + program.target;
+    const std::string bytes = ReadFile(target);
+    if (disk.Open(target, platform::OpenMode::kReplace, file) != 0 ||
+        file->Write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}) != 0 ||
+        file->Close() != 0) {
+      return false;
+    }
+    return Look(program, dir).leftovers.empty();
+  }
+
   CaseFigures SoakCase(const Case& c) {
     CaseFigures figures;
     figures.runSeconds = TimeWholeRuns(c);
@@ -470,7 +499,9 @@ class Soak {
                 } else {
                   figures.versionsSeen.insert(found.version);
                 }
-                if (!found.leftovers.empty()) {
+                if (!found.leftovers.empty() && TakenByTheNextSave(*c.program, dir, found)) {
+                  ++figures.named;
+                } else if (!found.leftovers.empty()) {
                   ++figures.leftovers;
                   std::string names;
                   for (const std::string& name : found.leftovers) {
@@ -487,6 +518,7 @@ class Soak {
     std::cout << std::left << std::setw(24) << "case" << std::right << std::setw(8) << "run ms"
               << std::setw(7) << "runs" << std::setw(14) << "kills landed" << std::setw(11)
               << "bad files" << std::setw(11) << "leftovers" << std::setw(16) << "versions seen"
+              << std::setw(14) << "named at kill"
               << "\n";
     int bad = 0;
     int leftovers = 0;
@@ -499,7 +531,7 @@ class Soak {
       std::cout << std::left << std::setw(24) << cases[i].Name() << std::right << std::setw(8)
                 << std::fixed << std::setprecision(1) << f.runSeconds * 1000 << std::setw(7)
                 << f.runs << std::setw(14) << f.killed << std::setw(11) << f.bad << std::setw(11)
-                << f.leftovers << std::setw(16) << seen.str() << "\n";
+                << f.leftovers << std::setw(16) << seen.str() << std::setw(14) << f.named << "\n";
       bad += f.bad;
       leftovers += f.leftovers;
     }
