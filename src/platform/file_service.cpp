@@ -468,8 +468,10 @@ int OpenExisting(const std::string& name, int flags, int& fd, struct stat& st) {
     fd = -1;
     return kAccessDenied;
   }
-  // A device then reads and writes as it would without the flag.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // A device then reads and writes as it would without the flag; a regular file ignores it.
+  if (S_ISCHR(st.st_mode)) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
   return kNoError;
 }
 
