@@ -219,21 +219,38 @@ void RemoveStaleTemps(const std::string& target) {
   }
 }
 
-// An open file on the disk, read and written straight through (kRead, kReadWrite, and a device
-// being replaced). Reads go through a read-ahead buffer at the file's own position (pread), so
-// reading record by record is not a system call a byte.
-class DirectFile final : public OpenFile {
+// What every open file on the disk has: its descriptor, closed with it, and its position.
+class DiskFile : public OpenFile {
  public:
-  DirectFile(int fd, OpenMode mode, bool seekable) : fd_(fd), mode_(mode), seekable_(seekable) {}
-
-  ~DirectFile() override {
+  explicit DiskFile(int fd) : fd_(fd) {}
+  ~DiskFile() override {
     if (fd_ >= 0) {
       close(fd_);
     }
   }
+  DiskFile(const DiskFile&) = delete;
+  DiskFile& operator=(const DiskFile&) = delete;
 
-  DirectFile(const DirectFile&) = delete;
-  DirectFile& operator=(const DirectFile&) = delete;
+  int Position(std::uint64_t& position) override {
+    if (fd_ < 0) {
+      return kFileNotOpen;
+    }
+    position = position_;
+    return kNoError;
+  }
+
+ protected:
+  int fd_;
+  std::uint64_t position_ = 0;
+};
+
+// An open file on the disk, read and written straight through (kRead, kReadWrite, and a device
+// being replaced). Reads go through a read-ahead buffer at the file's own position (pread), so
+// reading record by record is not a system call a byte.
+class DirectFile final : public DiskFile {
+ public:
+  DirectFile(int fd, OpenMode mode, bool seekable)
+      : DiskFile(fd), mode_(mode), seekable_(seekable) {}
 
   int Read(std::span<std::uint8_t> into, std::size_t& got) override {
     got = 0;
@@ -306,14 +323,6 @@ class DirectFile final : public OpenFile {
     return kNoError;
   }
 
-  int Position(std::uint64_t& position) override {
-    if (fd_ < 0) {
-      return kFileNotOpen;
-    }
-    position = position_;
-    return kNoError;
-  }
-
   int Close() override {
     if (fd_ < 0) {
       return kFileNotOpen;
@@ -327,10 +336,8 @@ class DirectFile final : public OpenFile {
   }
 
  private:
-  int fd_;
   OpenMode mode_;
   bool seekable_;
-  std::uint64_t position_ = 0;
   std::vector<std::uint8_t> readBuffer_;  // the bytes from readStart_ on
   std::uint64_t readStart_ = 0;
   bool written_ = false;
@@ -347,22 +354,16 @@ enum class Commit {
 // goes to the disk only on Close, in one write: beside the target and renamed over it, so a save
 // that fails or is killed leaves the previous file whole; or, where the directory takes no new
 // names, over the old bytes and then cut to its length, so the file is never found empty.
-class StagedFile final : public OpenFile {
+class StagedFile final : public DiskFile {
  public:
   StagedFile(int fd, Commit commit, std::string target, std::string temp = {})
-      : fd_(fd), commit_(commit), target_(std::move(target)), temp_(std::move(temp)) {}
+      : DiskFile(fd), commit_(commit), target_(std::move(target)), temp_(std::move(temp)) {}
 
   ~StagedFile() override {
-    if (fd_ >= 0) {
-      close(fd_);
-    }
     if (!temp_.empty()) {
       unlink(temp_.c_str());
     }
   }
-
-  StagedFile(const StagedFile&) = delete;
-  StagedFile& operator=(const StagedFile&) = delete;
 
   int Read(std::span<std::uint8_t> into, std::size_t& got) override {
     got = 0;
@@ -395,14 +396,6 @@ class StagedFile final : public OpenFile {
       return kFileNotOpen;
     }
     size = content_.size();
-    return kNoError;
-  }
-
-  int Position(std::uint64_t& position) override {
-    if (fd_ < 0) {
-      return kFileNotOpen;
-    }
-    position = position_;
     return kNoError;
   }
 
@@ -447,12 +440,10 @@ class StagedFile final : public OpenFile {
     return kNoError;
   }
 
-  int fd_;
   Commit commit_;
   std::string target_;
   std::string temp_;  // the temporary name while it exists on the disk
   std::vector<std::uint8_t> content_;
-  std::uint64_t position_ = 0;
 };
 
 // Opens without waiting (a FIFO would block until someone writes to it) and refuses what is no
