@@ -2,14 +2,20 @@
 # make check    install missing packages, then build and run every test, also under sanitizers
 # make play     install missing packages, build and start the game in a window
 # make bench    install missing packages, build and run the benchmarks
+# make fuzz     install missing packages, build the fuzz harnesses and run each for FUZZ_SECONDS
 # make format   reformat the sources with .clang-format
 
 BUILD    := build
 SANITIZE := build/sanitize
+FUZZ     := build/fuzz
 JOBS     ?= $(shell nproc)
+# make fuzz: seconds for each harness, and its workers.
+FUZZ_SECONDS ?= 180
+FUZZ_JOBS    ?= $(shell nproc)
 SOURCES   = $(shell find src tests bench tools -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: all deps configure check check-format test test-sanitize play bench format clean
+.PHONY: all deps configure check check-format test test-sanitize test-fuzz fuzz-build fuzz play \
+        bench format clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -26,7 +32,7 @@ $(SANITIZE)/build.ninja:
 	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTOLVO_SANITIZE=ON
 
 check: deps
-	$(MAKE) check-format test test-sanitize
+	$(MAKE) check-format test test-sanitize test-fuzz
 
 check-format:
 	clang-format --dry-run -Werror $(SOURCES)
@@ -37,6 +43,23 @@ test: all
 test-sanitize: $(SANITIZE)/build.ninja
 	cmake --build $(SANITIZE) -j $(JOBS)
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+
+# The libFuzzer harnesses (clang, with the sanitizers) in a build of their own.
+$(FUZZ)/build.ninja:
+	cmake -S . -B $(FUZZ) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTOLVO_FUZZ=ON
+
+fuzz-build: $(FUZZ)/build.ninja
+	cmake --build $(FUZZ) -j $(JOBS)
+
+# A short run of every harness.
+test-fuzz: fuzz-build
+	ctest --test-dir $(FUZZ) --output-on-failure -j $(JOBS)
+
+# Every harness for FUZZ_SECONDS; corpora in build/fuzz/corpus, findings in build/fuzz/findings.
+fuzz: deps
+	$(MAKE) fuzz-build
+	tools/fuzz-run $(FUZZ) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # The game plays in build/data, where the data files and the hiscore file live.
 play: deps
