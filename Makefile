@@ -1,5 +1,6 @@
 # make          build into build/ (programs in build/bin)
-# make check    install missing packages, then build and run every test, also under sanitizers
+# make check    install missing packages, then build and run every test, also under sanitizers,
+#               and every fuzz harness briefly
 # make play     install missing packages, build and start the game in a window
 # make bench    install missing packages, build and run the benchmarks
 # make fuzz     install missing packages, build the fuzz harnesses and run each for FUZZ_SECONDS

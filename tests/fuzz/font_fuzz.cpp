@@ -42,9 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const Bytes font = fuzzing::ToBytes(parts[0]);
   m.files.Put(pictures::kGlyphFile, font);
-  const std::string text = parts.size() > 1
-                               ? std::string(parts[1].begin(), parts[1].end())
-                               : AllCodes();
+  const std::string text =
+      parts.size() > 1 ? std::string(parts[1].begin(), parts[1].end()) : AllCodes();
 
   core::GameSettings settings;
   settings.InitSettings();

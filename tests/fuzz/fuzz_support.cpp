@@ -46,8 +46,7 @@ class MemoryFile final : public platform::OpenFile {
     if (bytes_->size() < end) {
       bytes_->resize(end);
     }
-    std::copy(bytes.begin(), bytes.end(),
-              bytes_->begin() + static_cast<std::ptrdiff_t>(position_));
+    std::copy(bytes.begin(), bytes.end(), bytes_->begin() + static_cast<std::ptrdiff_t>(position_));
     position_ = end;
     return platform::kNoError;
   }
@@ -171,13 +170,12 @@ const pictures::GamePictures& DefaultPictures() {
     pictures::GamePictures p;
     p.title = cut(DefaultFile("Tolvo.ttl"), 0, pictures::kTitleRecordLength);
     for (std::size_t k = 1; k <= pictures::kStoneCount; ++k) {
-      p.stones[k] = cut(DefaultFile("Tolvo.p" + std::to_string(k)), 0,
-                        pictures::kStoneRecordLength);
+      p.stones[k] =
+          cut(DefaultFile("Tolvo.p" + std::to_string(k)), 0, pictures::kStoneRecordLength);
     }
     for (std::size_t g = 0; g < pictures::kGlyphCount; ++g) {
-      p.glyphs[g] =
-          cut(DefaultFile("Tolvo.chr"), g * pictures::kGlyphRecordLength,
-              pictures::kGlyphRecordLength);
+      p.glyphs[g] = cut(DefaultFile("Tolvo.chr"), g * pictures::kGlyphRecordLength,
+                        pictures::kGlyphRecordLength);
     }
     return p;
   }();

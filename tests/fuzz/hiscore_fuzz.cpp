@@ -22,8 +22,8 @@ namespace {
 using fuzzing::Bytes;
 using halloffame::HiscoreTable;
 
-constexpr std::size_t kFileSize = halloffame::kTableCount * halloffame::kEntryCount *
-                                  halloffame::kRecordSize;
+constexpr std::size_t kFileSize =
+    halloffame::kTableCount * halloffame::kEntryCount * halloffame::kRecordSize;
 
 // The name the entry ought to take from `keys`: its own model of the line editing.
 std::string TypedName(std::span<const std::uint8_t> keys) {
@@ -36,7 +36,7 @@ std::string TypedName(std::span<const std::uint8_t> keys) {
         break;
       }
       const std::uint8_t scan = keys[++i];
-      code = scan == 75 ? screen::kCursorLeft
+      code = scan == 75   ? screen::kCursorLeft
              : scan == 77 ? screen::kCursorRight
              : scan == 71 ? screen::kHome
              : scan == 79 ? screen::kEnd

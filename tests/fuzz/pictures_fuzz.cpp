@@ -20,8 +20,8 @@ namespace {
 using fuzzing::Bytes;
 
 // Places that put a picture inside the screen, across each edge and past it.
-constexpr std::array<std::array<int, 2>, 5> kPlaces = {{
-    {175, 145}, {0, 0}, {-7, -3}, {630, 470}, {-40000, 100}}};
+constexpr std::array<std::array<int, 2>, 5> kPlaces = {
+    {{175, 145}, {0, 0}, {-7, -3}, {630, 470}, {-40000, 100}}};
 
 // The loaded block holds the file's first `length` bytes and one more, never read.
 bool Holds(const pictures::Picture& picture, const Bytes& file, std::size_t length) {

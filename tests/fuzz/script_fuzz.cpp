@@ -45,7 +45,7 @@ std::string Written(const Script& script) {
         break;
       case ScriptItem::Kind::kKey:
         text += item.key.character != 0 ? "key code " + std::to_string(item.key.character)
-                                         : "key ext " + std::to_string(item.key.scanCode);
+                                        : "key ext " + std::to_string(item.key.scanCode);
         text += "\n";
         break;
     }
