@@ -41,6 +41,27 @@ Preview Drawn(const Bytes& file) {
   return PreviewOf(frame);
 }
 
+// The editor's grid, cursor and colour agree with its screen: each cell and the preview show the
+// grid's colour, and only the cursor's cell has an outline, white or (on a light colour) black.
+void CheckScreen(picedit::PictureEditor& e, const platform::Framebuffer& frame) {
+  FUZZ_CHECK(e.CursorX >= 1 && e.CursorX <= picedit::kSize);
+  FUZZ_CHECK(e.CursorY >= 1 && e.CursorY <= picedit::kSize);
+  FUZZ_CHECK(e.ColorInUse < 16);
+  FUZZ_CHECK(frame.At(picedit::kSwatchLeft + 1, picedit::kSwatchTop + 1) == e.ColorInUse);
+  for (int y = 1; y <= picedit::kSize; ++y) {
+    for (int x = 1; x <= picedit::kSize; ++x) {
+      const std::uint8_t colour = e.Pixel(x, y);
+      const int left = picedit::kCellPixels * x;
+      const int top = picedit::kCellPixels * y;
+      FUZZ_CHECK(frame.At(picedit::kPreviewX + x, picedit::kPreviewY + y) == colour);
+      FUZZ_CHECK(frame.At(left, top) == colour && frame.At(left + 7, top + 7) == colour);
+      const bool cursor = x == e.CursorX && y == e.CursorY;
+      const int outline = !cursor ? colour : colour >= 10 ? 0 : 15;
+      FUZZ_CHECK(frame.At(left + 1, top + 1) == outline && frame.At(left + 6, top + 6) == outline);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,7 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     saved = shown;
   };
 
-  const int status = picedit::RunPicedit(m.platform);
+  std::optional<picedit::PictureEditor> editor;
+  const int status = platform::RunProgram(m.platform, [&] {
+    editor.emplace(m.platform);
+    return editor->Run();
+  });
   switch (status) {
     case 0:
       break;
@@ -88,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     __LINE__);
   }
   FUZZ_CHECK(!given || original.size() >= pictures::kStoneRecordLength);
+  CheckScreen(*editor, m.platform.graphics.Frame());
   if (!saved) {
     FUZZ_CHECK(*m.files.Find(kName) == original);
     return 0;
