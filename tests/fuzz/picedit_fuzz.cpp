@@ -1,4 +1,5 @@
-// picedit over a file and a run of keys, through to a save, with every save read back.
+// picedit over a file and a run of keys, through to a save, with every save read back and the
+// editor's screen checked against its grid, cursor and colour at the end.
 //
 // Input: part 1 is the keys (see PressKeys); after them come "y" (for the question whether to
 // make a missing file), "s", Esc and "y" (for the question whether to save), so that a run ends
