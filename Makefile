@@ -1,18 +1,25 @@
 # make          build into build/ (programs in build/bin)
-# make check    install missing packages, then build and run every test, also under sanitizers
+# make check    install missing packages, then build and run every test, also under sanitizers,
+#               and every fuzz harness briefly
 # make play     install missing packages, build and start the game in a window
 # make bench    install missing packages, build and run the benchmarks
 # make soak     install missing packages, build and kill the programs while they save
 #               (SOAK_RUNS runs per case, 1000 unless told)
+# make fuzz     install missing packages, build the fuzz harnesses and run each for FUZZ_SECONDS
 # make format   reformat the sources with .clang-format
 
 BUILD     := build
 SANITIZE  := build/sanitize
+FUZZ      := build/fuzz
 JOBS      ?= $(shell nproc)
 SOAK_RUNS ?= 1000
+# make fuzz: seconds for each harness, and its workers.
+FUZZ_SECONDS ?= 180
+FUZZ_JOBS    ?= $(shell nproc)
 SOURCES    = $(shell find src tests bench tools -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
-.PHONY: all deps configure check check-format test test-sanitize play bench soak format clean
+.PHONY: all deps configure check check-format test test-sanitize test-fuzz fuzz-build fuzz play \
+        bench soak format clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -29,7 +36,7 @@ $(SANITIZE)/build.ninja:
 	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTOLVO_SANITIZE=ON
 
 check: deps
-	$(MAKE) check-format test test-sanitize
+	$(MAKE) check-format test test-sanitize test-fuzz
 
 check-format:
 	clang-format --dry-run -Werror $(SOURCES)
@@ -40,6 +47,23 @@ test: all
 test-sanitize: $(SANITIZE)/build.ninja
 	cmake --build $(SANITIZE) -j $(JOBS)
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+
+# The libFuzzer harnesses (clang, with the sanitizers) in a build of their own.
+$(FUZZ)/build.ninja:
+	cmake -S . -B $(FUZZ) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTOLVO_FUZZ=ON
+
+fuzz-build: $(FUZZ)/build.ninja
+	cmake --build $(FUZZ) -j $(JOBS)
+
+# A short run of every harness.
+test-fuzz: fuzz-build
+	ctest --test-dir $(FUZZ) --output-on-failure -j $(JOBS)
+
+# Every harness for FUZZ_SECONDS; corpora in build/fuzz/corpus, findings in build/fuzz/findings.
+fuzz: deps
+	$(MAKE) fuzz-build
+	tools/fuzz-run $(FUZZ) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # The game plays in build/data, where the data files and the hiscore file live.
 play: deps

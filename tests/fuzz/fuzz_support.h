@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pictures/picture.h"
+#include "platform/file_service.h"
+#include "platform/framebuffer.h"
+#include "platform/platform.h"
+#include "platform/speaker.h"
+#include "support/fake_clock.h"
+#include "support/test_platform.h"
+
+// What the harnesses share: an in-memory file service, a speaker that costs nothing, the
+// cutting of an input into parts and keys, and the checks that make a finding.
+namespace fuzzing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A failed check is a finding: it says what failed and aborts, which libFuzzer records.
+[[noreturn]] void Fail(const char* what, const char* file, int line);
+
+#define FUZZ_CHECK(condition) \
+  ((condition) ? static_cast<void>(0) : ::fuzzing::Fail(#condition, __FILE__, __LINE__))
+
+// Files in memory, with the semantics the disk service gives the programs: a missing file does
+// not open (2), a file opened for reading only takes no writes (5), and a replacement takes the
+// old file's place only when it is closed.
+class MemoryFiles : public platform::FileService {
+ public:
+  void Put(const std::string& name, Bytes bytes);
+  // The file's bytes, or nullptr when there is no such file.
+  const Bytes* Find(const std::string& name) const;
+
+  int Open(const std::string& name, platform::OpenMode mode,
+           std::unique_ptr<platform::OpenFile>& file) override;
+
+  // Called with the file's name each time a replacement has taken its place.
+  std::function<void(const std::string&)> onCommit;
+  int commits = 0;
+
+ private:
+  friend class MemoryFile;
+  void Commit(const std::string& name, std::shared_ptr<Bytes> bytes);
+
+  std::map<std::string, std::shared_ptr<Bytes>> files_;
+};
+
+// A speaker that keeps only counts.
+class SilentSpeaker : public platform::Speaker {
+ public:
+  void NoSound() override { ++offs; }
+  void Delay(std::uint16_t ms) override { delayed += ms; }
+  std::uint64_t tones = 0;
+  std::uint64_t offs = 0;
+  std::uint64_t delayed = 0;
+
+ protected:
+  void StartTone(std::uint16_t) override { ++tones; }
+};
+
+// A machine of test doubles over MemoryFiles; keys run out as status 125.
+struct FuzzMachine {
+  explicit FuzzMachine(std::string argument = "")
+      : platform(platform::Backend{display, keys, speaker, clock, files, text},
+                 std::move(argument)) {}
+
+  testing_support::TestDisplay display;
+  testing_support::QueuedKeys keys;
+  SilentSpeaker speaker;
+  testing_support::FakeClock clock;
+  testing_support::CapturedText text;
+  MemoryFiles files;
+  platform::Platform platform;
+};
+
+// The parts of an input, cut at every kPartSeparator.
+inline constexpr std::string_view kPartSeparator = "\n--8<--\n";
+std::vector<std::span<const std::uint8_t>> SplitParts(const std::uint8_t* data, std::size_t size);
+inline Bytes ToBytes(std::span<const std::uint8_t> part) {
+  return Bytes(part.begin(), part.end());
+}
+
+// Presses the keys the bytes stand for, as the BIOS gives them: a byte is a character, except
+// that 0 and the byte after it are an extended key with that scan code.
+void PressKeys(testing_support::QueuedKeys& keys, std::span<const std::uint8_t> bytes);
+
+// The default data set's file of that name, as mkassets makes it.
+const Bytes& DefaultFile(const std::string& name);
+// The default data set's pictures, as the game holds them after loading.
+const pictures::GamePictures& DefaultPictures();
+
+// The screen as drawing `image` at (x, y) onto `frame` ought to leave it: every pixel of every
+// whole row the block holds, where it is on the screen.
+void ExpectedPutImage(platform::Framebuffer& frame, int x, int y,
+                      std::span<const std::uint8_t> image);
+// True when the two screens have the same pixels.
+bool SamePixels(const platform::Framebuffer& a, const platform::Framebuffer& b);
+
+}  // namespace fuzzing
