@@ -132,13 +132,16 @@ std::vector<std::span<const std::uint8_t>> SplitParts(const std::uint8_t* data, 
   }
 }
 
-void PressKeys(testing_support::QueuedKeys& keys, std::span<const std::uint8_t> bytes) {
+void PressKeys(testing_support::QueuedKeys& keys, std::span<const std::uint8_t> bytes, bool later) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != 0) {
-      keys.Press(platform::KeyStroke::Char(bytes[i]));
-    } else if (i + 1 < bytes.size()) {
-      keys.Press(platform::KeyStroke::Extended(bytes[++i]));
+    platform::KeyStroke key = platform::KeyStroke::Char(bytes[i]);
+    if (bytes[i] == 0) {
+      if (i + 1 >= bytes.size()) {
+        break;
+      }
+      key = platform::KeyStroke::Extended(bytes[++i]);
     }
+    later ? keys.PressLater(key) : keys.Press(key);
   }
 }
 

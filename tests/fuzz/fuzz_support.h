@@ -89,8 +89,10 @@ inline Bytes ToBytes(std::span<const std::uint8_t> part) {
 }
 
 // Presses the keys the bytes stand for, as the BIOS gives them: a byte is a character, except
-// that 0 and the byte after it are an extended key with that scan code.
-void PressKeys(testing_support::QueuedKeys& keys, std::span<const std::uint8_t> bytes);
+// that 0 and the byte after it are an extended key with that scan code. With `later` they are
+// held back until the program waits for a key with every earlier key read.
+void PressKeys(testing_support::QueuedKeys& keys, std::span<const std::uint8_t> bytes,
+               bool later = false);
 
 // The default data set's file of that name, as mkassets makes it.
 const Bytes& DefaultFile(const std::string& name);

@@ -98,8 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (given) {
     m.files.Put(name, file);
   }
-  fuzzing::PressKeys(m.keys, keys);
-  m.keys.Press(platform::KeyStroke::Char(screen::kEnter));
+  // The name entry drops what was typed before it, so the name comes once it waits.
+  fuzzing::PressKeys(m.keys, keys, true);
+  m.keys.PressLater(platform::KeyStroke::Char(screen::kEnter));
 
   core::GameSettings settings;
   settings.InitSettings();
