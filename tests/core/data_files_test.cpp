@@ -1,5 +1,6 @@
-// The game's data files on a disk whose permissions are real: a data set the player may read
-// but not write is played; one that cannot be read, or is missing, stops the game.
+// The game's files on a disk whose permissions are real: a data set the player may read but
+// not write is played; a data file that cannot be read, or is missing, and a hiscore file that
+// may not be written stop the game.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,19 +36,37 @@ std::vector<std::string> DataFiles() {
   return names;
 }
 
+// A hiscore file that is not the empty one the game would make: a name in the first row.
+std::string Scores() {
+  std::string bytes(960, '\0');
+  bytes[0] = 3;
+  bytes.replace(1, 3, "Ann");
+  return bytes;
+}
+
 TEST(GameDataFiles, ReadOnlyDataIsPlayedAndAnUnreadableOrMissingFileStopsTheGame) {
   struct Case {
     const char* what;
     std::function<void(GameDir&)> change;
     int status;
+    bool keepsScores;  // a hiscore file put there stays as it was
   };
   const std::vector<Case> cases = {
-      {"all read-only", [](GameDir&) {}, 0},
+      {"all read-only", [](GameDir&) {}, 0, false},
       {"a tune no one may read",
-       [](GameDir& g) { ASSERT_EQ(chmod(g.dir.Path("Tolvo.T4").c_str(), 0), 0); }, 5},
+       [](GameDir& g) { ASSERT_EQ(chmod(g.dir.Path("Tolvo.T4").c_str(), 0), 0); }, 5, false},
       {"a font no one may read",
-       [](GameDir& g) { ASSERT_EQ(chmod(g.dir.Path(pictures::kGlyphFile).c_str(), 0), 0); }, 5},
-      {"a missing stone", [](GameDir& g) { std::filesystem::remove(g.dir.Path("Tolvo.p2")); }, 2},
+       [](GameDir& g) { ASSERT_EQ(chmod(g.dir.Path(pictures::kGlyphFile).c_str(), 0), 0); }, 5,
+       false},
+      {"a missing stone", [](GameDir& g) { std::filesystem::remove(g.dir.Path("Tolvo.p2")); }, 2,
+       false},
+      // The hiscore file is opened for reading and writing: it is written back.
+      {"a read-only hiscore file",
+       [](GameDir& g) {
+         const std::string scores = g.dir.Write(halloffame::kHiscoreFileName, Scores());
+         ASSERT_EQ(chmod(scores.c_str(), 0444), 0);
+       },
+       5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -79,6 +98,9 @@ TEST(GameDataFiles, ReadOnlyDataIsPlayedAndAnUnreadableOrMissingFileStopsTheGame
       EXPECT_EQ(g.dir.Read(halloffame::kHiscoreFileName).size(), 960u);
     } else {
       EXPECT_TRUE((*results)[1]);
+    }
+    if (c.keepsScores) {
+      EXPECT_EQ(g.dir.Read(halloffame::kHiscoreFileName), Scores());
     }
   }
 }

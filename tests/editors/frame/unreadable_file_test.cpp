@@ -1,5 +1,6 @@
-// Both editors on a document that is there but may not be read, with the disk's own
-// permissions: the user's file is never taken for a missing one and made anew.
+// Both editors on a document the user may not read or may not write, with the disk's own
+// permissions: a file that is there is never taken for a missing one and made anew, and one
+// that may only be read is not opened for loading (files of records open for writing too).
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,24 +29,32 @@ const std::vector<platform::headless::Program> kPrograms = {
     {"tuneedit", tuneedit::RunTuneedit},
 };
 
-TEST(UnreadableDocument, StopsWithError5BeforeAnyOfferAndKeepsTheFile) {
+TEST(DocumentPermissions, ADocumentThatCannotBeReadOrWrittenStopsWithError5AndIsKept) {
   struct Case {
     const char* program;
     const char* name;
     std::string content;
+    mode_t mode;
+    const char* report;  // the run-time error stop's line
   };
+  const std::string picture(235, '\x07');
+  const std::string tune("\x40\x01\x20\x80\x02\x10", 6);
   const std::vector<Case> cases = {
-      {"picedit", "stone.pic", std::string(235, '\x07')},
-      {"tuneedit", "song.tune", std::string("\x40\x01\x20\x80\x02\x10", 6)},
+      // Writable, not readable: no existence, and no offer to make it.
+      {"picedit", "stone.pic", picture, 0200, "Runtime error 5 at FileExists.\n"},
+      {"tuneedit", "song.tune", tune, 0200, "Runtime error 5 at FileExists.\n"},
+      // Readable, not writable: it exists, and the load's read-write open is refused.
+      {"picedit", "stone.pic", picture, 0444, "Runtime error 5 at LoadPictureFile.\n"},
+      {"tuneedit", "song.tune", tune, 0444, "Runtime error 5 at LoadTune.\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.program);
+    SCOPED_TRACE(testing::Message() << c.program << " on a file of mode " << std::oct << c.mode);
     testing_support::TempDir dir;
     const std::string path = dir.Write(c.name, c.content);
     // "y" answers the offer to make the file, should one come.
     const std::string keys = dir.Write("keys.txt", "key y\nkey esc\n");
-    // Writable, not readable. Root reads it anyway, so the editor runs as another user then.
-    ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    // Root reads and writes past the mode bits, so the editor runs as another user then.
     const bool root = geteuid() == 0;
     if (root) {
       ASSERT_EQ(chown(dir.path().c_str(), kNobody, kNobody), 0);
@@ -59,8 +68,7 @@ TEST(UnreadableDocument, StopsWithError5BeforeAnyOfferAndKeepsTheFile) {
       std::ostringstream err;
       const int status = platform::headless::RunHeadless(
           std::vector<std::string>{"--keys", keys, c.program, c.name}, kPrograms, out, err);
-      return std::vector<int>{status, out.str().empty(),
-                              err.str() == "Runtime error 5 at FileExists.\n"};
+      return std::vector<int>{status, out.str().empty(), err.str() == c.report};
     });
     if (!results) {
       GTEST_SKIP() << "cannot become user " << kNobody;
