@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/png_writer.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen_rig.h"
+#include "screen_shot.h"
 #include "support/headless_platform.h"
 #include "support/same_screen.h"
 #include "support/scripted_random.h"
+#include "support/temp_dir.h"
 
 namespace screen {
 namespace {
@@ -157,20 +158,34 @@ TEST(Pause, TheFirstKeyEndsItAndLaterOnesStayWaiting) {
   EXPECT_FALSE(keyboard.KeyWaiting());
 }
 
-// The star field after a second and a half at 60 passes a second, for looking at.
+// The star field after a second and a half at 60 passes a second, as its PNG shows it.
 TEST(Pause, Shot) {
   ScreenRig rig(core::Normal);
   rig.t.platform.random.Seed(2026);
   Keyboard keyboard(rig.t.platform.keyboard);
+  testing_support::TempDir dir;
+  platform::Framebuffer at90;
+  platform::Framebuffer shot;
   rig.t.display.onPace = [&] {
     if (rig.t.display.paced == 90) {
-      std::string error;
-      const std::string path = std::string(SHOTS_DIR) + "/pause.png";
-      EXPECT_TRUE(platform::headless::WriteScreenPng(path, rig.frame(), error)) << error;
+      at90 = rig.frame();
+      shot = fixtures::ShotOf(rig.frame(), dir, "pause.png");
       rig.t.keys.Press(platform::KeyStroke::Char(' '));
     }
   };
   EXPECT_EQ(rig.t.Run([&] { rig.screen.Pause(keyboard); }), 0);
+
+  EXPECT_TRUE(SameScreen(shot, at90));
+  // Stars, in the colours of the star field only, and the screen left clear after them.
+  int lit = 0;
+  for (const std::uint8_t colour : shot.pixels) {
+    if (colour != 0) {
+      ++lit;
+      EXPECT_TRUE(colour >= 11 && colour <= 14) << int{colour};
+    }
+  }
+  EXPECT_GT(lit, 0);
+  EXPECT_FALSE(SameScreen(shot, rig.frame()));
 }
 
 TEST(Pause, OnTheHeadlessMachineOnlyItsPollsMoveTheClock) {

@@ -1,5 +1,5 @@
 // A stone drawn in picedit, run by the headless runner on the default data set, is the stone the
-// game then loads and draws. The editor's screen is also written to SHOTS_DIR, for looking at.
+// game then loads and draws. TOLVO_SHOTS keeps the editor's screen for looking at.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "pictures/resources.h"
 #include "platform/headless/runner.h"
 #include "screen/screen.h"
+#include "support/kept_shots.h"
 #include "support/png_reader.h"
 
 namespace picedit::rig {
@@ -75,11 +76,13 @@ TEST(PiceditAndTheGame, AStoneDrawnAndSavedInPiceditIsTheStoneTheGameDraws) {
   const std::string keys = dir.Write("keys.txt", script);
 
   const std::vector<platform::headless::Program> programs = {{"picedit", RunPicedit}};
-  const std::vector<std::string> args = {
-      "--keys", keys, "--shots", SHOTS_DIR, "--screen", dir.Path("end.png"), "picedit", "Tolvo.p3"};
+  const std::vector<std::string> args = {"--keys",          keys,       "--shots",
+                                         dir.Path("shots"), "--screen", dir.Path("end.png"),
+                                         "picedit",         "Tolvo.p3"};
   std::ostringstream out;
   std::ostringstream err;
   ASSERT_EQ(platform::headless::RunHeadless(args, programs, out, err), 0) << err.str();
+  testing_support::KeepShot(dir.Path("shots/picedit_stone.png"));
 
   // The editor showed the drawing in its preview and its grid.
   const std::vector<std::uint8_t> screen = testing_support::ReadScreenPng(dir.Path("end.png"));
