@@ -647,28 +647,25 @@ TEST(GameSpeed, TheBlockFallsFasterAsBlocksLand) {
 }
 
 TEST(GameTurn, KeysTypedDuringTheCountdownActOnTheFirstBlock) {
-  // Typed in the first second: the first block goes to the left wall and drops at once.
-  GameOnMachine m("wait 100\nkey left left left left space\nwait 6000\nkey esc\n");
-  std::vector<std::string> bottom;
-  std::uint16_t landed = 0;
-  const int status = m.Run([&](Game& game) {
-    game.PlayGame();
-    bottom = testing_support::FieldRows(game.playfield, game.settings, 4);
-    landed = game.blocksDropped;
-  });
-  ASSERT_EQ(status, 0) << m.headless.text.err.str();
-  EXPECT_EQ(landed, 1u);
-  EXPECT_EQ(bottom[0], ".......");
-  for (std::size_t r = 1; r < 4; ++r) {
-    EXPECT_NE(bottom[r][0], '.') << "row " << r;
-    EXPECT_EQ(bottom[r].substr(1), "......");
-  }
+  // Typed in the first second: the first block, 1 2 3 from the top, goes to the left wall and
+  // drops at once; the next one is still falling at the Esc.
+  const PlayedGame played = PlayFromFixture(
+      "wait 100\nkey left left left left space\nwait 6000\nkey esc\n", {}, {1, 2, 3}, 4);
+  EXPECT_EQ(played.landed, 1u);
+  EXPECT_EQ(played.field, (std::vector<std::string>{".......", "1......", "2......", "3......"}));
 }
 
 TEST(GameTurn, AGameToTheEndCountsTheLastBlockAndKeepsTheScheduleItReached) {
   GameOnMachine m("sync\ntype Bob\nkey esc enter\n");
   const int status = m.Run([&](Game& game) {
-    game.PlayGame();
+    // Every block that falls is 1 2 3 from the top, so the column they fill holds no run.
+    std::uint16_t coloured = 0;
+    m.PlayWatched(game, [&] {
+      if (game.blocksDropped == coloured) {
+        ColourTheBlock(game, {1, 2, 3});
+        ++coloured;
+      }
+    });
     EXPECT_EQ(game.timer.interval, SpeedAfter(game.blocksDropped).interval);
     EXPECT_EQ(game.timer.secondInterval, SpeedAfter(game.blocksDropped).secondInterval);
     // Blocks fall straight down the middle: with no stone removed, five fill the column up to
