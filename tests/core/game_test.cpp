@@ -569,41 +569,32 @@ struct FallTimes {
 };
 
 TEST(GameTurn, APauseStopsTheFallAndTheNextFallComesAFreshIntervalLater) {
-  // The first block enters at about 5.06 s and falls a row every 0.51 s; the pause from 6.3 s
-  // to 8.8 s spans about five fall steps. Left to fall, the block would go on at 9.14 s;
-  // restarted, it falls at 9.31 s.
+  // The first block enters at about 5.06 s and falls a row every 0.51 s, so it stands in row 2
+  // at 6.3 s; the pause from 6.3 s to 8.8 s spans about five fall steps. After it the interval
+  // starts afresh: the next fall comes at 9.31 s, not at once.
   for (const char* key : {"p", "P"}) {
     SCOPED_TRACE(key);
     GameOnMachine m(std::string("wait 6300\nkey ") + key +
                     "\nwait 2500\nkey x\nwait 1000\nkey esc\n");
     FallTimes falls;
-    std::vector<std::uint64_t> rowTimes;
-    std::vector<int> rows;
     const int status = m.Run([&](Game& game) {
-      m.PlayWatched(game, [&] {
-        const std::size_t before = falls.byBlock.empty() ? 0 : falls.byBlock[0].size();
-        falls.Watch(game, m.headless.machine.Now());
-        if (falls.byBlock[0].size() != before) {
-          rows.push_back(game.playfield.block.row);
-        }
-      });
+      m.PlayWatched(game, [&] { falls.Watch(game, m.headless.machine.Now()); });
     });
     ASSERT_EQ(status, 0) << m.headless.text.err.str();
     ASSERT_EQ(falls.byBlock.size(), 1u) << "no block landed";
+    // Fall i takes the block from row i - 1 to row i.
     const std::vector<std::uint64_t>& times = falls.byBlock[0];
     const std::uint64_t paused = 6300;
     const std::uint64_t resumed = 8800;
-    const auto firstAfter =
-        std::find_if(times.begin(), times.end(), [&](std::uint64_t t) { return t > paused; });
-    ASSERT_NE(firstAfter, times.end());
-    const auto k = static_cast<std::size_t>(firstAfter - times.begin());
-    ASSERT_GT(k, 0u);
-    EXPECT_EQ(rows[k - 1], 2) << "two falls before the pause";
-    EXPECT_GT(*firstAfter, resumed) << "a fall during the pause, to row " << rows[k];
-    EXPECT_EQ(rows[k], 3);
-    // Strictly more than 50 hundredths from the key that ended the pause.
-    EXPECT_GT(*firstAfter, resumed + 500);
-    EXPECT_LE(*firstAfter, resumed + 520);
+    const auto until = [&](std::uint64_t ms) {
+      return std::count_if(times.begin(), times.end(), [&](std::uint64_t t) { return t < ms; });
+    };
+    EXPECT_EQ(until(paused), 2) << "the row the block stood in as the pause began";
+    EXPECT_EQ(until(resumed), 2) << "the row it stood in as the pause ended";
+    ASSERT_GT(times.size(), 2u);
+    // The third fall comes strictly more than 50 hundredths after the key that ended the pause.
+    EXPECT_GT(times[2], resumed + 500);
+    EXPECT_LE(times[2], resumed + 520);
   }
 }
 
