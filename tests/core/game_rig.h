@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,21 +145,69 @@ class GameDir {
   }
 };
 
+// The machine's keys, with a step of the test at every test for a key: to watch the block fall
+// or to prepare the pit and the block in the middle of a game. The step may press keys too;
+// they come before the machine's.
+class WatchedKeys : public platform::KeySource {
+ public:
+  explicit WatchedKeys(platform::KeySource& keys) : keys_(keys) {}
+
+  void Press(platform::KeyStroke key) { pressed_.push_back(key); }
+
+  void Poll(platform::KeyBuffer& buffer) override {
+    if (onPoll) {
+      onPoll();
+    }
+    Deliver(buffer);
+    keys_.Poll(buffer);
+  }
+  void Wait(platform::KeyBuffer& buffer) override {
+    Deliver(buffer);
+    keys_.Wait(buffer);
+  }
+
+  std::function<void()> onPoll;
+
+ private:
+  void Deliver(platform::KeyBuffer& buffer) {
+    while (!pressed_.empty() && buffer.Push(pressed_.front())) {
+      pressed_.pop_front();
+    }
+  }
+
+  platform::KeySource& keys_;
+  std::deque<platform::KeyStroke> pressed_;
+};
+
 // The game's records on the headless machine, in process, for a test to set up and drive one
 // step of the game. The machine's clock starts at 12:00:00.00; keys come from `script`.
 struct GameOnMachine {
-  explicit GameOnMachine(const std::string& script = "") : here(dir.path()), headless(script) {
+  explicit GameOnMachine(const std::string& script = "")
+      : here(dir.path()),
+        headless(script),
+        keys(headless.keys),
+        machinePlatform(platform::Backend{headless.display, keys, headless.speaker, headless.clock,
+                                          headless.files, headless.text},
+                        "") {
     WriteDataSet(dir);
   }
 
   // Runs `body` with the game made (start-up done) and answers the exit status.
   template <typename Body>
   int Run(Body&& body) {
-    return platform::RunProgram(headless.platform, [&] {
-      Game game(headless.platform);
+    return platform::RunProgram(machinePlatform, [&] {
+      Game game(machinePlatform);
       body(game);
       return 0;
     });
+  }
+
+  // Plays one game with `watch` run at every test for a key the game makes.
+  template <typename Watch>
+  void PlayWatched(Game& game, Watch&& watch) {
+    keys.onPoll = [&] { watch(); };
+    game.PlayGame();
+    keys.onPoll = nullptr;
   }
 
   // The speaker log's tunes since line `from`, as (ms, tune number).
@@ -176,6 +226,8 @@ struct GameOnMachine {
   testing_support::TempDir dir;
   testing_support::CurrentDirectory here;
   testing_support::HeadlessPlatform headless;
+  WatchedKeys keys;
+  platform::Platform machinePlatform;  // the headless machine's, with the watched keys
 };
 
 }  // namespace core::rig

@@ -353,7 +353,8 @@ TEST(GamePlay, PauseShowsTheStarsAndRebuildsTheGameScreenAfterAKey) {
   GameDir g;
   const GameRun run = g.Run(
       "sync\nkey enter\nwait 5600\nshot before\nkey p\nwait 300\nshot stars\nkey x\nwait 5\n"
-      "shot after\nkey P\nwait 300\nkey x\nwait 5\nshot again\nkey esc\nsync\nkey esc\n");
+      "shot after\nkey P\nwait 300\nshot stars_again\nkey x\nwait 5\nshot again\nkey esc\nsync\n"
+      "key esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const Framebuffer before = g.Shot("before");
   const Framebuffer stars = g.Shot("stars");
@@ -365,6 +366,7 @@ TEST(GamePlay, PauseShowsTheStarsAndRebuildsTheGameScreenAfterAKey) {
   EXPECT_EQ(TextAt(after, 300, 50, 9), "Score: 0 ");
   EXPECT_EQ(PixelsDiffering(after, before, InCountdownLines), 0);
   // An upper-case P pauses too.
+  EXPECT_EQ(TextAt(g.Shot("stars_again"), 300, 50, 7), "???????");
   EXPECT_TRUE(SameScreen(g.Shot("again"), after));
 }
 
@@ -411,29 +413,250 @@ TEST(GameTurn, AChainScoresEachStoneByItsCycle) {
   EXPECT_GT(tunes[1].ms - tunes[0].ms, 250u + kTuneMs);
 }
 
-TEST(GameTurn, KeysTypedDuringTheCountdownActOnTheFirstBlock) {
-  // Typed in the first second: the first block goes to the left wall and drops at once.
-  GameOnMachine m("wait 100\nkey left left left left space\nwait 6000\nkey esc\n");
-  std::vector<std::string> bottom;
+// Stones 1, 2, ... of the falling block take `colours`, top stone first.
+void ColourTheBlock(Game& game, const std::vector<std::uint8_t>& colours) {
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    game.playfield.block.Stone(static_cast<int>(i) + 1).colour = colours[i];
+  }
+}
+
+// What a game played through PlayGame left.
+struct PlayedGame {
+  int status = -1;
+  std::int32_t score = -1;
   std::uint16_t landed = 0;
+  std::vector<std::string> field;  // the bottom rows
+  std::size_t tunes = 0;           // played once the first block had entered
+};
+
+// One game through PlayGame on the keys of `script`. Once the first block has entered, the pit
+// holds `bottomRows` and the block `colours`, so nothing the game draws at random matters.
+PlayedGame PlayFromFixture(const std::string& script, const std::vector<std::string>& bottomRows,
+                           const std::vector<std::uint8_t>& colours, int rowsShown) {
+  GameOnMachine m(script);
+  PlayedGame played;
+  std::size_t logged = 0;
+  bool prepared = false;
+  played.status = m.Run([&](Game& game) {
+    m.PlayWatched(game, [&] {
+      if (!prepared) {
+        prepared = true;
+        testing_support::SetBottomRows(game.playfield, game.settings, bottomRows);
+        ColourTheBlock(game, colours);
+        logged = m.headless.machine.SpeakerLog().size();
+      }
+    });
+    played.score = game.CurrentTable().CurrentScore;
+    played.landed = game.blocksDropped;
+    played.field = testing_support::FieldRows(game.playfield, game.settings, rowsShown);
+  });
+  EXPECT_EQ(played.status, 0) << m.headless.text.err.str();
+  played.tunes = m.TunesSince(logged).size();
+  return played;
+}
+
+TEST(GameTurn, EachKeyOfTheGameLeavesItsBoard) {
+  // The first block, 1 2 3 from the top, enters the empty pit in column 4; the keys come during
+  // the countdown, and the Esc after them ends the game on the next block.
+  struct Case {
+    const char* keys;
+    std::vector<std::string> bottom;  // the four bottom rows the game leaves
+  };
+  const std::vector<std::string> dropped = {".......", "...1...", "...2...", "...3..."};
+  const Case cases[] = {
+      {"space", dropped},
+      {"up space", {".......", "...2...", "...3...", "...1..."}},
+      {"down space", {".......", "...3...", "...1...", "...2..."}},
+      {"up up up space", dropped},
+      {"left space", {".......", "..1....", "..2....", "..3...."}},
+      {"right space", {".......", "....1..", "....2..", "....3.."}},
+      {"right right right right space", {".......", "......1", "......2", "......3"}},
+      {"left right space", dropped},
+      // The key that ends the pause is read by the pause, not by the game.
+      {"p left space", dropped},
+      {"P left space", dropped},
+      {"x left space", {".......", "..1....", "..2....", "..3...."}},
+      {"enter a space", dropped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const PlayedGame played =
+        PlayFromFixture(std::string("wait 100\nkey ") + c.keys + " esc\n", {}, {1, 2, 3}, 4);
+    EXPECT_EQ(played.landed, 1u);
+    EXPECT_EQ(played.score, 0);
+    EXPECT_EQ(played.field, c.bottom);
+  }
+  // Esc leaves at once: the block is not landed and the keys after it are not played.
+  const PlayedGame left = PlayFromFixture("wait 100\nkey esc space\n", {}, {1, 2, 3}, 0);
+  EXPECT_EQ(left.landed, 0u);
+  EXPECT_EQ(left.field, std::vector<std::string>(17, "......."));
+}
+
+TEST(GameTurn, AChainThroughTheGameScoresEachCycleByItsNumber) {
+  // The block drops onto a prepared pit; each cycle of the chain is worth its number per stone.
+  struct Case {
+    const char* name;
+    std::vector<std::string> board;  // the bottom rows as the block enters
+    std::vector<std::uint8_t> block;
+    std::int32_t score;
+    std::size_t cycles;              // each one played a tune
+    std::vector<std::string> after;  // the same rows once the chain is over
+  };
+  const std::vector<std::string> empty5(5, ".......");
+  const Case cases[] = {
+      {"no run",
+       {"...1...", "...1..."},
+       {1, 2, 3},
+       0,
+       0,
+       {"...1...", "...2...", "...3...", "...1...", "...1..."}},
+      {"one cycle",
+       {"...1...", "...1..."},
+       {2, 3, 1},
+       3,
+       1,
+       {".......", ".......", ".......", "...2...", "...3..."}},
+      // 3 x 1, then the 2s fall into a run of four: 4 x 2.
+      {"two cycles",
+       {"...1...", "...1...", "...2...", "...2..."},
+       {2, 2, 1},
+       3 + 8,
+       2,
+       std::vector<std::string>(4, ".......")},
+      // The 1s go, then the 2s the block's middle stone falls onto, then the 3s its top stone
+      // falls onto: 3 x 1 + 3 x 2 + 3 x 3.
+      {"three cycles",
+       {"...1...", "...1...", "...2...", "...2...", "...3...", "...3..."},
+       {3, 2, 1},
+       3 + 6 + 9,
+       3,
+       std::vector<std::string>(6, ".......")},
+      // As three cycles, but the block's top stone comes to rest beside two 3s, a row across;
+      // once they go, the column of 4s beside them closes up: 3 x 1 + 3 x 2 + 3 x 3 + 3 x 4.
+      {"four cycles",
+       {"...1...", "...1.4.", "...2.4.", "...233.", "...564."},
+       {3, 2, 1},
+       3 + 6 + 9 + 12,
+       4,
+       {".......", ".......", ".......", ".......", "...56.."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PlayedGame played = PlayFromFixture("wait 100\nkey space esc\n", c.board, c.block,
+                                              static_cast<int>(c.after.size()));
+    EXPECT_EQ(played.score, c.score);
+    EXPECT_EQ(played.tunes, c.cycles);
+    EXPECT_EQ(played.field, c.after);
+  }
+}
+
+// The block's falls as the game's tests for a key see them: the moment each row was reached.
+struct FallTimes {
+  std::vector<std::vector<std::uint64_t>> byBlock;  // [blocks landed before it]
+  int row = 0;
+
+  void Watch(const Game& game, std::uint64_t now) {
+    const std::size_t block = game.blocksDropped;
+    if (byBlock.size() <= block) {
+      byBlock.resize(block + 1);
+      row = game.playfield.block.row;
+    }
+    if (game.playfield.block.row != row) {
+      row = game.playfield.block.row;
+      byBlock[block].push_back(now);
+    }
+  }
+};
+
+TEST(GameTurn, APauseStopsTheFallAndTheNextFallComesAFreshIntervalLater) {
+  // The first block enters at about 5.06 s and falls a row every 0.51 s, so it stands in row 2
+  // at 6.3 s; the pause from 6.3 s to 8.8 s spans about five fall steps. After it the interval
+  // starts afresh: the next fall comes at 9.31 s, not at once.
+  for (const char* key : {"p", "P"}) {
+    SCOPED_TRACE(key);
+    GameOnMachine m(std::string("wait 6300\nkey ") + key +
+                    "\nwait 2500\nkey x\nwait 1000\nkey esc\n");
+    FallTimes falls;
+    const int status = m.Run([&](Game& game) {
+      m.PlayWatched(game, [&] { falls.Watch(game, m.headless.machine.Now()); });
+    });
+    ASSERT_EQ(status, 0) << m.headless.text.err.str();
+    ASSERT_EQ(falls.byBlock.size(), 1u) << "no block landed";
+    // Fall i takes the block from row i - 1 to row i.
+    const std::vector<std::uint64_t>& times = falls.byBlock[0];
+    const std::uint64_t paused = 6300;
+    const std::uint64_t resumed = 8800;
+    const auto until = [&](std::uint64_t ms) {
+      return std::count_if(times.begin(), times.end(), [&](std::uint64_t t) { return t < ms; });
+    };
+    EXPECT_EQ(until(paused), 2) << "the row the block stood in as the pause began";
+    EXPECT_EQ(until(resumed), 2) << "the row it stood in as the pause ended";
+    ASSERT_GT(times.size(), 2u);
+    // The third fall comes strictly more than 50 hundredths after the key that ended the pause.
+    EXPECT_GT(times[2], resumed + 500);
+    EXPECT_LE(times[2], resumed + 520);
+  }
+}
+
+TEST(GameSpeed, TheBlockFallsFasterAsBlocksLand) {
+  // Under each new block the pit holds a column up to row 8, so the block falls four rows and
+  // lands, and the game never ends on its own: it runs until Esc after 410 blocks.
+  const std::vector<std::string> column = {"...1...", "...2...", "...1...", "...2...", "...1...",
+                                           "...2...", "...1...", "...2...", "...1...", "...2..."};
+  GameOnMachine m;
+  FallTimes falls;
   const int status = m.Run([&](Game& game) {
-    game.PlayGame();
-    bottom = testing_support::FieldRows(game.playfield, game.settings, 4);
-    landed = game.blocksDropped;
+    m.PlayWatched(game, [&] {
+      if (falls.byBlock.size() <= game.blocksDropped) {
+        testing_support::SetBottomRows(game.playfield, game.settings, column);
+        if (game.blocksDropped == 410) {
+          m.keys.Press(platform::KeyStroke::Char(27));
+        }
+      }
+      falls.Watch(game, m.headless.machine.Now());
+    });
   });
   ASSERT_EQ(status, 0) << m.headless.text.err.str();
-  EXPECT_EQ(landed, 1u);
-  EXPECT_EQ(bottom[0], ".......");
-  for (std::size_t r = 1; r < 4; ++r) {
-    EXPECT_NE(bottom[r][0], '.') << "row " << r;
-    EXPECT_EQ(bottom[r].substr(1), "......");
+  ASSERT_EQ(falls.byBlock.size(), 411u);
+
+  // The fall interval for the blocks landed before: 50 less one for every eight, down to 0
+  // at 400. A fall comes once strictly more than the interval has gone by, in hundredths.
+  struct Case {
+    std::size_t landed;
+    std::uint64_t interval;
+  };
+  const Case cases[] = {{0, 50},   {7, 50},   {8, 49},   {15, 49}, {16, 48}, {24, 47}, {32, 46},
+                        {100, 38}, {200, 25}, {300, 13}, {399, 1}, {400, 0}, {409, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.landed);
+    const std::vector<std::uint64_t>& times = falls.byBlock[c.landed];
+    ASSERT_EQ(times.size(), 4u);
+    for (std::size_t i = 1; i < times.size(); ++i) {
+      EXPECT_EQ(times[i] / 10 - times[i - 1] / 10, c.interval + 1) << "fall " << i;
+    }
   }
+}
+
+TEST(GameTurn, KeysTypedDuringTheCountdownActOnTheFirstBlock) {
+  // Typed in the first second: the first block, 1 2 3 from the top, goes to the left wall and
+  // drops at once; the next one is still falling at the Esc.
+  const PlayedGame played = PlayFromFixture(
+      "wait 100\nkey left left left left space\nwait 6000\nkey esc\n", {}, {1, 2, 3}, 4);
+  EXPECT_EQ(played.landed, 1u);
+  EXPECT_EQ(played.field, (std::vector<std::string>{".......", "1......", "2......", "3......"}));
 }
 
 TEST(GameTurn, AGameToTheEndCountsTheLastBlockAndKeepsTheScheduleItReached) {
   GameOnMachine m("sync\ntype Bob\nkey esc enter\n");
   const int status = m.Run([&](Game& game) {
-    game.PlayGame();
+    // Every block that falls is 1 2 3 from the top, so the column they fill holds no run.
+    std::uint16_t coloured = 0;
+    m.PlayWatched(game, [&] {
+      if (game.blocksDropped == coloured) {
+        ColourTheBlock(game, {1, 2, 3});
+        ++coloured;
+      }
+    });
     EXPECT_EQ(game.timer.interval, SpeedAfter(game.blocksDropped).interval);
     EXPECT_EQ(game.timer.secondInterval, SpeedAfter(game.blocksDropped).secondInterval);
     // Blocks fall straight down the middle: with no stone removed, five fill the column up to
