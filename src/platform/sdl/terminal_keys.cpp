@@ -299,7 +299,8 @@ class RawInput {
 
 }  // namespace
 
-TerminalKeys::TerminalKeys(int fd) : fd_(fd), terminal_(isatty(fd) == 1) {}
+TerminalKeys::TerminalKeys(int fd, std::chrono::milliseconds escapeDelay)
+    : fd_(fd), terminal_(isatty(fd) == 1), escapeDelay_(escapeDelay) {}
 
 void TerminalKeys::Poll(KeyBuffer& buffer) {
   Deliver(buffer);
@@ -333,7 +334,7 @@ bool TerminalKeys::Wait(KeyBuffer& buffer) {
     }
     int timeoutMs = -1;
     if (parser_.Pending()) {
-      auto left = lastByte_ + kEscapeDelay - SteadyClock::now();
+      auto left = lastByte_ + escapeDelay_ - SteadyClock::now();
       // Never negative: poll would take that as "wait for ever".
       timeoutMs =
           std::max(0, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
@@ -376,7 +377,7 @@ void TerminalKeys::End() {
 }
 
 void TerminalKeys::FlushIfStale() {
-  if (parser_.Pending() && SteadyClock::now() - lastByte_ >= kEscapeDelay) {
+  if (parser_.Pending() && SteadyClock::now() - lastByte_ >= escapeDelay_) {
     parser_.FlushPending(ready_);
   }
 }

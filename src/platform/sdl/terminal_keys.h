@@ -44,10 +44,10 @@ class TerminalKeyParser {
 // Keys read but not yet taken wait here, not in the terminal: a full buffer loses none.
 class TerminalKeys {
  public:
-  // How long an ESC waits for the rest of a sequence.
+  // How long an ESC waits for the rest of a sequence, unless told otherwise.
   static constexpr std::chrono::milliseconds kEscapeDelay{100};
 
-  explicit TerminalKeys(int fd);
+  explicit TerminalKeys(int fd, std::chrono::milliseconds escapeDelay = kEscapeDelay);
   TerminalKeys(const TerminalKeys&) = delete;
   TerminalKeys& operator=(const TerminalKeys&) = delete;
 
@@ -68,6 +68,7 @@ class TerminalKeys {
 
   int fd_;
   bool terminal_;
+  std::chrono::milliseconds escapeDelay_;
   bool ended_ = false;
   TerminalKeyParser parser_;
   std::vector<KeyStroke> ready_;

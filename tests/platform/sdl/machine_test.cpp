@@ -10,21 +10,30 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/sdl/speaker_queue.h"
 #include "platform/sdl/speaker_renderer.h"
 #include "support/child_process.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using platform::sdl::kFramesPerMs;
 using testing_support::ChildProcess;
+using testing_support::EnvironmentKept;
+using testing_support::ScopedEnv;
 using testing_support::TempDir;
+
+// Tests here change the environment of the test program itself.
+const bool kEnvironmentChecked = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new EnvironmentKept);
+  return true;
+}();
 
 std::vector<std::int16_t> Samples(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -58,17 +67,10 @@ std::size_t FirstSound(const std::vector<std::int16_t>& s) {
 // Sound goes to a file through SDL's disk audio driver, for the test's length only.
 class MachineSound : public ::testing::Test {
  protected:
-  MachineSound() {
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-  }
-  ~MachineSound() override {
-    unsetenv("SDL_AUDIODRIVER");
-    unsetenv("SDL_DISKAUDIOFILE");
-  }
-
   TempDir dir;
   const std::string file = dir.Path("sound.raw");
+  ScopedEnv driver_{"SDL_AUDIODRIVER", "disk"};
+  ScopedEnv driverFile_{"SDL_DISKAUDIOFILE", file.c_str()};
 };
 
 TEST_F(MachineSound, TheDevicePathPlaysTheTuneAsTheRendererMakesIt) {
@@ -93,8 +95,8 @@ TEST_F(MachineSound, TheDevicePathPlaysTheTuneAsTheRendererMakesIt) {
   // The same tune rendered directly, from frame 0.
   platform::sdl::SpeakerQueue queue(16);
   platform::sdl::SpeakerRenderer renderer(queue);
-  queue.Push({0, platform::sdl::PitDivisor(440)});
-  queue.Push({50 * kFramesPerMs, platform::sdl::PitDivisor(880)});
+  queue.Push({0, 2711});                  // 440 Hz
+  queue.Push({50 * kFramesPerMs, 1355});  // 880 Hz
   queue.Push({80 * kFramesPerMs, 0});
   std::vector<std::int16_t> expected(230 * kFramesPerMs);
   renderer.Render(expected);
@@ -149,14 +151,13 @@ TEST_F(MachineSound, AQuietDeviceIsLetGoAndOpenedAgainForTheNextTone) {
 // Closing the window, on SDL's windowless video driver.
 class MachineClose : public ::testing::Test {
  protected:
-  MachineClose() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
-  ~MachineClose() override { unsetenv("SDL_VIDEODRIVER"); }
-
   static void Close() {
     SDL_Event event{};
     event.type = SDL_QUIT;
     SDL_PushEvent(&event);
   }
+
+  ScopedEnv video_{"SDL_VIDEODRIVER", "dummy"};
 };
 
 TEST_F(MachineClose, EndsAGameWithStatus0) {
@@ -188,8 +189,8 @@ TEST_F(MachineClose, ArrivesInAnEditorAsEsc) {
 TEST_F(MachineClose, ARunTimeErrorWithNoBoxToShowItInStillEndsTheProgram) {
   // Standard error is no terminal under the test runner, so the report is offered in a message
   // box too; with no window system to show one the program still ends at once.
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
+  ScopedEnv noX("DISPLAY", nullptr);
+  ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
   platform::sdl::Machine machine({});
   platform::Platform p(machine.GetBackend(), "");
   const int status = platform::RunProgram(p, [&] {
@@ -212,28 +213,18 @@ class MachineNoDisplay : public ::testing::Test {
   }
   ~MachineNoDisplay() override {
     // Backwards, so a variable changed twice gets its first value back.
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) {
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      } else {
-        unsetenv(it->first.c_str());
-      }
+    while (!changes_.empty()) {
+      changes_.pop_back();
     }
   }
 
-  // Sets the variable, or takes it away for nullptr.
+  // Sets the variable, or takes it away for nullptr, until the test ends.
   void Change(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
+    changes_.push_back(std::make_unique<ScopedEnv>(name, value));
   }
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::vector<std::unique_ptr<ScopedEnv>> changes_;
 };
 
 TEST_F(MachineNoDisplay, OpensNoWindowOnADriverThatShowsNothing) {

@@ -17,8 +17,6 @@ namespace {
 
 using platform::sdl::kFramesPerMs;
 using platform::sdl::kSampleRate;
-using platform::sdl::PitchHz;
-using platform::sdl::PitDivisor;
 using platform::sdl::RenderOptions;
 using platform::sdl::SpeakerEvent;
 using platform::sdl::SpeakerQueue;
@@ -27,6 +25,9 @@ using Samples = std::vector<std::int16_t>;
 
 constexpr RenderOptions kNaive{.bandLimited = false, .filters = false};
 constexpr std::int16_t kHigh = static_cast<std::int16_t>(SpeakerRenderer::kAmplitude);
+
+// The PC's timer clock: a divisor d sounds at kTimerHz / d.
+constexpr double kTimerHz = 1193182;
 
 // `frames` frames of `events`, rendered `chunk` frames a call (0: in one call).
 Samples Render(const std::vector<SpeakerEvent>& events, std::size_t frames,
@@ -47,21 +48,22 @@ Samples Render(const std::vector<SpeakerEvent>& events, std::size_t frames,
   return out;
 }
 
-// A tune as notes of (hz, ms), hz 0 a rest, from frame 0; ends with the speaker off.
-std::vector<SpeakerEvent> Tune(const std::vector<std::pair<std::uint16_t, int>>& notes) {
+// A tune as notes of (timer divisor, ms), divisor 0 a rest, from frame 0; ends with the
+// speaker off.
+std::vector<SpeakerEvent> Tune(const std::vector<std::pair<std::uint32_t, int>>& notes) {
   std::vector<SpeakerEvent> events;
   std::int64_t frame = 0;
-  for (auto [hz, ms] : notes) {
-    events.push_back({frame, hz == 0 ? 0 : PitDivisor(hz)});
+  for (auto [divisor, ms] : notes) {
+    events.push_back({frame, divisor});
     frame += ms * kFramesPerMs;
   }
   events.push_back({frame, 0});
   return events;
 }
 
-// What the speaker should do at each frame, worked out from the pitch directly: +1 / -1 in the
-// high / low half of the cycle, 0 when off or above half the sample rate, kTie where the frame
-// falls so near an edge that rounding may decide.
+// What the speaker should do at each frame, worked out from the timer's clock directly: +1 / -1
+// in the high / low half of the cycle, 0 when off or above half the sample rate, kTie where the
+// frame falls so near an edge that rounding may decide.
 constexpr int kTie = 2;
 std::vector<int> Expected(const std::vector<SpeakerEvent>& events, std::size_t frames) {
   std::vector<int> levels(frames, 0);
@@ -74,7 +76,7 @@ std::vector<int> Expected(const std::vector<SpeakerEvent>& events, std::size_t f
       startPhase = 0;
       continue;
     }
-    const double cyclesPerFrame = PitchHz(e.divisor) / kSampleRate;
+    const double cyclesPerFrame = kTimerHz / e.divisor / kSampleRate;
     auto phaseAt = [&](std::int64_t n) {
       const double phase = startPhase + static_cast<double>(n - e.frame) * cyclesPerFrame;
       return phase - std::floor(phase);
@@ -187,15 +189,16 @@ TEST(SpeakerQueue, CarriesEveryEventInOrderBetweenTwoThreads) {
 // --- Timing and shape of the square wave (plain square: no latency, exact edges) ---
 
 TEST(SpeakerRendererTiming, EveryNoteSoundsExactlyItsFramesAtItsPitch) {
-  const std::vector<std::vector<std::pair<std::uint16_t, int>>> tunes = {
-      {{440, 100}},
-      {{440, 30}, {0, 20}, {660, 25}, {0, 1}, {19, 70}},
-      {{1000, 1}, {0, 1}, {1000, 1}, {0, 3}, {12000, 7}},
+  // 440 Hz; 440, 660 and 19 Hz; 1000 and 12000 Hz.
+  const std::vector<std::vector<std::pair<std::uint32_t, int>>> tunes = {
+      {{2711, 100}},
+      {{2711, 30}, {0, 20}, {1807, 25}, {0, 1}, {62799, 70}},
+      {{1193, 1}, {0, 1}, {1193, 1}, {0, 3}, {99, 7}},
   };
   for (const auto& notes : tunes) {
     std::vector<SpeakerEvent> events = Tune(notes);
     std::int64_t total = 0;
-    for (auto [hz, ms] : notes) {
+    for (auto [divisor, ms] : notes) {
       total += ms * kFramesPerMs;
     }
     ASSERT_EQ(events.back().frame, total);
@@ -213,6 +216,32 @@ TEST(SpeakerRendererTiming, EveryNoteSoundsExactlyItsFramesAtItsPitch) {
   }
 }
 
+TEST(SpeakerRendererTiming, ADivisorSoundsAtTheTimersClockDividedByIt) {
+  // 1193182 Hz / divisor, down to 50, the highest that sounds. Ten seconds of each tone, so a
+  // pitch off by a millionth moves edges by whole frames.
+  struct Pitch {
+    std::uint32_t divisor;
+    double hz;
+  };
+  const Pitch pitches[] = {
+      {62799, 19.0000159238}, {29101, 41.0014088863}, {11931, 100.006872852}, {2711, 440.126152711},
+      {1355, 880.577121771},  {79, 15103.5696203},    {50, 23863.64},
+  };
+  constexpr std::size_t kFrames = 10 * kSampleRate;
+  for (const Pitch& p : pitches) {
+    const Samples out = Render({{0, p.divisor}}, kFrames, kNaive);
+    for (std::size_t n = 0; n < kFrames; ++n) {
+      double phase = static_cast<double>(n) * p.hz / kSampleRate;
+      phase -= std::floor(phase);
+      // Frames this near an edge may fall either way.
+      if (n == 0 || (std::abs(phase - 0.5) > 1e-6 && phase > 1e-6 && phase < 1 - 1e-6)) {
+        ASSERT_EQ(out[n], phase < 0.5 ? kHigh : -kHigh)
+            << "divisor " << p.divisor << ", frame " << n;
+      }
+    }
+  }
+}
+
 TEST(SpeakerRendererTiming, AChangeOfPitchKeepsThePhase) {
   // Changes where the old tone is in its high half, in its low half, and silent above half
   // the sample rate (its phase still runs, so the new tone does not start on the rising half).
@@ -222,25 +251,25 @@ TEST(SpeakerRendererTiming, AChangeOfPitchKeepsThePhase) {
     std::uint32_t to;
   };
   const Case cases[] = {
-      {PitDivisor(1000), 48 * 3 + 10, PitDivisor(1500)},  // phase ~0.2: high
-      {PitDivisor(1000), 48 * 3 + 34, PitDivisor(1500)},  // phase ~0.7: low
-      {PitDivisor(700), 1000, PitDivisor(300)},
-      {30, 61, PitDivisor(800)},  // 39773 Hz, silent
-      {30, 63, PitDivisor(800)},
+      {1193, 48 * 3 + 10, 795},  // 1000 to 1500 Hz at phase ~0.2: high
+      {1193, 48 * 3 + 34, 795},  // phase ~0.7: low
+      {1704, 1000, 3977},        // 700 to 300 Hz
+      {30, 61, 1491},            // 39773 Hz, silent, to 800 Hz
+      {30, 63, 1491},
   };
   for (const Case& c : cases) {
     const std::vector<SpeakerEvent> events = {{0, c.from}, {c.at, c.to}, {3000, 0}};
     Samples out = Render(events, 3200, kNaive);
     std::vector<int> expected = Expected(events, 3200);
     ExpectLevels(out, expected);
-    if (PitchHz(c.from) < kSampleRate / 2) {
+    if (kTimerHz / c.from < kSampleRate / 2) {
       EXPECT_EQ(out[static_cast<std::size_t>(c.at)], out[static_cast<std::size_t>(c.at - 1)])
           << "an edge at the change, at " << c.at;
     }
   }
   // The cases reach both halves at the change, so the test would see a restart.
-  EXPECT_EQ(Expected({{0, 30}, {61, PitDivisor(800)}}, 62)[61], -1);
-  EXPECT_EQ(Expected({{0, 30}, {63, PitDivisor(800)}}, 64)[63], 1);
+  EXPECT_EQ(Expected({{0, 30}, {61, 1491}}, 62)[61], -1);
+  EXPECT_EQ(Expected({{0, 30}, {63, 1491}}, 64)[63], 1);
 }
 
 TEST(SpeakerRendererTiming, AnEventWhoseFrameHasPassedAppliesAtOnce) {
@@ -248,7 +277,7 @@ TEST(SpeakerRendererTiming, AnEventWhoseFrameHasPassedAppliesAtOnce) {
   SpeakerRenderer renderer(queue, kNaive);
   Samples out(1000);
   renderer.Render(out);
-  ASSERT_TRUE(queue.Push({100, PitDivisor(440)}));
+  ASSERT_TRUE(queue.Push({100, 2711}));  // 440 Hz: 54.5 frames a half cycle
   renderer.Render(out);
   EXPECT_EQ(out[0], kHigh);
   EXPECT_EQ(Samples(out.begin(), out.begin() + 54), Samples(54, kHigh));
@@ -271,11 +300,9 @@ TEST(SpeakerRenderer, AToneAtOrAboveHalfTheSampleRateIsSilent) {
 TEST(SpeakerRenderer, BandLimitedEdgesAreHeardHalfTheKernelLate) {
   // Away from its edges the band-limited square is the plain one, kLatencyFrames later; near
   // them it moves between the two levels, overshooting by under a tenth of the step.
-  const std::vector<SpeakerEvent> events = {{50, PitDivisor(100)},
-                                            {2000, PitDivisor(150)},
-                                            {4000, 0},
-                                            {4100, PitDivisor(300)},
-                                            {6000, 0}};
+  // 100, 150 and 300 Hz.
+  const std::vector<SpeakerEvent> events = {
+      {50, 11931}, {2000, 7954}, {4000, 0}, {4100, 3977}, {6000, 0}};
   const Samples plain = Render(events, 7000, kNaive);
   const Samples smooth = Render(events, 7000, RenderOptions{.filters = false});
   const std::size_t delay = SpeakerRenderer::kLatencyFrames;
@@ -308,18 +335,14 @@ TEST(SpeakerRenderer, BandLimitedEdgesAreHeardHalfTheKernelLate) {
 
 TEST(SpeakerRenderer, OutputDoesNotDependOnHowTheStreamIsCut) {
   const std::vector<SpeakerEvent> events = {
-      {100, PitDivisor(440)},
-      {2500, PitDivisor(3000)},
-      {2600, 40},
-      {2700, PitDivisor(90)},
-      {9000, 0},
-      {9001, PitDivisor(50)},
-      {9050, 0},
-      {30000, PitDivisor(15000)},
-      {33000, 0},
-      {80000, PitDivisor(200)},
-      {80000, 0},
-      {80000, PitDivisor(8000)},
+      {100, 2711},                   // 440 Hz
+      {2500, 397},                   // 3000 Hz
+      {2600, 40},                    // silent
+      {2700, 13257},                 // 90 Hz
+      {9000, 0},     {9001, 23863},  // 50 Hz
+      {9050, 0},     {30000, 79},    // 15000 Hz
+      {33000, 0},    {80000, 5965},  // 200 Hz
+      {80000, 0},    {80000, 149},   // 8000 Hz
       {90000, 0},
   };
   for (RenderOptions options : {RenderOptions{}, kNaive, RenderOptions{.filters = false}}) {
@@ -334,7 +357,7 @@ TEST(SpeakerRenderer, SettlesToExactSilenceAndStartsAfreshAfterIt) {
   const std::int64_t off = 100 * kFramesPerMs;
   const std::int64_t again = 2000 * kFramesPerMs;
   const std::vector<SpeakerEvent> events = {
-      {0, PitDivisor(440)}, {off, 0}, {again, PitDivisor(440)}, {again + off, 0}};
+      {0, 2711}, {off, 0}, {again, 2711}, {again + off, 0}};  // 440 Hz
   const Samples out = Render(events, static_cast<std::size_t>(again + off));
   // Quiet within 50 ms of the end of the note, and exact zeros from there on.
   EXPECT_TRUE(std::all_of(out.begin() + off + 50 * kFramesPerMs, out.begin() + again,
@@ -347,15 +370,15 @@ TEST(SpeakerRenderer, SettlesToExactSilenceAndStartsAfreshAfterIt) {
 
 TEST(SpeakerRenderer, A15kHzToneLeavesEveryAlias40dBBelowItsFundamental) {
   // 15 kHz is divisor 79: 15103.6 Hz, whose harmonics fold back all over the audible band.
-  const double hz = PitchHz(PitDivisor(15000));
+  constexpr std::uint32_t kDivisor = 79;
+  constexpr double hz = 15103.5696203;
   struct Case {
     bool bandLimited;
     bool passes;
   };
   // The plain square shows the test can fail.
   for (Case c : {Case{true, true}, Case{false, false}}) {
-    const Samples out =
-        Render({{0, PitDivisor(15000)}}, 48000, RenderOptions{.bandLimited = c.bandLimited});
+    const Samples out = Render({{0, kDivisor}}, 48000, RenderOptions{.bandLimited = c.bandLimited});
     constexpr std::size_t kFrom = 16000;
     constexpr std::size_t kLength = 16384;  // 3 Hz resolution
     const double fundamental = AmplitudeAt(out, kFrom, kLength, hz);
@@ -377,14 +400,15 @@ TEST(SpeakerRenderer, A15kHzToneLeavesEveryAlias40dBBelowItsFundamental) {
 
 TEST(SpeakerRenderer, PeaksAtAboutHalfOfFullScaleOverTheUsefulTones) {
   int loudest = 0;
-  for (std::uint16_t hz : {40, 60, 100, 200, 440, 1000, 2000, 4000, 7000, 10000}) {
-    const Samples out = Render({{0, PitDivisor(hz)}}, 24000);
+  // 40, 60, 100, 200, 440, 1000, 2000, 4000, 7000 and 10000 Hz.
+  for (std::uint32_t divisor : {29829, 19886, 11931, 5965, 2711, 1193, 596, 298, 170, 119}) {
+    const Samples out = Render({{0, divisor}}, 24000);
     int peak = 0;
     for (std::int16_t v : out) {
       peak = std::max(peak, std::abs(int{v}));
     }
-    EXPECT_LE(peak, 18000) << hz << " Hz";
-    EXPECT_GE(peak, 3000) << hz << " Hz";
+    EXPECT_LE(peak, 18000) << "divisor " << divisor;
+    EXPECT_GE(peak, 3000) << "divisor " << divisor;
     loudest = std::max(loudest, peak);
   }
   EXPECT_NEAR(loudest, 16384, 1200);

@@ -15,7 +15,6 @@
 namespace {
 
 using platform::sdl::kFramesPerMs;
-using platform::sdl::PitDivisor;
 using platform::sdl::RealTime;
 using platform::sdl::SpeakerEvent;
 using platform::sdl::SpeakerQueue;
@@ -25,6 +24,31 @@ using platform::sdl::TimelineSpeaker;
 constexpr std::int64_t kMs = 1'000'000;
 constexpr std::int64_t kSlackMs = TimelineSpeaker::kSlackFrames / kFramesPerMs;
 constexpr std::int64_t kLead = TimelineSpeaker::kLeadFrames;
+
+// What Sound(hz) programs the PC's timer with: 1193181 / hz, truncated (440 Hz gives 2711.77,
+// so 2711). The dividend is one count below the timer's 1193182 Hz, which shows only where hz
+// divides the clock, as 41 Hz does.
+struct Divisor {
+  std::uint16_t hz;
+  std::uint32_t divisor;
+};
+constexpr Divisor kDivisors[] = {
+    {19, 62799},  // the lowest that sounds
+    {41, 29101},  // 1193182 / 41 is 29102 exactly
+    {100, 11931}, {200, 5965}, {300, 3977}, {400, 2982},  {440, 2711}, {500, 2386}, {523, 2281},
+    {600, 1988},  {660, 1807}, {880, 1355}, {1000, 1193}, {2000, 596}, {15000, 79}, {65535, 18},
+};
+
+// The divisor of a frequency in kDivisors.
+std::uint32_t DivisorOf(std::uint16_t hz) {
+  for (const Divisor& d : kDivisors) {
+    if (d.hz == hz) {
+      return d.divisor;
+    }
+  }
+  ADD_FAILURE() << hz << " Hz is not in kDivisors";
+  return 0;
+}
 
 // Time that moves only when waited for, waking `oversleep` late from every wait that sleeps.
 class FakeTime : public RealTime {
@@ -82,7 +106,7 @@ std::vector<SpeakerEvent> TuneEvents(const Notes& notes, std::int64_t start) {
   std::vector<SpeakerEvent> events;
   std::int64_t frame = start;
   for (auto [hz, ms] : notes) {
-    events.push_back({frame, hz == 0 ? 0 : PitDivisor(hz)});
+    events.push_back({frame, hz == 0 ? 0 : DivisorOf(hz)});
     frame += ms * kFramesPerMs;
   }
   events.push_back({frame, 0});
@@ -97,6 +121,16 @@ std::vector<std::int64_t> TuneWaits(const Notes& notes, std::int64_t startNs) {
     waits.push_back(startNs + ms * kMs);
   }
   return waits;
+}
+
+TEST(TimelineSpeaker, SoundQueuesTheTimerDivisorOfItsFrequency) {
+  for (const Divisor& d : kDivisors) {
+    FakeTime time;
+    SpeakerQueue queue(4);
+    TimelineSpeaker speaker(time, &queue, nullptr);
+    speaker.Sound(d.hz);
+    EXPECT_EQ(Drain(queue), (std::vector<SpeakerEvent>{{kLead, d.divisor}})) << d.hz << " Hz";
+  }
 }
 
 TEST(TimelineSpeaker, NotesFallOnCumulativeFramesHoweverLateTheThreadWakes) {
@@ -173,7 +207,7 @@ TEST(TimelineSpeaker, AfterAPauseMovesToThePresentPlusTheLeadButNeverBack) {
     speaker.Sound(660);
     speaker.Delay(10);
     EXPECT_EQ(Drain(queue), (std::vector<SpeakerEvent>{
-                                {kLead, PitDivisor(440)}, {end, 0}, {c.noteAt, PitDivisor(660)}}))
+                                {kLead, DivisorOf(440)}, {end, 0}, {c.noteAt, DivisorOf(660)}}))
         << "pause " << c.pause / kMs << " ms";
     // Re-anchored, the note's delay runs from when it started; otherwise on from the tune.
     const std::int64_t fromNs = c.reanchors ? pausedNs : pausedNs - c.pause;
@@ -192,7 +226,7 @@ TEST(TimelineSpeaker, ASoundAt18HzOrBelowContinuesThePreviousTone) {
     speaker.Delay(10);
     speaker.NoSound();
     EXPECT_EQ(Drain(queue),
-              (std::vector<SpeakerEvent>{{kLead, PitDivisor(440)}, {kLead + 20 * kFramesPerMs, 0}}))
+              (std::vector<SpeakerEvent>{{kLead, DivisorOf(440)}, {kLead + 20 * kFramesPerMs, 0}}))
         << low << " Hz";
   }
 }
@@ -215,7 +249,7 @@ TEST(TimelineSpeaker, AFullQueueIsTriedAgainAfterAMillisecond) {
   }
   std::vector<SpeakerEvent> expected;
   for (std::uint16_t hz : {100, 200, 300, 400, 500, 600}) {
-    expected.push_back({kLead, PitDivisor(hz)});
+    expected.push_back({kLead, DivisorOf(hz)});
   }
   std::vector<SpeakerEvent> rest = Drain(queue);
   consumed.insert(consumed.end(), rest.begin(), rest.end());

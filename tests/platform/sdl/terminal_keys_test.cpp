@@ -23,6 +23,11 @@ using platform::sdl::TerminalKeyParser;
 using platform::sdl::TerminalKeys;
 using namespace keys_testing;
 
+// Gaps after an ESC: one no machine is slow enough to reach, so the rest of a sequence always
+// comes in time, and none at all.
+constexpr std::chrono::milliseconds kNever = std::chrono::hours(24);
+constexpr std::chrono::milliseconds kAtOnce{0};
+
 Strokes Parse(std::string_view bytes) {
   TerminalKeyParser parser;
   Strokes out;
@@ -232,7 +237,7 @@ TEST(TerminalKeys, KeepsTheKeysAFullBufferCannotTake) {
 
 TEST(TerminalKeys, PollNeverWaits) {
   Pipe pipe;
-  TerminalKeys keys(pipe.Reader());
+  TerminalKeys keys(pipe.Reader(), kNever);
   KeyBuffer buffer;
   keys.Poll(buffer);  // the writer is open and has written nothing
   EXPECT_TRUE(buffer.Empty());
@@ -249,22 +254,39 @@ TEST(TerminalKeys, PollNeverWaits) {
   EXPECT_EQ(Drain(buffer), Strokes{X(80)});
 }
 
-TEST(TerminalKeys, AnEscapeWithNothingAfterItIsEsc) {
+TEST(TerminalKeys, AnEscapeWaitsForTheRestOfItsSequenceUntilTheGapHasPassed) {
   Pipe pipe;
-  TerminalKeys keys(pipe.Reader());
+  TerminalKeys keys(pipe.Reader(), kNever);
   KeyBuffer buffer;
   pipe.Write("\x1b");
   keys.Poll(buffer);
+  keys.Poll(buffer);
   EXPECT_TRUE(buffer.Empty());  // it might still become a sequence
-  EXPECT_TRUE(keys.Wait(buffer));
-  EXPECT_EQ(Drain(buffer), Strokes{C(27)});
+  pipe.Write("[A");
+  keys.Poll(buffer);
+  EXPECT_EQ(Drain(buffer), Strokes{X(72)});
+}
 
-  // Polling alone gets it too, once the moment has passed.
+TEST(TerminalKeys, AnEscapeWithNothingAfterItIsEscOnceTheGapHasPassed) {
+  // Wait waits out the gap, however short.
+  for (std::chrono::milliseconds gap : {kAtOnce, std::chrono::milliseconds(1)}) {
+    Pipe pipe;
+    TerminalKeys keys(pipe.Reader(), gap);
+    KeyBuffer buffer;
+    pipe.Write("\x1b");
+    EXPECT_TRUE(keys.Wait(buffer));
+    EXPECT_EQ(Drain(buffer), Strokes{C(27)}) << gap.count() << " ms";
+  }
+  // Polling alone gets it too.
+  Pipe pipe;
+  TerminalKeys keys(pipe.Reader(), kAtOnce);
+  KeyBuffer buffer;
   pipe.Write("\x1b");
   keys.Poll(buffer);
-  std::this_thread::sleep_for(2 * TerminalKeys::kEscapeDelay);
-  keys.Poll(buffer);
   EXPECT_EQ(Drain(buffer), Strokes{C(27)});
+  pipe.Write("[A");  // then no more a sequence
+  keys.Poll(buffer);
+  EXPECT_EQ(Drain(buffer), (Strokes{C('['), C('A')}));
 }
 
 // A pseudo-terminal in its usual cooked mode; the program reads the slave, the test types
@@ -362,7 +384,7 @@ TEST_F(Terminal, IsRawOnlyWhileWaiting) {
 }
 
 TEST_F(Terminal, KeysTypedBeforeTheReadArriveWithoutEnter) {
-  TerminalKeys keys(slave_);
+  TerminalKeys keys(slave_, kNever);
   KeyBuffer buffer;
   keys.Poll(buffer);
   EXPECT_TRUE(buffer.Empty());
