@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../picedit/picedit_rig.h"
-#include "../tuneedit/tuneedit_rig.h"
+#include "editors/picedit/picedit_rig.h"
+#include "editors/tuneedit/tuneedit_rig.h"
 #include "platform/framebuffer.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
