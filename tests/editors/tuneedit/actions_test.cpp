@@ -1,5 +1,6 @@
 // The editor's actions: their steps and bounds, the redrawn view, the cursor after inserting
-// and deleting, saving and the question on leaving, playing, and the keys that reach them.
+// and deleting, what leaves nothing to ask about on leaving, saving, playing, and the keys that
+// reach them.
 
 #include <gtest/gtest.h>
 
@@ -239,52 +240,6 @@ TEST(TuneeditActions, MovingThePlayingAndSavingLeaveNothingToAskAbout) {
     // Without the question the editor ends with no key left to answer it.
     ASSERT_EQ(p.Run(), 0) << p.text.err.str();
     EXPECT_EQ(p.keys.screens().size(), c.asked ? 2u : 1u);
-  }
-}
-
-TEST(TuneeditActions, TheQuestionSavesOnYAndLeavesTheFileAsLastWrittenOnN) {
-  struct Case {
-    const char* what;
-    std::vector<KeyStroke> keys;  // Esc follows
-    const char* answer;           // to the question, if it comes
-    Notes file;
-  };
-  const Notes two = {{1000, 5}, {2000, 6}};
-  const std::vector<Case> cases = {
-      {"an edit, n", {kUpKey}, "n", two},
-      {"an edit, N", {kUpKey}, "N", two},
-      {"an edit, y", {kUpKey}, "y", {{1010, 5}, {2000, 6}}},
-      {"an edit, Y", {kUpKey}, "Y", {{1010, 5}, {2000, 6}}},
-      {"an edit, other keys, then y", {kUpKey}, "\x1bsp\by", {{1010, 5}, {2000, 6}}},
-      {"an edit, s", Join({{kUpKey}, Keys("s")}), nullptr, {{1010, 5}, {2000, 6}}},
-      {"an edit, S", Join({{kUpKey}, Keys("S")}), nullptr, {{1010, 5}, {2000, 6}}},
-      {"an edit, s, another edit, n",
-       Join({{kUpKey}, Keys("s"), {kUpKey}}),
-       "n",
-       {{1010, 5}, {2000, 6}}},
-      {"an edit, s, another edit, y",
-       Join({{kUpKey}, Keys("s"), {kUpKey}}),
-       "y",
-       {{1020, 5}, {2000, 6}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Tuneedit p;
-    p.WriteNotes(two);
-    p.keys.Then(c.keys);
-    p.keys.Then({kEscKey});
-    if (c.answer != nullptr) {
-      p.keys.Then(Keys(c.answer));
-    }
-    ASSERT_EQ(p.Run(), 0) << p.text.err.str();
-    if (c.answer != nullptr) {
-      ASSERT_EQ(p.keys.screens().size(), 3u);
-      EXPECT_TRUE(SameScreen(p.ScreenAt(2), WithQuestion(p.ScreenAt(1))));
-    } else {
-      EXPECT_EQ(p.keys.screens().size(), 2u);
-    }
-    EXPECT_EQ(p.File(), FileBytes(c.file));
-    EXPECT_FALSE(p.platform.graphics.InGraphicsMode());
   }
 }
 

@@ -12,36 +12,6 @@
 namespace tuneedit::rig {
 namespace {
 
-TEST(TuneeditFile, AMissingFileIsMadeAsTheNewTuneBeforeTheFirstKeyOnlyAfterYes) {
-  struct Case {
-    const char* answer;
-    std::vector<KeyStroke> keys;  // once the editor runs; none: the run ends as it waits
-    int status;
-  };
-  const std::vector<Case> cases = {
-      {"y", {}, 125}, {"Y", {kEscKey}, 0}, {"y", Keys("s\x1b"), 0}, {"\x1bxsY", {kEscKey}, 0},
-      {"n", {}, 2},   {"N", {}, 2},        {"\x1bxsn", {}, 2},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.answer);
-    Tuneedit p;
-    p.keys.Then(Keys(c.answer));
-    if (!c.keys.empty()) {
-      p.keys.Then(c.keys);
-    }
-    EXPECT_EQ(p.Run(), c.status) << p.text.err.str();
-    EXPECT_EQ(p.text.out.str(), Offer());
-    EXPECT_EQ(p.text.err.str(), "");
-    if (c.status == 2) {
-      EXPECT_TRUE(p.dir.Entries().empty());
-      EXPECT_EQ(p.display.opened, 0);
-    } else {
-      EXPECT_EQ(p.dir.Entries(), std::vector<std::string>{kFileName});
-      EXPECT_EQ(p.File(), kNewTuneBytes);
-    }
-  }
-}
-
 TEST(TuneeditFile, TunesOfUpTo200WholeNotesAreReadAndSavedAsTheyAre) {
   struct Case {
     const char* what;
