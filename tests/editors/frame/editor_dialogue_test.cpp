@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "support/editor_platform.h"
+#include "support/editor_questions.h"
 #include "support/key_strokes.h"
 #include "support/same_screen.h"
 
@@ -34,6 +35,7 @@ using testing_support::kRightKey;
 using testing_support::kSpaceKey;
 using testing_support::kUpKey;
 using testing_support::SameScreen;
+using testing_support::WithQuestion;
 
 constexpr KeyStroke kEnterKey = KeyStroke::Char(13);
 
@@ -50,8 +52,7 @@ struct Editor {
   std::string editedAgain;           // the document after both
   std::vector<KeyStroke> idleEdit;   // a change that leaves the document as it was
   std::vector<KeyStroke> noEdit;     // keys that change nothing
-  const char* question;
-  int questionY;
+  testing_support::ClosingQuestion question;
 };
 
 const Editor& Picedit() {
@@ -75,8 +76,7 @@ const Editor& Picedit() {
         {kSpaceKey},
         // Moves and colour changes.
         Join({{kRightKey, kDownKey, kLeftKey, kUpKey}, Keys("+=-")}),
-        "Picture has been changed. Save to disk before exit? (Y/N)",
-        400,
+        testing_support::kPictureQuestion,
     };
   }();
   return editor;
@@ -98,8 +98,7 @@ const Editor& Tuneedit() {
       {kUpKey, kDownKey},
       // Moves and playing.
       Join({{kPgDnKey, kPgDnKey, kPgUpKey}, Keys("p")}),
-      "Tune has been changed. Save to disk before exit? (Y/N)",
-      150,
+      testing_support::kTuneQuestion,
   };
   return editor;
 }
@@ -114,22 +113,6 @@ struct EditorRun : EditorPlatform {
 
 std::string Offer(const Editor& e) {
   return std::string("File '") + e.fileName + "' doesn't exist.\nMake this file? (Y/N)\n";
-}
-
-// `view` with the editor's closing question written over it in white, and nothing else.
-Framebuffer WithQuestion(const Editor& e, const Framebuffer& view) {
-  testing_support::CleanScreen question;
-  question.g.SetColor(15);
-  question.g.OutTextXY(0, e.questionY, e.question);
-  Framebuffer f = view;
-  for (int y = 0; y < platform::kScreenHeight; ++y) {
-    for (int x = 0; x < platform::kScreenWidth; ++x) {
-      if (question.g.Frame().At(x, y) == 15) {
-        f.Set(x, y, 15);
-      }
-    }
-  }
-  return f;
 }
 
 // The editor's name in test reports, not its address.
@@ -269,7 +252,7 @@ TEST_P(EditorQuestions, LeavingAChangedDocumentAsksWhetherToSaveIt) {
     const std::size_t esc = before.empty() ? 0 : 1;
     const std::vector<Framebuffer>& screens = r.keys.screens();
     ASSERT_EQ(screens.size(), esc + (asked ? 2 : 1));
-    const Framebuffer last = asked ? WithQuestion(e, screens[esc]) : screens[esc];
+    const Framebuffer last = asked ? WithQuestion(screens[esc], e.question) : screens[esc];
     if (asked) {
       EXPECT_TRUE(SameScreen(screens[esc + 1], last)) << "when the answer is due";
     }

@@ -4,10 +4,6 @@
 
 namespace picedit::fixtures {
 
-// The question picedit asks on leaving a changed picture.
-inline constexpr const char* kQuestion =
-    "Picture has been changed. Save to disk before exit? (Y/N)";
-
 // A picture file of 19 x 19 black pixels: the header words 18 and 18, then zeros.
 inline std::string BlackStone() {
   std::string bytes(235, '\0');

@@ -14,23 +14,23 @@
 
 #include "picedit_files.h"
 #include "platform/framebuffer.h"
-#include "platform/graphics.h"
 #include "support/child_process.h"
+#include "support/editor_questions.h"
 #include "support/temp_dir.h"
-#include "support/test_platform.h"
 
 namespace {
 
 using picedit::fixtures::BlackStone;
-using picedit::fixtures::kQuestion;
 using testing_support::ChildProcess;
 using testing_support::FocusedWindow;
 using testing_support::GeometryOf;
+using testing_support::kPictureQuestion;
 using testing_support::OutputOn;
 using testing_support::PaletteRgb;
 using testing_support::PixelMapping;
 using testing_support::TempDir;
 using testing_support::VirtualDisplay;
+using testing_support::WithQuestion;
 
 // picedit on `file` in a window on `x`, with standard output piped.
 ChildProcess::Options WindowOptions(const VirtualDisplay& x) {
@@ -59,11 +59,8 @@ void CloseWindow(const VirtualDisplay& x, const std::string& window) {
 // Whether the window shows the closing question: the rows of its text on the X screen, at the
 // centre of each logical pixel, against the same text drawn on a clean screen.
 bool QuestionShown(const VirtualDisplay& x, const std::string& window) {
-  testing_support::TestPlatform clean;
-  platform::Graphics& g = clean.platform.graphics;
-  g.InitGraph();
-  g.SetColor(15);
-  g.OutTextXY(0, 400, kQuestion);
+  const int row = kPictureQuestion.y;
+  const platform::Framebuffer drawn = WithQuestion(platform::Framebuffer{}, kPictureQuestion);
 
   const testing_support::WindowGeometry w = GeometryOf(x, window);
   const int scale = std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight);
@@ -71,19 +68,19 @@ bool QuestionShown(const VirtualDisplay& x, const std::string& window) {
     return false;
   }
   const PixelMapping map{w, scale};
-  const int width = 8 * static_cast<int>(std::string(kQuestion).size());
+  const int width = 8 * static_cast<int>(std::string(kPictureQuestion.text).size());
   Display* display = XOpenDisplay(x.Name().c_str());
   if (display == nullptr) {
     return false;
   }
   XImage* image = XGetImage(display, DefaultRootWindow(display), map.Left(),
-                            map.Top() + 400 * scale, static_cast<unsigned>(width * scale),
+                            map.Top() + row * scale, static_cast<unsigned>(width * scale),
                             static_cast<unsigned>(8 * scale), AllPlanes, ZPixmap);
   bool shown = image != nullptr;
   for (int y = 0; shown && y < 8; ++y) {
     for (int lx = 0; shown && lx < width; ++lx) {
       const unsigned long pixel = XGetPixel(image, lx * scale + scale / 2, y * scale + scale / 2);
-      shown = (pixel & 0xFFFFFF) == PaletteRgb(g.Frame().At(lx, 400 + y));
+      shown = (pixel & 0xFFFFFF) == PaletteRgb(drawn.At(lx, row + y));
     }
   }
   if (image != nullptr) {

@@ -51,7 +51,7 @@ TEST(TuneeditActions, AKeyStoppedByItsBoundDrawsNothingButIsAskedAboutAtEsc) {
     ASSERT_EQ(p.Run(), 0) << p.text.err.str();
     ASSERT_EQ(p.keys.screens().size(), 4u);
     EXPECT_TRUE(SameScreen(p.ScreenAt(2), p.ScreenAt(1)));
-    EXPECT_TRUE(SameScreen(p.ScreenAt(3), WithQuestion(p.ScreenAt(2))));
+    EXPECT_TRUE(SameScreen(p.ScreenAt(3), WithQuestion(p.ScreenAt(2), kTuneQuestion)));
     EXPECT_EQ(p.File(), original);
   }
 }

@@ -19,6 +19,7 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "support/editor_platform.h"
+#include "support/editor_questions.h"
 #include "support/faulty_files.h"
 #include "support/key_strokes.h"
 #include "support/same_screen.h"
@@ -48,11 +49,12 @@ using testing_support::kLeftKey;
 using testing_support::kPgDnKey;
 using testing_support::kPgUpKey;
 using testing_support::kRightKey;
+using testing_support::kTuneQuestion;
 using testing_support::kUpKey;
 using testing_support::Repeat;
+using testing_support::WithQuestion;
 
 inline constexpr const char* kFileName = "a.tune";
-inline constexpr const char* kQuestion = "Tune has been changed. Save to disk before exit? (Y/N)";
 inline const std::string kNewTuneBytes("\xC4\x09\x05", 3);
 
 inline std::string Offer() {
@@ -154,22 +156,6 @@ inline View NewTuneView() {
 
 inline View ThreeNotesView(std::vector<Mark> marks) {
   return {7, 1700, 1000, {{0, 182, 370}, {182, 456, 20}, {456, 639, 219}}, std::move(marks)};
-}
-
-// `view` with the closing question written over it in white.
-inline Framebuffer WithQuestion(const Framebuffer& view) {
-  CleanScreen question;
-  question.g.SetColor(15);
-  question.g.OutTextXY(0, 150, kQuestion);
-  Framebuffer f = view;
-  for (int y = 0; y < platform::kScreenHeight; ++y) {
-    for (int x = 0; x < platform::kScreenWidth; ++x) {
-      if (question.g.Frame().At(x, y) == 15) {
-        f.Set(x, y, 15);
-      }
-    }
-  }
-  return f;
 }
 
 }  // namespace tuneedit::rig
