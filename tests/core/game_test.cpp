@@ -14,30 +14,14 @@
 #include "halloffame/hiscore.h"
 #include "halloffame/hiscore_screens.h"
 #include "support/field_text.h"
+#include "support/menu_screen.h"
 #include "support/same_screen.h"
 
 namespace core::rig {
 namespace {
 
+using testing_support::MenuScreen;
 using testing_support::SameScreen;
-
-// The menu screen as the game draws it for these settings, this field and this item.
-Framebuffer MenuScreen(const GameSettings& settings, int menuIndex,
-                       const std::vector<std::string>& bottomRows = {}) {
-  screen::fixtures::ScreenRig r(settings.mode);
-  r.settings = settings;
-  if (!bottomRows.empty()) {
-    testing_support::SetBottomRows(r.field, r.settings, bottomRows);
-  }
-  Menu menu(r.screen, r.settings);
-  menu.menuIndex = static_cast<std::int8_t>(menuIndex);
-  r.screen.Clear();
-  r.screen.DrawPit();
-  r.screen.DrawField();
-  menu.DrawMenu();
-  menu.ShowHighlight();
-  return r.frame();
-}
 
 // Where the countdown's lines stand, which its blanks leave marked.
 bool InCountdownLines(int x, int y) {

@@ -15,6 +15,7 @@
 #include "screen/keyboard.h"
 #include "screen/screen_rig.h"
 #include "support/field_text.h"
+#include "support/menu_screen.h"
 #include "support/same_screen.h"
 #include "support/stepped_keys.h"
 #include "support/test_platform.h"
@@ -172,13 +173,7 @@ struct Rig {
     menu.menuIndex = kInstructionsItem;
   }
 
-  void DrawMenuScreen() {
-    screen.Clear();
-    screen.DrawPit();
-    screen.DrawField();
-    menu.DrawMenu();
-    menu.ShowHighlight();
-  }
+  void DrawMenuScreen() { testing_support::DrawMenuScreen(screen, menu); }
 
   int Run() {
     DrawMenuScreen();
