@@ -15,6 +15,7 @@
 #include "halloffame/hiscore_screens.h"
 #include "support/field_text.h"
 #include "support/menu_screen.h"
+#include "support/name_entry.h"
 #include "support/same_screen.h"
 
 namespace core::rig {
@@ -700,10 +701,8 @@ TEST(GameTurn, AScoreThatDoesNotEnterTheTableAsksForNoNameAndWritesNothing) {
   std::vector<std::uint8_t> file;
   for (int mode = 0; mode < 3; ++mode) {
     for (int i = 0; i < 16; ++i) {
-      halloffame::HiscoreEntry entry;
-      entry.SetName("Best");
-      entry.Score = mode == Normal ? 1000 : -1;
-      const halloffame::EntryRecord record = halloffame::EncodeEntry(entry);
+      const halloffame::EntryRecord record =
+          halloffame::EncodeEntry(testing_support::NamedEntry("Best", mode == Normal ? 1000 : -1));
       file.insert(file.end(), record.begin(), record.end());
     }
   }

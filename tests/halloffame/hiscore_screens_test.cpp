@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/game_settings.h"
@@ -15,6 +14,7 @@
 #include "screen/screen.h"
 #include "screen/screen_rig.h"
 #include "support/key_strokes.h"
+#include "support/name_entry.h"
 
 namespace halloffame {
 namespace {
@@ -28,6 +28,7 @@ using testing_support::kDelKey;
 using testing_support::Keys;
 using testing_support::kLeftKey;
 using testing_support::kSpaceKey;
+using testing_support::NamedEntry;
 using testing_support::Repeat;
 
 // The text in `cells` cells from (x, y); '?' where no glyph stands.
@@ -40,13 +41,6 @@ std::string TextAt(ScreenRig& rig, int x, int y, std::size_t cells) {
 // The text of list row b, in `cells` cells.
 std::string RowText(ScreenRig& rig, int b, std::size_t cells) {
   return TextAt(rig, 0, 36 + 12 * b, cells);
-}
-
-HiscoreEntry Entry(std::string_view name, std::int32_t score) {
-  HiscoreEntry e;
-  e.SetName(name);
-  e.Score = score;
-  return e;
 }
 
 std::string TwoDigits(int b) {
@@ -93,17 +87,17 @@ TEST(ShowList, AnEmptyTableShowsSixteenNumberedDashRows) {
 
 TEST(ShowList, RowsShowNameAndScoreUnpadded) {
   // A name from a file the program did not write: length 200, bytes outside the font.
-  HiscoreEntry foreign = Entry("", 77);
+  HiscoreEntry foreign = NamedEntry("", 77);
   foreign.nameLength = 200;
   const std::string& name15 = fixtures::kForeignName;
   std::copy(name15.begin(), name15.end(), foreign.nameBytes.begin());
 
   HiscoreTable table;
-  table.entries[0] = Entry("Ann", 100);
-  table.entries[3] = Entry("", 42);
+  table.entries[0] = NamedEntry("Ann", 100);
+  table.entries[3] = NamedEntry("", 42);
   table.entries[5] = foreign;
-  table.entries[7] = Entry("x", -5);
-  table.entries[12] = Entry("Fifteen letters", 123456789);
+  table.entries[7] = NamedEntry("x", -5);
+  table.entries[12] = NamedEntry("Fifteen letters", 123456789);
   struct Case {
     int row;
     std::string text;
@@ -127,17 +121,17 @@ TEST(ShowList, RowsShowNameAndScoreUnpadded) {
 HiscoreTable FullTable() {
   HiscoreTable table;
   for (int i = 0; i < kEntryCount; ++i) {
-    table.entries[static_cast<std::size_t>(i)] = Entry("e" + std::to_string(i), 160 - 10 * i);
+    table.entries[static_cast<std::size_t>(i)] = NamedEntry("e" + std::to_string(i), 160 - 10 * i);
   }
   return table;
 }
 
 TEST(EnterScore, ShowsTheMessagesAndTakesTheNameIntoItsRow) {
   HiscoreTable partOfList;
-  partOfList.entries[0] = Entry("e0", 100);
-  partOfList.entries[1] = Entry("e1", 50);
-  partOfList.entries[2] = Entry("e2", 50);
-  partOfList.entries[3] = Entry("e3", 10);
+  partOfList.entries[0] = NamedEntry("e0", 100);
+  partOfList.entries[1] = NamedEntry("e1", 50);
+  partOfList.entries[2] = NamedEntry("e2", 50);
+  partOfList.entries[3] = NamedEntry("e3", 10);
   struct Case {
     const char* what;
     HiscoreTable table;
@@ -188,7 +182,7 @@ TEST(EnterScore, ShowsTheMessagesAndTakesTheNameIntoItsRow) {
       EXPECT_EQ(RowText(rig, b, row.size()), row) << "row " << b;
     }
 
-    EXPECT_EQ(table.entries[static_cast<std::size_t>(p)], Entry("AnnLee", c.score));
+    EXPECT_EQ(table.entries[static_cast<std::size_t>(p)], NamedEntry("AnnLee", c.score));
     if (p < kEntryCount - 1) {
       EXPECT_EQ(table.entries[static_cast<std::size_t>(p) + 1],
                 c.table.entries[static_cast<std::size_t>(p)]);
@@ -209,7 +203,7 @@ TEST(EnterScore, TakesAtMostFifteenLetters) {
   rig.t.keys.TypeLater("Abcdefghijklmnopq");
   rig.t.keys.PressLater(KeyStroke::Char(screen::kEnter));
   ASSERT_EQ(rig.t.Run([&] { EnterScore(rig.screen, keyboard, table, core::Normal); }), 0);
-  EXPECT_EQ(table.entries[0], Entry("Abcdefghijklmno", 3));
+  EXPECT_EQ(table.entries[0], NamedEntry("Abcdefghijklmno", 3));
   EXPECT_EQ(TextAt(rig, 48, 36, 16), "Abcdefghijklmno ");
 }
 
@@ -236,7 +230,7 @@ TEST(EnterScore, DropsTheKeysTypedBeforeItStarts) {
     ASSERT_EQ(rig.t.Run([&] { EnterScore(rig.screen, keyboard, table, core::Normal); }), 0)
         << rig.t.text.err.str();
     EXPECT_EQ(rig.t.keys.left(), 0u);
-    EXPECT_EQ(table.entries[0], Entry("Ann Bee", 120));
+    EXPECT_EQ(table.entries[0], NamedEntry("Ann Bee", 120));
     EXPECT_EQ(TextAt(rig, 48, 36, 24), "Ann Bee" + std::string(16, ' ') + "?");
   }
 }
@@ -246,7 +240,7 @@ TEST(EnterScore, RefusesAScoreThatDoesNotEnterTheTable) {
   screen::Keyboard keyboard(rig.t.platform.keyboard);
   HiscoreTable table;
   for (HiscoreEntry& entry : table.entries) {
-    entry = Entry("Ann", 10);
+    entry = NamedEntry("Ann", 10);
   }
   table.CurrentScore = 9;
   const HiscoreTable before = table;

@@ -12,6 +12,7 @@
 
 #include "foreign_name.h"
 #include "support/faulty_files.h"
+#include "support/name_entry.h"
 #include "support/temp_dir.h"
 #include "support/test_platform.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 using testing_support::CurrentDirectory;
 using testing_support::FaultyFileService;
+using testing_support::NamedEntry;
 using testing_support::ReadOnlyFiles;
 using testing_support::TempDir;
 using testing_support::TestPlatform;
@@ -67,13 +69,6 @@ std::string DistinctFile() {
   return file;
 }
 
-HiscoreEntry Entry(std::string_view name, std::int32_t score) {
-  HiscoreEntry e;
-  e.SetName(name);
-  e.Score = score;
-  return e;
-}
-
 std::string Bytes(const EntryRecord& record) {
   return std::string(record.begin(), record.end());
 }
@@ -94,10 +89,10 @@ TEST(HiscoreEntry, EncodesTheStoredForm) {
   };
   const Case cases[] = {
       {"the empty entry", HiscoreEntry{}, kEmptyRecord},
-      {"a name and a score", Entry("Ann", 0x12345678), Record(3, "Ann", 0x12345678)},
-      {"a negative score", Entry("", -2), Record(0, "", 0xFFFFFFFE)},
-      {"a full name", Entry("Fifteen letters", 7), Record(15, "Fifteen letters", 7)},
-      {"a longer name is cut", Entry("Sixteen letters!", 7), Record(15, "Sixteen letters", 7)},
+      {"a name and a score", NamedEntry("Ann", 0x12345678), Record(3, "Ann", 0x12345678)},
+      {"a negative score", NamedEntry("", -2), Record(0, "", 0xFFFFFFFE)},
+      {"a full name", NamedEntry("Fifteen letters", 7), Record(15, "Fifteen letters", 7)},
+      {"a longer name is cut", NamedEntry("Sixteen letters!", 7), Record(15, "Sixteen letters", 7)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Bytes(EncodeEntry(c.entry)), c.bytes) << c.what;
@@ -139,7 +134,7 @@ TEST(HiscoreTable, StartsEmptyAndMakeEmptyKeepsTheCurrentScore) {
     EXPECT_EQ(e, HiscoreEntry{});
   }
   table.CurrentScore = 42;
-  table.entries[3] = Entry("x", 9);
+  table.entries[3] = NamedEntry("x", 9);
   table.MakeEmpty();
   EXPECT_EQ(table.CurrentScore, 42);
   EXPECT_EQ(table.entries[3], HiscoreEntry{});
@@ -149,7 +144,7 @@ TEST(HiscoreTable, StartsEmptyAndMakeEmptyKeepsTheCurrentScore) {
 HiscoreTable TableOf(const std::vector<std::int32_t>& scores) {
   HiscoreTable table;
   for (std::size_t i = 0; i < scores.size(); ++i) {
-    table.entries[i] = Entry("e" + std::to_string(i), scores[i]);
+    table.entries[i] = NamedEntry("e" + std::to_string(i), scores[i]);
   }
   return table;
 }
@@ -217,7 +212,7 @@ TEST(HiscoreTable, QualifiesAndInsertsAboveEqualAndLowerScores) {
     // The place keeps its old entry until the name is taken.
     EXPECT_EQ(table.entries[static_cast<std::size_t>(c.place)], before);
     EXPECT_EQ(table.CurrentScore, c.current);
-    table.entries[static_cast<std::size_t>(c.place)] = Entry("new", c.current);
+    table.entries[static_cast<std::size_t>(c.place)] = NamedEntry("new", c.current);
     EXPECT_EQ(Rows(table), c.after);
   }
 }
@@ -269,7 +264,7 @@ class HiscoreFileTest : public testing::Test {
 TEST_F(HiscoreFileTest, TheFirstStartCreatesEmptyTables) {
   for (std::size_t t = 0; t < tables_.size(); ++t) {
     tables_[t].CurrentScore = static_cast<std::int32_t>(t + 5);
-    tables_[t].entries[t] = Entry("stale", 99);
+    tables_[t].entries[t] = NamedEntry("stale", 99);
   }
   ASSERT_EQ(Start(), 0) << Error();
   EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"Tolvo.Scr"});
@@ -287,11 +282,11 @@ TEST_F(HiscoreFileTest, TheFirstStartCreatesEmptyTables) {
 TEST_F(HiscoreFileTest, AnExistingFileIsLeftAndLoadedInTableOrder) {
   dir_.Write("Tolvo.Scr", DistinctFile());
   tables_[1].CurrentScore = 77;
-  tables_[2].entries[0] = Entry("kept", 1);
+  tables_[2].entries[0] = NamedEntry("kept", 1);
   ASSERT_EQ(t_.Run([&] { HiscoreFile file(t_.platform, tables_); }), 0) << Error();
   // Finding the file changes neither it nor the tables.
   EXPECT_EQ(dir_.Read("Tolvo.Scr"), DistinctFile());
-  EXPECT_EQ(tables_[2].entries[0], Entry("kept", 1));
+  EXPECT_EQ(tables_[2].entries[0], NamedEntry("kept", 1));
 
   ASSERT_EQ(Start(), 0) << Error();
   for (int t = 0; t < 3; ++t) {
@@ -312,9 +307,9 @@ TEST_F(HiscoreFileTest, AnExistingFileIsLeftAndLoadedInTableOrder) {
 
 TEST_F(HiscoreFileTest, SaveWritesEveryTable) {
   ASSERT_EQ(Start(), 0) << Error();
-  tables_[0].entries[0] = Entry("Ann", 300);
-  tables_[1].entries[15] = Entry("", 0);
-  tables_[2].entries[7] = Entry("Bob", 70000);
+  tables_[0].entries[0] = NamedEntry("Ann", 300);
+  tables_[1].entries[15] = NamedEntry("", 0);
+  tables_[2].entries[7] = NamedEntry("Bob", 70000);
   ASSERT_EQ(Save(), 0) << Error();
   std::string expected = EmptyFile();
   expected.replace(0, 20, Record(3, "Ann", 300));
@@ -421,7 +416,7 @@ TEST_F(HiscoreFileTest, AFailedSaveStopsWith101AndKeepsTheOldFile) {
       HiscoreFile file(t.platform, tables);
       file.Load();
       c.fault(faulty);
-      tables[1].entries[0] = Entry("new", 1);
+      tables[1].entries[0] = NamedEntry("new", 1);
       file.Save();
     }),
               101)
