@@ -6,6 +6,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@
 #include "platform/platform.h"
 #include "screen/screen_rig.h"
 #include "support/headless_platform.h"
-#include "support/png_reader.h"
+#include "support/screen_pixels.h"
 #include "support/temp_dir.h"
 #include "support/test_platform.h"
 
@@ -134,14 +135,12 @@ class GameDir {
 
  private:
   Framebuffer Screen(const std::string& name) const {
-    Framebuffer frame;
-    const std::vector<std::uint8_t> pixels = testing_support::ReadScreenPng(dir.Path(name));
-    if (pixels.size() != frame.pixels.size()) {
+    const std::optional<Framebuffer> frame = testing_support::ScreenOfPng(dir.Path(name));
+    if (!frame) {
       ADD_FAILURE() << "no screen " << name;
-      return frame;
+      return {};
     }
-    std::copy(pixels.begin(), pixels.end(), frame.pixels.begin());
-    return frame;
+    return *frame;
   }
 };
 

@@ -8,18 +8,25 @@
 
 namespace testing_support {
 
-// The pixel at (px, py) of the X screen as 0xRRGGBB; 0xFFFFFFFF when it cannot be read.
+// The pixel at (px, py) of the screen of an open display as 0xRRGGBB; 0xFFFFFFFF when it cannot
+// be read.
+inline unsigned long ScreenPixel(Display* display, int px, int py) {
+  XImage* image = XGetImage(display, DefaultRootWindow(display), px, py, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) {
+    return 0xFFFFFFFFul;
+  }
+  const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+  XDestroyImage(image);
+  return pixel;
+}
+
+// The same on the X screen of `x`, for one look.
 inline unsigned long ScreenPixel(const VirtualDisplay& x, int px, int py) {
   Display* display = XOpenDisplay(x.Name().c_str());
   if (display == nullptr) {
     return 0xFFFFFFFFul;
   }
-  XImage* image = XGetImage(display, DefaultRootWindow(display), px, py, 1, 1, AllPlanes, ZPixmap);
-  unsigned long pixel = 0xFFFFFFFFul;
-  if (image != nullptr) {
-    pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-  }
+  const unsigned long pixel = ScreenPixel(display, px, py);
   XCloseDisplay(display);
   return pixel;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@
 #include "platform/headless/runner.h"
 #include "screen/screen.h"
 #include "support/kept_shots.h"
-#include "support/png_reader.h"
+#include "support/screen_pixels.h"
 
 namespace picedit::rig {
 namespace {
@@ -85,9 +86,10 @@ TEST(PiceditAndTheGame, AStoneDrawnAndSavedInPiceditIsTheStoneTheGameDraws) {
   testing_support::KeepShot(dir.Path("shots/picedit_stone.png"));
 
   // The editor showed the drawing in its preview and its grid.
-  const std::vector<std::uint8_t> screen = testing_support::ReadScreenPng(dir.Path("end.png"));
-  ASSERT_EQ(screen.size(), 640u * 480u);
-  const auto at = [&](int x, int y) { return int{screen[static_cast<std::size_t>(y * 640 + x)]}; };
+  const std::optional<platform::Framebuffer> screen =
+      testing_support::ScreenOfPng(dir.Path("end.png"));
+  ASSERT_TRUE(screen.has_value()) << "no screen end.png";
+  const auto at = [&](int x, int y) { return int{screen->At(x, y)}; };
   for (int y = 1; y <= kSize; ++y) {
     for (int x = 1; x <= kSize; ++x) {
       EXPECT_EQ(at(299 + x, 149 + y), drawn(x, y)) << "preview (" << x << ", " << y << ")";

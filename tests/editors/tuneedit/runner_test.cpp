@@ -5,13 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/headless/runner.h"
-#include "support/png_reader.h"
+#include "support/screen_pixels.h"
 #include "tuneedit_rig.h"
 
 namespace tuneedit::rig {
@@ -34,12 +35,7 @@ class TuneeditRunner : public ::testing::Test {
 
   // The last screen as a framebuffer; all black when there is none.
   Framebuffer Screen() const {
-    const std::vector<std::uint8_t> png = testing_support::ReadScreenPng(aside_.Path("screen.png"));
-    Framebuffer f;
-    for (std::size_t i = 0; i < png.size() && i < f.pixels.size(); ++i) {
-      f.pixels[i] = png[i];
-    }
-    return f;
+    return testing_support::ScreenOfPng(aside_.Path("screen.png")).value_or(Framebuffer{});
   }
 
   // The speaker log as (ms, Hz), the times counted from the first change.

@@ -15,11 +15,13 @@
 #include "platform/framebuffer.h"
 #include "support/demo_program.h"
 #include "support/png_reader.h"
+#include "support/screen_pixels.h"
 #include "support/temp_dir.h"
 
 namespace platform::headless {
 namespace {
 
+using testing_support::PixelAt;
 using testing_support::StoredPng;
 
 const std::vector<Program> kPrograms = {{"demo", testing_support::RunDemo}};
@@ -207,7 +209,7 @@ TEST_F(RunnerTest, ARuntimeErrorEndsWithItsNumber) {
   bool white = false;
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8 * 24; ++x)
-      white = white || end.pixels[y * 640 + x] == 15;
+      white = white || PixelAt(end, x, y) == 15;
   }
   EXPECT_TRUE(white);
 }
@@ -238,11 +240,11 @@ TEST_F(RunnerTest, ShotsScreensAndTheSpeakerLog) {
   }
   ASSERT_EQ(drawn.pixels.size(), 640u * 480u);
   // A pixel's value is its colour number: the bar in colour 1, the colour strip 0..15.
-  EXPECT_EQ(drawn.pixels[10 * 640 + 10], 1);
-  EXPECT_EQ(drawn.pixels[109 + 59 * 640], 1);
-  EXPECT_EQ(drawn.pixels[110 + 59 * 640], 0);
+  EXPECT_EQ(PixelAt(drawn, 10, 10), 1);
+  EXPECT_EQ(PixelAt(drawn, 109, 59), 1);
+  EXPECT_EQ(PixelAt(drawn, 110, 59), 0);
   for (int c = 0; c < 16; ++c)
-    EXPECT_EQ(drawn.pixels[90 * 640 + 20 + 38 * c], c) << c;
+    EXPECT_EQ(PixelAt(drawn, 20 + 38 * c, 90), c) << c;
 
   // Before graphics and after it the screen is black; the end screen is the one graphics left.
   for (const char* name : {"shots/text-mode.png", "shots/after.png"}) {

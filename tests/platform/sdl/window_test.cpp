@@ -1,9 +1,6 @@
 // The demonstration program in a real window on a virtual X server: keys typed into the window
 // reach it as the PC's BIOS gives them, and the window shows its framebuffer scaled up.
 #include <gtest/gtest.h>
-// After the test framework, whose names the X headers' macros would otherwise replace.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <chrono>
 #include <map>
@@ -14,6 +11,8 @@
 #include <vector>
 
 #include "support/child_process.h"
+// After the test framework, whose names the X headers' macros would otherwise replace.
+#include "support/x_screen.h"
 
 namespace {
 
@@ -23,6 +22,7 @@ using testing_support::GeometryOf;
 using testing_support::OutputOn;
 using testing_support::PaletteRgb;
 using testing_support::PixelMapping;
+using testing_support::ScreenPixel;
 using testing_support::VirtualDisplay;
 
 // The key code in a line "key N at HH:MM:SS.hh" of the demonstration program.
@@ -34,16 +34,6 @@ std::optional<int> KeyCode(const std::string& line) {
     return code;
   }
   return std::nullopt;
-}
-
-unsigned long ScreenPixel(Display* display, int x, int y) {
-  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
-  if (image == nullptr) {
-    return 0xFFFFFFFFul;
-  }
-  unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-  XDestroyImage(image);
-  return pixel;
 }
 
 TEST(Window, ShowsTheFrameAndDeliversBiosKeys) {
