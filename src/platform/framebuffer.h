@@ -9,10 +9,13 @@ inline constexpr int kScreenWidth = 640;
 inline constexpr int kScreenHeight = 480;
 
 // The 640 x 480 screen as colour numbers 0..15, row after row from the top. `version` grows
-// with every change, so a backend can tell whether there is anything new to show.
+// with every change, so a backend can tell whether there is anything new to show, and
+// `rowVersion` holds for each row the version that last changed it, so a backend can show only
+// the rows that changed since it last looked.
 struct Framebuffer {
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
   std::uint64_t version = 0;
+  std::array<std::uint64_t, kScreenHeight> rowVersion{};
 
   // Takes 64 bits, where sums and differences of any ints fit.
   static constexpr bool Inside(std::int64_t x, std::int64_t y) {
@@ -21,8 +24,16 @@ struct Framebuffer {
   std::uint8_t At(int x, int y) const { return pixels[y * kScreenWidth + x]; }
   void Set(int x, int y, std::uint8_t colour) {
     pixels[y * kScreenWidth + x] = colour;
-    ++version;
+    rowVersion[y] = ++version;
   }
+  // One change of rows top..bottom (inside the screen), after their pixels were written.
+  void Changed(int top, int bottom) {
+    ++version;
+    for (int y = top; y <= bottom; ++y) {
+      rowVersion[y] = version;
+    }
+  }
+  void ChangedAll() { Changed(0, kScreenHeight - 1); }
 };
 
 // The default 16-colour EGA/VGA palette as 8-bit red, green, blue.

@@ -14,7 +14,7 @@ namespace platform {
 
 void Graphics::InitGraph() {
   frame_.pixels.fill(0);
-  ++frame_.version;
+  frame_.ChangedAll();
   colour_ = 15;
   fillColour_ = 15;
   currentX_ = currentY_ = 0;
@@ -41,7 +41,7 @@ void Graphics::Require() {
 void Graphics::ClearViewPort() {
   Require();
   frame_.pixels.fill(0);
-  ++frame_.version;
+  frame_.ChangedAll();
   currentX_ = currentY_ = 0;
 }
 
@@ -70,7 +70,7 @@ void Graphics::Bar(int x1, int y1, int x2, int y2) {
     std::uint8_t* row = frame_.pixels.data() + y * kScreenWidth;
     std::fill(row + x1, row + x2 + 1, fillColour_);
   }
-  ++frame_.version;
+  frame_.Changed(y1, y2);
 }
 
 void Graphics::Rectangle(int x1, int y1, int x2, int y2) {

@@ -323,6 +323,9 @@ void Machine::CloseWindow() {
 }
 
 void Machine::Present() {
+  if (options_.probe != nullptr) {
+    options_.probe->PresentStart(SteadyNs());
+  }
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
@@ -343,6 +346,9 @@ void Machine::Present() {
   shownVersion_ = frame_->version;
   mustPresent_ = false;
   lastPresentNs_ = SteadyNs();
+  if (options_.probe != nullptr) {
+    options_.probe->PresentEnd(lastPresentNs_);
+  }
 }
 
 bool Machine::FrameStale() const {
@@ -380,6 +386,9 @@ void Machine::HandleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
+      if (options_.probe != nullptr) {
+        options_.probe->KeyEvent(SteadyNs());
+      }
       // Holding Alt+Enter switches once.
       if (translator_.KeyDown(event.key.keysym, KeyTarget()) && window_ != nullptr &&
           event.key.repeat == 0) {

@@ -27,12 +27,25 @@ enum class OnClose {
   kEscape,      // arrives as Esc, so a program can still ask about unsaved work
 };
 
+// What a benchmark may watch in the machine. Called on the program's thread; times are of
+// std::chrono::steady_clock, in nanoseconds.
+class MachineProbe {
+ public:
+  virtual ~MachineProbe() = default;
+  // A key event was taken from the window.
+  virtual void KeyEvent(std::int64_t /*ns*/) {}
+  // Presenting a frame began, and ended.
+  virtual void PresentStart(std::int64_t /*ns*/) {}
+  virtual void PresentEnd(std::int64_t /*ns*/) {}
+};
+
 struct MachineOptions {
   std::string title = "tolvo";
   OnClose onClose = OnClose::kEndProgram;
   // The sound device is let go after this long with the speaker off (its thread wakes the
   // processor a hundred times a second), and opened again for the next tone.
   int releaseAudioAfterMs = 2000;
+  MachineProbe* probe = nullptr;  // none unless watched
 };
 
 // The real machine: a window showing the framebuffer, keys from the window (or from the
