@@ -28,14 +28,19 @@ TimeOfDay AddHundredths(const TimeOfDay& t, std::uint32_t hundredths) {
 TimeOfDay SystemClock::GetTime() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
+  return At(now.tv_sec, now.tv_nsec);
+}
+
+TimeOfDay SystemClock::At(std::int64_t seconds, std::int64_t nanoseconds) {
+  const auto whole = static_cast<std::time_t>(seconds);
   std::tm local{};
-  localtime_r(&now.tv_sec, &local);
+  localtime_r(&whole, &local);
   TimeOfDay t;
   t.hour = static_cast<std::uint16_t>(local.tm_hour);
   t.minute = static_cast<std::uint16_t>(local.tm_min);
   // A leap second reads as the 59th.
   t.second = static_cast<std::uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
-  t.hundredth = static_cast<std::uint16_t>(now.tv_nsec / 10'000'000);
+  t.hundredth = static_cast<std::uint16_t>(nanoseconds / 10'000'000);
   return t;
 }
 

@@ -31,6 +31,8 @@ class Clock {
 class SystemClock : public Clock {
  public:
   TimeOfDay GetTime() override;
+  // The reading at `seconds` and `nanoseconds` of CLOCK_REALTIME.
+  static TimeOfDay At(std::int64_t seconds, std::int64_t nanoseconds);
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 find_package(SDL2 REQUIRED)
-add_library(sdl_backend STATIC ${CMAKE_CURRENT_LIST_DIR}/sdl_machine.cpp)
+add_library(sdl_backend STATIC ${CMAKE_CURRENT_LIST_DIR}/sdl_machine.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/frame_presenter.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/window_events.cpp)
 target_link_libraries(sdl_backend PUBLIC platform speaker_sound sdl_keys SDL2::SDL2)
 if(TOLVO_SANITIZE)
   target_compile_definitions(sdl_backend PRIVATE TOLVO_SANITIZE)

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_machine.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/program_end.h"
+#include "platform/sdl/window_events.h"
 
 namespace platform::sdl {
 
@@ -22,18 +24,15 @@ namespace {
 
 constexpr std::size_t kQueueCapacity = 4096;
 constexpr int kDeviceFrames = 512;
-constexpr std::int64_t kIdleSleepNs = 1'000'000;
 constexpr std::int64_t kHundredthNs = 10'000'000;
+// A wait for the next hundredth ends just past it, so the clock then reads the new one.
 constexpr std::int64_t kPastTheTickNs = 50'000;
-// A program reading the clock in a loop keeps the window alive, with fewer looks at it.
-constexpr std::int64_t kClockPumpNs = 4'000'000;
-// A program polling for keys looks at the window's events this often: a key waits at most this
-// long, well under a frame, and the empty polls between cost only their sleep.
-constexpr std::int64_t kKeyPumpNs = 3'000'000;
-// A blocked program changes nothing, so a wait only wakes for events or a due frame.
-constexpr int kLongWaitMs = 500;
-// The longest the machine sleeps in a delay before it looks at the window again.
-constexpr std::int64_t kDelaySliceNs = 4'000'000;
+// A blocked program changes nothing, so a wait for a key only wakes for events, a due frame
+// and, this often, to let a quiet sound device go.
+constexpr std::int64_t kLongWaitNs = 500'000'000;
+// Now and then the window's events are handled even when none seem to have come: SDL also
+// keeps the screen saver off and an input method's text flowing then.
+constexpr std::int64_t kPumpAnywayNs = 100'000'000;
 // Animations run at 60 frames a second whatever the display's refresh.
 constexpr std::int64_t kAnimationFrameNs = 16'666'667;
 
@@ -49,16 +48,11 @@ void SleepNs(std::int64_t ns) {
   }
 }
 
-// Frame pixels as the texture wants them.
-constexpr std::array<std::uint32_t, 16> MakeArgbPalette() {
-  std::array<std::uint32_t, 16> argb{};
-  for (std::size_t i = 0; i < argb.size(); ++i) {
-    argb[i] = 0xFF000000u | std::uint32_t{kPalette[i].r} << 16 | std::uint32_t{kPalette[i].g} << 8 |
-              kPalette[i].b;
-  }
-  return argb;
+std::int64_t RealNs() {
+  timespec real{};
+  clock_gettime(CLOCK_REALTIME, &real);
+  return std::int64_t{real.tv_sec} * 1'000'000'000 + real.tv_nsec;
 }
-constexpr std::array<std::uint32_t, 16> kArgb = MakeArgbPalette();
 
 // The largest whole multiple of the screen that fits the desktop with room for the window's
 // frame and the desktop's panels.
@@ -113,6 +107,30 @@ bool StartVideo() {
   return false;
 }
 
+// The cheapest way to show the frame that looks the same: a GPU's renderer when there is one,
+// else the window's own surface (an OpenGL renderer on a software rasteriser costs far more
+// for every frame, and a tenth of a second to start). A renderer the player asks for through
+// SDL_RENDER_DRIVER is used as asked.
+std::unique_ptr<FramePresenter> ChoosePresenter(SDL_Window* window) {
+  const char* asked = std::getenv("SDL_RENDER_DRIVER");
+  if (asked == nullptr || *asked == '\0') {
+    if (!OnlySoftwareGl()) {
+      auto gpu = MakeRendererPresenter(window, SDL_RENDERER_ACCELERATED);
+      if (gpu != nullptr && !CurrentGlIsSoftware()) {
+        return gpu;
+      }
+    }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (auto surface = MakeSurfacePresenter(window)) {
+      return surface;
+    }
+  }
+  if (auto any = MakeRendererPresenter(window, 0)) {
+    return any;
+  }
+  return MakeRendererPresenter(window, SDL_RENDERER_SOFTWARE);
+}
+
 void AudioCallback(void* userdata, Uint8* stream, int length) {
   auto* renderer = static_cast<SpeakerRenderer*>(userdata);
   renderer->Render(std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream),
@@ -165,6 +183,7 @@ class Machine::SpeakerPart : public Speaker {
   // runs: a delay services the window, which may let a quiet device go.
   struct Inside {
     Inside(Machine& m, bool tone) : m_(m) {
+      m_.Acted();
       m_.EnsureAudio(tone);
       m_.inSpeaker_ = true;
     }
@@ -178,21 +197,7 @@ class Machine::SpeakerPart : public Speaker {
 class Machine::ClockPart : public Clock {
  public:
   explicit ClockPart(Machine& m) : m_(m) {}
-  // A program that waits by reading the clock in a loop sleeps, rather than spins, when the
-  // reading has not moved on: until the next hundredth, when it will have. A loop that also
-  // polls the keyboard already sleeps there.
-  TimeOfDay GetTime() override {
-    m_.Service(kClockPumpNs);
-    TimeOfDay now = m_.systemClock_.GetTime();
-    if (now == m_.lastReading_ && SteadyNs() - m_.lastPollSleepNs_ > 2 * kIdleSleepNs) {
-      timespec real{};
-      clock_gettime(CLOCK_REALTIME, &real);
-      SleepNs(kHundredthNs - real.tv_nsec % kHundredthNs + kPastTheTickNs);
-      now = m_.systemClock_.GetTime();
-    }
-    m_.lastReading_ = now;
-    return now;
-  }
+  TimeOfDay GetTime() override { return m_.ReadClock(); }
 
  private:
   Machine& m_;
@@ -210,6 +215,7 @@ class Machine::TextPart : public TextScreen {
       std::string text(line);
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, m_.options_.title.c_str(), text.c_str(),
                                m_.window_);
+      m_.pumpDue_ = true;
     }
   }
 
@@ -255,6 +261,10 @@ Backend Machine::GetBackend() {
   return Backend{*screen_, *keys_, *speaker_, *clock_, files_, *text_};
 }
 
+std::string Machine::PresenterName() const {
+  return presenter_ != nullptr ? presenter_->Name() : "";
+}
+
 bool Machine::OpenWindow(const Framebuffer& frame) {
   frame_ = &frame;
   mustPresent_ = true;
@@ -275,21 +285,11 @@ bool Machine::OpenWindow(const Framebuffer& frame) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer_ != nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kScreenWidth, kScreenHeight);
-  }
-  if (texture_ == nullptr) {
+  presenter_ = ChoosePresenter(window_);
+  if (presenter_ == nullptr) {
     CloseWindow();
     return false;
   }
-  // Whole multiples only, centred with black bars: every pixel the same size.
-  SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
   SDL_DisplayMode mode;
   int display = SDL_GetWindowDisplayIndex(window_);
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
@@ -297,9 +297,12 @@ bool Machine::OpenWindow(const Framebuffer& frame) {
   }
   SDL_StartTextInput();
   SDL_RaiseWindow(window_);
+  eventsFd_ = WindowEventsFd(window_);
+  pumpDue_ = true;
   minimised_ = false;
+  // Nothing is shown yet: the first frame shown is the program's first picture, as soon as
+  // it looks at the keys or the clock.
   lastPresentNs_ = 0;
-  Present();
   return true;
 }
 
@@ -308,16 +311,10 @@ void Machine::CloseWindow() {
     return;
   }
   SDL_StopTextInput();
-  if (texture_ != nullptr) {
-    SDL_DestroyTexture(texture_);
-  }
-  if (renderer_ != nullptr) {
-    SDL_DestroyRenderer(renderer_);
-  }
+  presenter_.reset();
   SDL_DestroyWindow(window_);
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
+  eventsFd_ = -1;
   frame_ = nullptr;
   minimised_ = false;
 }
@@ -326,25 +323,21 @@ void Machine::Present() {
   if (options_.probe != nullptr) {
     options_.probe->PresentStart(SteadyNs());
   }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-    const std::uint8_t* from = frame_->pixels.data();
-    for (int y = 0; y < kScreenHeight; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
-                                                   static_cast<std::ptrdiff_t>(y) * pitch);
-      for (int x = 0; x < kScreenWidth; ++x) {
-        row[x] = kArgb[*from++ & 15];
-      }
+  if (!presenter_->Show(*frame_, mustPresent_)) {
+    // The window's surface can be lost (a resize the driver could not follow): draw through
+    // a renderer from then on.
+    presenter_ = MakeRendererPresenter(window_, 0);
+    if (presenter_ == nullptr) {
+      presenter_ = MakeRendererPresenter(window_, SDL_RENDERER_SOFTWARE);
     }
-    SDL_UnlockTexture(texture_);
+    if (presenter_ == nullptr) {
+      Halt(1);
+    }
+    presenter_->Show(*frame_, true);
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
   shownVersion_ = frame_->version;
   mustPresent_ = false;
+  pumpDue_ = true;
   lastPresentNs_ = SteadyNs();
   if (options_.probe != nullptr) {
     options_.probe->PresentEnd(lastPresentNs_);
@@ -354,6 +347,14 @@ void Machine::Present() {
 bool Machine::FrameStale() const {
   return window_ != nullptr && !minimised_ && frame_ != nullptr &&
          (mustPresent_ || frame_->version != shownVersion_);
+}
+
+void Machine::PresentIfDue() {
+  // A little early counts as a refresh: a program drawing at the display's pace is not put
+  // off a whole frame by a late wake.
+  if (FrameStale() && SteadyNs() - lastPresentNs_ >= refreshNs_ - refreshNs_ / 8) {
+    Present();
+  }
 }
 
 void Machine::PresentNow() {
@@ -389,6 +390,7 @@ void Machine::HandleEvent(const SDL_Event& event) {
       if (options_.probe != nullptr) {
         options_.probe->KeyEvent(SteadyNs());
       }
+      ++arrivals_;
       // Holding Alt+Enter switches once.
       if (translator_.KeyDown(event.key.keysym, KeyTarget()) && window_ != nullptr &&
           event.key.repeat == 0) {
@@ -396,9 +398,11 @@ void Machine::HandleEvent(const SDL_Event& event) {
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
         mustPresent_ = true;
+        pumpDue_ = true;
       }
       break;
     case SDL_TEXTINPUT:
+      ++arrivals_;
       translator_.TextInput(event.text.text, KeyTarget());
       break;
     default:
@@ -406,18 +410,16 @@ void Machine::HandleEvent(const SDL_Event& event) {
   }
 }
 
-void Machine::Service(std::int64_t everyNs) {
-  const std::int64_t now = SteadyNs();
-  if (now - lastPumpNs_ < everyNs) {
-    return;
-  }
-  lastPumpNs_ = now;
+void Machine::PumpEvents() {
   ReleaseQuietAudio();
   if (!videoStarted_) {
     return;
   }
+  lastPumpNs_ = SteadyNs();
+  pumpDue_ = false;
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     HandleEvent(event);
   }
   if (closeRequested_) {
@@ -425,11 +427,92 @@ void Machine::Service(std::int64_t everyNs) {
     if (options_.onClose == OnClose::kEndProgram) {
       Halt(0);
     }
+    ++arrivals_;
     KeyTarget().Push(KeyStroke::Char(27));
   }
-  if (FrameStale() && SteadyNs() - lastPresentNs_ >= refreshNs_) {
-    Present();
+}
+
+void Machine::Nap(std::int64_t deadlineNs, bool untilKey) {
+  const std::uint64_t arrivals = arrivals_;
+  while (true) {
+    PresentIfDue();
+    const std::int64_t now = SteadyNs();
+    if (now >= deadlineNs || (untilKey && arrivals_ != arrivals)) {
+      return;
+    }
+    std::int64_t wake = deadlineNs;
+    if (FrameStale()) {
+      wake = std::min(wake, lastPresentNs_ + refreshNs_ - refreshNs_ / 8);
+    }
+    wake = std::max(wake, now);
+    if (window_ == nullptr) {
+      SleepNs(wake - now);
+      ReleaseQuietAudio();
+      continue;
+    }
+    WaitForEvents(wake - now);
   }
+}
+
+void Machine::PumpIfAny() {
+  if (eventsFd_ >= 0 && !pumpDue_ && SteadyNs() - lastPumpNs_ < kPumpAnywayNs) {
+    pollfd fd{eventsFd_, POLLIN, 0};
+    if (poll(&fd, 1, 0) == 0) {
+      ReleaseQuietAudio();
+      return;
+    }
+  }
+  PumpEvents();
+}
+
+void Machine::WaitForEvents(std::int64_t ns) {
+  if (pumpDue_) {
+    PumpEvents();
+  }
+  if (eventsFd_ >= 0) {
+    pollfd fd{eventsFd_, POLLIN, 0};
+    const timespec timeout{static_cast<std::time_t>(ns / 1'000'000'000),
+                           static_cast<long>(ns % 1'000'000'000)};
+    if (ppoll(&fd, 1, &timeout, nullptr) != 0) {
+      PumpEvents();
+    } else {
+      ReleaseQuietAudio();
+    }
+    return;
+  }
+  // Whole milliseconds, rounded up: one wake, a little late rather than early.
+  const auto ms = static_cast<int>(std::max<std::int64_t>((ns + 999'999) / 1'000'000, 1));
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, ms) != 0) {
+    HandleEvent(event);
+  }
+  PumpEvents();
+}
+
+Machine::Seen Machine::Now(std::int64_t realNs) const {
+  return Seen{realNs / kHundredthNs, arrivals_};
+}
+
+void Machine::Acted() {
+  pollSaw_ = Seen{};
+  clockSaw_ = Seen{};
+}
+
+TimeOfDay Machine::ReadClock() {
+  // Events only matter to the reading when it waits, and the wait sees them come.
+  if (SteadyNs() - lastPumpNs_ >= kPumpAnywayNs) {
+    PumpIfAny();
+  }
+  PresentIfDue();
+  std::int64_t real = RealNs();
+  if (Now(real) == clockSaw_) {
+    // The program has this reading already; the next differs at the next hundredth.
+    const std::int64_t next = (real / kHundredthNs + 1) * kHundredthNs + kPastTheTickNs;
+    Nap(SteadyNs() + (next - real), true);
+    real = RealNs();
+  }
+  clockSaw_ = Now(real);
+  return SystemClock::At(real / 1'000'000'000, real % 1'000'000'000);
 }
 
 void Machine::UsePortBuffer(KeyBuffer& buffer) {
@@ -441,20 +524,39 @@ void Machine::UsePortBuffer(KeyBuffer& buffer) {
 
 void Machine::PollKeys(KeyBuffer& buffer) {
   UsePortBuffer(buffer);
-  Service(kKeyPumpNs);
+  PumpIfAny();
   if (window_ == nullptr) {
     terminal_.Poll(buffer);
   }
-  if (buffer.Empty()) {
-    SleepNs(kIdleSleepNs);
-    lastPollSleepNs_ = SteadyNs();
+  if (!buffer.Empty()) {
+    Acted();
+    return;
   }
+  PresentIfDue();
+  std::int64_t real = RealNs();
+  if (Now(real) == pollSaw_) {
+    // Nothing new since the last look: sleep until a key, the next hundredth or the next
+    // animation frame.
+    const std::int64_t steady = SteadyNs();
+    std::int64_t wake = steady + (real / kHundredthNs + 1) * kHundredthNs + kPastTheTickNs - real;
+    const std::int64_t frameDue = lastPaceNs_ + kAnimationFrameNs;
+    if (lastPaceNs_ != 0 && frameDue > steady) {
+      wake = std::min(wake, frameDue);
+    }
+    Nap(wake, true);
+    if (window_ == nullptr) {
+      terminal_.Poll(buffer);
+    }
+    real = RealNs();
+  }
+  pollSaw_ = Now(real);
 }
 
 void Machine::WaitKeys(KeyBuffer& buffer) {
   UsePortBuffer(buffer);
+  Acted();
   if (window_ == nullptr) {
-    Service();
+    PumpEvents();
     // End of input answers nothing more; the only question asked in text mode, the editors'
     // offer to make a missing file, counts as declined.
     if (buffer.Empty() && !terminal_.Wait(buffer)) {
@@ -463,16 +565,11 @@ void Machine::WaitKeys(KeyBuffer& buffer) {
     return;
   }
   while (true) {
-    Service();
+    PumpEvents();
     if (!buffer.Empty()) {
       return;
     }
-    int timeout = kLongWaitMs;
-    if (FrameStale()) {
-      std::int64_t dueNs = lastPresentNs_ + refreshNs_ - SteadyNs();
-      timeout = static_cast<int>(std::clamp<std::int64_t>(dueNs / 1'000'000 + 1, 1, kLongWaitMs));
-    }
-    SDL_WaitEventTimeout(nullptr, timeout);
+    Nap(SteadyNs() + kLongWaitNs, true);
   }
 }
 
@@ -529,30 +626,22 @@ void Machine::ReleaseQuietAudio() {
 }
 
 void Machine::WaitUntil(std::int64_t whenNs) {
-  while (true) {
-    Service();
-    std::int64_t left = whenNs - SteadyNs();
-    if (left <= 0) {
-      return;
-    }
-    SleepNs(window_ != nullptr ? std::min(left, kDelaySliceNs) : left);
-  }
+  PumpEvents();
+  Nap(whenNs, false);
 }
 
 void Machine::PaceFrame() {
+  Acted();
   const std::int64_t now = SteadyNs();
   const std::int64_t due = lastPaceNs_ + kAnimationFrameNs;
   if (now - due > kAnimationFrameNs) {
     // Far behind (the first frame, or the program was busy): start afresh, no catching up.
     lastPaceNs_ = now;
-    Service();
+    PumpEvents();
+    PresentIfDue();
     return;
   }
-  if (now < due) {
-    WaitUntil(due);
-  } else {
-    Service();
-  }
+  WaitUntil(due);
   lastPaceNs_ = due;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
+#include "platform/sdl/frame_presenter.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/speaker_queue.h"
 #include "platform/sdl/speaker_renderer.h"
@@ -53,8 +54,10 @@ struct MachineOptions {
 //
 // Everything runs on the program's thread except the audio callback. Whenever the program
 // polls, waits or reads the clock the machine handles window events and shows the framebuffer
-// when it has changed, at most once a display refresh; a poll that finds nothing sleeps about a
-// millisecond, so a polling program uses almost no processor time.
+// if it has changed, at most once a display refresh. What the program can see changes only
+// with a key, a new hundredth of the clock, the end of a delay or the next animation frame, so
+// a poll or a clock reading that would see again what the program has just seen sleeps until
+// the next of those instead: a waiting program wakes about a hundred times a second at most.
 class Machine {
  public:
   explicit Machine(MachineOptions options);
@@ -67,6 +70,8 @@ class Machine {
   bool WindowOpen() const { return window_ != nullptr; }
   // Whether sound goes to a device (false: silence with the same timing).
   bool HasAudio() const { return audioDevice_ != 0; }
+  // How the window is drawn, for reports; empty without a window.
+  std::string PresenterName() const;
 
  private:
   class ScreenPart;
@@ -76,22 +81,43 @@ class Machine {
   class TextPart;
   class WaitingTime;
 
+  // What a look of the program (an empty poll, a clock reading) saw: the hundredth of the
+  // clock and the keys that had arrived.
+  struct Seen {
+    std::int64_t hundredth = -1;
+    std::uint64_t arrivals = 0;
+    friend bool operator==(const Seen&, const Seen&) = default;
+  };
+
   bool OpenWindow(const Framebuffer& frame);
   void CloseWindow();
   void Present();
   // Whether the window shows an older picture than the frame (or must be shown again).
   bool FrameStale() const;
-  // Handles waiting window events (unless it did less than `everyNs` ago) and shows the frame
-  // if it is due.
-  void Service(std::int64_t everyNs = 0);
+  // Shows a stale frame if a display refresh has passed since the last.
+  void PresentIfDue();
   // Shows the frame now if it changed (before blocking, and before a message box).
   void PresentNow();
+  // Handles the window events that have arrived, and lets a quiet sound device go.
+  void PumpEvents();
+  // The same, when something may have arrived: a look at the window's connection costs less
+  // than asking SDL.
+  void PumpIfAny();
+  // Sleeps up to `ns` or until the window's events arrive, and handles them.
+  void WaitForEvents(std::int64_t ns);
   void HandleEvent(const SDL_Event& event);
+  // Sleeps until `deadlineNs` of the steady clock, handling window events and showing the
+  // frame when due meanwhile; with `untilKey` it returns as soon as a key arrives.
+  void Nap(std::int64_t deadlineNs, bool untilKey);
+  Seen Now(std::int64_t realNs) const;
+  // The program did something other than look: its next look sees afresh.
+  void Acted();
   KeyBuffer& KeyTarget() { return portBuffer_ != nullptr ? *portBuffer_ : staging_; }
   // From now on keys go straight into the program's buffer, after those that came before.
   void UsePortBuffer(KeyBuffer& buffer);
   void PollKeys(KeyBuffer& buffer);
   void WaitKeys(KeyBuffer& buffer);
+  TimeOfDay ReadClock();
   void EnsureAudio(bool tone);
   void OpenAudio();
   void ReleaseQuietAudio();
@@ -102,8 +128,7 @@ class Machine {
   MachineOptions options_;
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<FramePresenter> presenter_;
   const Framebuffer* frame_ = nullptr;
   std::uint64_t shownVersion_ = 0;
   bool mustPresent_ = false;
@@ -112,9 +137,14 @@ class Machine {
   std::int64_t refreshNs_ = 16'666'667;
   bool videoStarted_ = false;
   bool closeRequested_ = false;
+  std::int64_t lastPaceNs_ = 0;  // the animation frame last paced to
+  int eventsFd_ = -1;            // where the window's events arrive, when known
+  bool pumpDue_ = false;         // SDL may hold events read while it talked to the display
   std::int64_t lastPumpNs_ = 0;
-  std::int64_t lastPollSleepNs_ = 0;  // when a poll last found nothing and slept
-  std::int64_t lastPaceNs_ = 0;       // the animation frame last paced to
+
+  std::uint64_t arrivals_ = 0;  // key events taken from the window
+  Seen pollSaw_;                // by the last empty poll, unless the program acted since
+  Seen clockSaw_;               // by the last clock reading, likewise
 
   SdlKeyTranslator translator_;
   TerminalKeys terminal_;
@@ -129,8 +159,6 @@ class Machine {
   std::unique_ptr<WaitingTime> time_;
   std::unique_ptr<TimelineSpeaker> timeline_;
 
-  SystemClock systemClock_;
-  TimeOfDay lastReading_{};
   DiskFileService files_;
 
   std::unique_ptr<ScreenPart> screen_;

@@ -1,0 +1,309 @@
+#include "platform/sdl/frame_presenter.h"
+
+#include <glob.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::sdl {
+
+namespace {
+
+// The texture's pixels.
+constexpr std::array<std::uint32_t, 16> MakeArgbPalette() {
+  std::array<std::uint32_t, 16> argb{};
+  for (std::size_t i = 0; i < argb.size(); ++i) {
+    argb[i] = 0xFF000000u | std::uint32_t{kPalette[i].r} << 16 | std::uint32_t{kPalette[i].g} << 8 |
+              kPalette[i].b;
+  }
+  return argb;
+}
+constexpr std::array<std::uint32_t, 16> kArgb = MakeArgbPalette();
+
+class SurfacePresenter : public FramePresenter {
+ public:
+  explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+
+  bool Usable() { return Take() != nullptr; }
+
+  bool Show(const Framebuffer& frame, bool all) override {
+    SDL_Surface* surface = Take();
+    if (surface == nullptr) {
+      return false;
+    }
+    if (surface != surface_ || surface->w != width_ || surface->h != height_) {
+      surface_ = surface;
+      width_ = surface->w;
+      height_ = surface->h;
+      place_ = PlaceScreen(width_, height_);
+      for (std::size_t i = 0; i < colours_.size(); ++i) {
+        colours_[i] = SDL_MapRGB(surface->format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
+      }
+      all = true;
+    }
+    rects_.clear();
+    if (all) {
+      SDL_FillRect(surface, nullptr, colours_[0]);
+      shown_ = frame.pixels;
+      rects_.push_back({0, 0, kScreenWidth, kScreenHeight});
+    } else {
+      ChangedRects(frame, shownVersion_, shown_, rects_);
+    }
+    shownVersion_ = frame.version;
+    if (rects_.empty()) {
+      return true;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+      return false;
+    }
+    for (const SDL_Rect& r : rects_) {
+      Draw(*surface, r);
+    }
+    if (SDL_MUSTLOCK(surface)) {
+      SDL_UnlockSurface(surface);
+    }
+    if (all) {
+      return SDL_UpdateWindowSurface(window_) == 0;
+    }
+    for (SDL_Rect& r : rects_) {
+      r = {place_.left + r.x * place_.scale, place_.top + r.y * place_.scale, r.w * place_.scale,
+           r.h * place_.scale};
+    }
+    return SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) ==
+           0;
+  }
+
+  const char* Name() const override { return "window surface"; }
+
+ private:
+  SDL_Surface* Take() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4 || surface->w < kScreenWidth ||
+        surface->h < kScreenHeight) {
+      return nullptr;
+    }
+    return surface;
+  }
+
+  // Rectangle `r` of the screen, scaled, from the picture as shown.
+  void Draw(SDL_Surface& surface, const SDL_Rect& r) {
+    const int scale = place_.scale;
+    const auto pitch = static_cast<std::size_t>(surface.pitch);
+    const std::size_t bytes = static_cast<std::size_t>(r.w) * scale * 4;
+    auto* base = static_cast<std::uint8_t*>(surface.pixels);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      std::uint8_t* first = base + static_cast<std::size_t>(place_.top + y * scale) * pitch +
+                            static_cast<std::size_t>(place_.left + r.x * scale) * 4;
+      auto* out = reinterpret_cast<std::uint32_t*>(first);
+      const std::uint8_t* from = shown_.data() + static_cast<std::size_t>(y) * kScreenWidth + r.x;
+      for (int x = 0; x < r.w; ++x) {
+        const std::uint32_t colour = colours_[from[x] & 15];
+        for (int k = 0; k < scale; ++k) {
+          *out++ = colour;
+        }
+      }
+      for (int k = 1; k < scale; ++k) {
+        std::memcpy(first + static_cast<std::size_t>(k) * pitch, first, bytes);
+      }
+    }
+  }
+
+  SDL_Window* window_;
+  SDL_Surface* surface_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  Placement place_;
+  std::array<std::uint32_t, 16> colours_{};
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> shown_{};
+  std::uint64_t shownVersion_ = 0;
+  std::vector<SDL_Rect> rects_;
+};
+
+class RendererPresenter : public FramePresenter {
+ public:
+  RendererPresenter(SDL_Renderer* renderer, SDL_Texture* texture, const char* name)
+      : renderer_(renderer), texture_(texture), name_(name) {}
+  ~RendererPresenter() override {
+    SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+  }
+  RendererPresenter(const RendererPresenter&) = delete;
+  RendererPresenter& operator=(const RendererPresenter&) = delete;
+
+  bool Show(const Framebuffer& frame, bool all) override {
+    int top = kScreenHeight;
+    int bottom = -1;
+    for (int y = 0; y < kScreenHeight; ++y) {
+      if (all || frame.rowVersion[y] > shownVersion_) {
+        top = std::min(top, y);
+        bottom = y;
+      }
+    }
+    shownVersion_ = frame.version;
+    if (top <= bottom) {
+      const SDL_Rect rows{0, top, kScreenWidth, bottom - top + 1};
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) != 0) {
+        return false;
+      }
+      const std::uint8_t* from = frame.pixels.data() + static_cast<std::size_t>(top) * kScreenWidth;
+      for (int y = 0; y < rows.h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < kScreenWidth; ++x) {
+          row[x] = kArgb[*from++ & 15];
+        }
+      }
+      SDL_UnlockTexture(texture_);
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+
+  const char* Name() const override { return name_; }
+
+ private:
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_;
+  const char* name_;
+  std::uint64_t shownVersion_ = 0;
+};
+
+}  // namespace
+
+Placement PlaceScreen(int width, int height) {
+  Placement p;
+  p.scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+  p.left = std::max(0, (width - kScreenWidth * p.scale) / 2);
+  p.top = std::max(0, (height - kScreenHeight * p.scale) / 2);
+  return p;
+}
+
+void ChangedRects(const Framebuffer& frame, std::uint64_t shownVersion,
+                  std::array<std::uint8_t, kScreenWidth * kScreenHeight>& shown,
+                  std::vector<SDL_Rect>& rects) {
+  static_assert(kScreenWidth % kChangeTileWidth == 0 && kScreenHeight % kChangeTileHeight == 0);
+  constexpr int kColumns = kScreenWidth / kChangeTileWidth;
+  // What changed in each tile of the band of rows being looked at.
+  struct Box {
+    int left, right, top, bottom;
+  };
+  std::array<Box, kColumns> boxes{};
+  rects.clear();
+  for (int band = 0; band < kScreenHeight; band += kChangeTileHeight) {
+    boxes.fill(Box{kScreenWidth, -1, 0, 0});
+    bool any = false;
+    for (int y = band; y < band + kChangeTileHeight; ++y) {
+      const std::size_t start = static_cast<std::size_t>(y) * kScreenWidth;
+      const std::uint8_t* now = frame.pixels.data() + start;
+      std::uint8_t* was = shown.data() + start;
+      if (frame.rowVersion[y] <= shownVersion || std::memcmp(now, was, kScreenWidth) == 0) {
+        continue;
+      }
+      for (int t = 0; t < kColumns; ++t) {
+        const int at = t * kChangeTileWidth;
+        if (std::memcmp(now + at, was + at, kChangeTileWidth) == 0) {
+          continue;
+        }
+        int l = at;
+        while (now[l] == was[l]) {
+          ++l;
+        }
+        int r = at + kChangeTileWidth - 1;
+        while (now[r] == was[r]) {
+          --r;
+        }
+        std::memcpy(was + at, now + at, kChangeTileWidth);
+        Box& box = boxes[static_cast<std::size_t>(t)];
+        if (box.right < 0) {
+          box.top = y;
+        }
+        box.left = std::min(box.left, l);
+        box.right = std::max(box.right, r);
+        box.bottom = y;
+        any = true;
+      }
+    }
+    if (!any) {
+      continue;
+    }
+    for (const Box& box : boxes) {
+      if (box.right >= 0) {
+        rects.push_back({box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1});
+      }
+    }
+  }
+}
+
+std::unique_ptr<FramePresenter> MakeSurfacePresenter(SDL_Window* window) {
+  auto presenter = std::make_unique<SurfacePresenter>(window);
+  if (!presenter->Usable()) {
+    return nullptr;
+  }
+  return presenter;
+}
+
+std::unique_ptr<FramePresenter> MakeRendererPresenter(SDL_Window* window, Uint32 flags) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+  if (renderer == nullptr) {
+    return nullptr;
+  }
+  SDL_Texture* texture = SDL_CreateTexture(
+      renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+  if (texture == nullptr) {
+    SDL_DestroyRenderer(renderer);
+    return nullptr;
+  }
+  // Whole multiples only, centred with black bars: every pixel the same size.
+  SDL_RenderSetLogicalSize(renderer, kScreenWidth, kScreenHeight);
+  SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+  SDL_RendererInfo info{};
+  const char* name = SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "renderer";
+  return std::make_unique<RendererPresenter>(renderer, texture, name);
+}
+
+bool SoftwareGlName(const char* renderer) {
+  if (renderer == nullptr) {
+    return true;
+  }
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (std::strstr(renderer, name) != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CurrentGlIsSoftware() {
+  if (SDL_GL_GetCurrentContext() == nullptr) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned kGlRenderer = 0x1F01;
+  return getString != nullptr &&
+         SoftwareGlName(reinterpret_cast<const char*>(getString(kGlRenderer)));
+}
+
+bool OnlySoftwareGl() {
+  const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (forced != nullptr && *forced != '\0' && std::strcmp(forced, "0") != 0) {
+    return true;
+  }
+  const char* gallium = std::getenv("GALLIUM_DRIVER");
+  if (gallium != nullptr && SoftwareGlName(gallium)) {
+    return true;
+  }
+  // A GPU's Mesa driver draws through a render node.
+  glob_t found{};
+  const bool gpu = glob("/dev/dri/renderD*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+  globfree(&found);
+  return !gpu;
+}
+
+}  // namespace platform::sdl

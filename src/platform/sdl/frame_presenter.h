@@ -1,0 +1,64 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/framebuffer.h"
+
+namespace platform::sdl {
+
+// Shows the framebuffer in a window: 640 x 480 scaled by the largest whole multiple that fits,
+// centred on black, every pixel the same size.
+class FramePresenter {
+ public:
+  virtual ~FramePresenter() = default;
+  // Shows `frame`: the rows changed since the last call, or every row when `all` (the window
+  // was exposed, resized or is new). False when the window could not be drawn.
+  virtual bool Show(const Framebuffer& frame, bool all) = 0;
+  // For reports: which way the window is drawn.
+  virtual const char* Name() const = 0;
+};
+
+// Draws straight into the window's own surface, copying only the changed pixels and sending
+// only their rectangles to the display: the cheapest way when there is no GPU. Nullptr when
+// the window has no surface of 32-bit pixels.
+std::unique_ptr<FramePresenter> MakeSurfacePresenter(SDL_Window* window);
+
+// Through an SDL renderer (a GPU's, or SDL's own software one) and a streaming texture that
+// takes the changed rows. Nullptr when the renderer cannot be made.
+std::unique_ptr<FramePresenter> MakeRendererPresenter(SDL_Window* window, Uint32 flags);
+
+// Where the scaled screen lies in a window of `width` x `height` pixels.
+struct Placement {
+  int scale = 1;
+  int left = 0;
+  int top = 0;
+};
+Placement PlaceScreen(int width, int height);
+
+// The screen is compared in tiles of this size: small enough that scattered changes (the
+// pause screen's stars) send little, large enough to compare fast.
+inline constexpr int kChangeTileWidth = 16;
+inline constexpr int kChangeTileHeight = 8;
+
+// Where the rows of `frame` newer than `shownVersion` differ from `shown`: for each tile, the
+// rectangle (in framebuffer pixels) around its changed pixels. `shown` is brought up to date.
+void ChangedRects(const Framebuffer& frame, std::uint64_t shownVersion,
+                  std::array<std::uint8_t, kScreenWidth * kScreenHeight>& shown,
+                  std::vector<SDL_Rect>& rects);
+
+// Whether OpenGL here can only be a software rasteriser, judged without starting it: no GPU
+// device to draw with, or software forced.
+bool OnlySoftwareGl();
+
+// Whether the OpenGL context current on this thread (an SDL renderer's) draws in software.
+bool CurrentGlIsSoftware();
+
+// Whether an OpenGL renderer's name is one of Mesa's software rasterisers.
+bool SoftwareGlName(const char* renderer);
+
+}  // namespace platform::sdl
