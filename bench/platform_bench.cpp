@@ -1,5 +1,5 @@
-// The drawing code on the game's heaviest screens: the title picture, a line of glyphs, a full
-// clear, and writing a screen shot.
+// The drawing code on the game's heaviest screens: the title picture, a line of glyphs, the
+// pit's cells, a full clear, and writing a screen shot.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -59,6 +59,32 @@ void BM_PutImageGlyphLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PutImageGlyphLine);
+
+// A cell of the pit as the game draws it, 20 x 20 with the outline: empty (a black bar in a
+// dark grey outline) and with a stone (a black outline round the stone's picture).
+void BM_EmptyCell(benchmark::State& state) {
+  Drawing d;
+  for (auto _ : state) {
+    d.graphics.SetFillStyle(0);
+    d.graphics.Bar(201, 101, 219, 119);
+    d.graphics.SetColor(8);
+    d.graphics.Rectangle(200, 100, 220, 120);
+    benchmark::DoNotOptimize(d.graphics.Frame().pixels.data());
+  }
+}
+BENCHMARK(BM_EmptyCell);
+
+void BM_StoneCell(benchmark::State& state) {
+  Drawing d;
+  const std::vector<std::uint8_t> stone = Captured(d.graphics, 19, 19);
+  for (auto _ : state) {
+    d.graphics.SetColor(0);
+    d.graphics.Rectangle(201, 101, 219, 119);
+    d.graphics.PutImage(201, 101, stone);
+    benchmark::DoNotOptimize(d.graphics.Frame().pixels.data());
+  }
+}
+BENCHMARK(BM_StoneCell);
 
 void BM_ClearScreen(benchmark::State& state) {
   Drawing d;

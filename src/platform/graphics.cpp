@@ -1,9 +1,12 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/font8x8.h"
@@ -11,6 +14,90 @@
 #include "platform/program_end.h"
 
 namespace platform {
+
+namespace {
+
+// kSpread[b] holds the eight bits of b, the leftmost first, one to a byte in memory order: the
+// eight pixels of a plane byte as 0 or 1, which shifted left by the plane's number give that
+// plane's part of their colours.
+constexpr std::array<std::uint64_t, 256> MakeSpread() {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    std::uint64_t v = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+      const unsigned byte = std::endian::native == std::endian::little ? i : 7 - i;
+      v |= std::uint64_t{(b >> (7 - i)) & 1} << (8 * byte);
+    }
+    table[b] = v;
+  }
+  return table;
+}
+constexpr std::array<std::uint64_t, 256> kSpread = MakeSpread();
+
+// Fills n pixels. The runs drawn are mostly a cell wide, about 20 pixels, where the string
+// instruction a compiler puts in for memset takes longer to start than the work: eight bytes
+// at a time, the last eight overlapping the ones before.
+void FillPixels(std::uint8_t* to, std::size_t n, std::uint8_t colour) {
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) {
+      to[i] = colour;
+    }
+    return;
+  }
+  const std::uint64_t eight = std::uint64_t{0x0101010101010101} * colour;
+  for (std::size_t i = 0; i + 8 < n; i += 8) {
+    std::memcpy(to + i, &eight, 8);
+  }
+  std::memcpy(to + n - 8, &eight, 8);
+}
+
+// The eight pixels of the plane bytes at `plane`, `planeRow` apart.
+std::uint64_t EightPixels(const std::uint8_t* plane, std::size_t planeRow) {
+  return kSpread[plane[0]] | kSpread[plane[planeRow]] << 1 | kSpread[plane[2 * planeRow]] << 2 |
+         kSpread[plane[3 * planeRow]] << 3;
+}
+
+// Pixels skip..skip + n - 1 (n < 8, skip + n <= 8) of `eight`: four, two and one at a time.
+void WriteSome(std::uint64_t eight, std::size_t skip, std::size_t n, std::uint8_t* to) {
+  std::uint8_t pixels[8];
+  std::memcpy(pixels, &eight, 8);
+  const std::uint8_t* from = pixels + skip;
+  if (n & 4) {
+    std::memcpy(to, from, 4);
+    from += 4;
+    to += 4;
+  }
+  if (n & 2) {
+    std::memcpy(to, from, 2);
+    from += 2;
+    to += 2;
+  }
+  if (n & 1) {
+    *to = *from;
+  }
+}
+
+// Decodes `count` pixels of a stored image's row into `to`, from pixel `skip` (< 8) of the
+// plane bytes at `plane`; reads only the plane bytes that hold them.
+void DecodeRow(const std::uint8_t* plane, std::size_t planeRow, std::size_t skip, std::size_t count,
+               std::uint8_t* to) {
+  if (skip != 0) {
+    const std::size_t n = std::min(8 - skip, count);
+    WriteSome(EightPixels(plane++, planeRow), skip, n, to);
+    to += n;
+    count -= n;
+  }
+  for (; count >= 8; count -= 8) {
+    const std::uint64_t eight = EightPixels(plane++, planeRow);
+    std::memcpy(to, &eight, 8);
+    to += 8;
+  }
+  if (count != 0) {
+    WriteSome(EightPixels(plane, planeRow), 0, count, to);
+  }
+}
+
+}  // namespace
 
 void Graphics::InitGraph() {
   frame_.pixels.fill(0);
@@ -67,8 +154,8 @@ void Graphics::Bar(int x1, int y1, int x2, int y2) {
     return;
   }
   for (int y = y1; y <= y2; ++y) {
-    std::uint8_t* row = frame_.pixels.data() + y * kScreenWidth;
-    std::fill(row + x1, row + x2 + 1, fillColour_);
+    FillPixels(frame_.pixels.data() + y * kScreenWidth + x1, static_cast<std::size_t>(x2 - x1 + 1),
+               fillColour_);
   }
   frame_.Changed(y1, y2);
 }
@@ -79,18 +166,45 @@ void Graphics::Rectangle(int x1, int y1, int x2, int y2) {
     std::swap(x1, x2);
   if (y1 > y2)
     std::swap(y1, y2);
-  // Each side walked only where it can meet the screen, so that any ints are safe.
+  // Each side only where it can meet the screen, so that any ints are safe.
   const int left = std::max(x1, 0);
   const int right = std::min(x2, GetMaxX());
-  for (int x = left; x <= right; ++x) {
-    Plot(x, y1, colour_);
-    Plot(x, y2, colour_);
+  if (left > right) {
+    return;  // both sides off to the left or to the right
   }
+  // In locals, which the pixel writes cannot change.
+  std::uint8_t* const pixels = frame_.pixels.data();
+  const std::uint8_t colour = colour_;
+  const bool topSide = y1 >= 0 && y1 < kScreenHeight;
+  const bool bottomSide = y2 >= 0 && y2 < kScreenHeight;
+  const auto length = static_cast<std::size_t>(right - left + 1);
+  if (topSide) {
+    FillPixels(pixels + y1 * kScreenWidth + left, length, colour);
+  }
+  if (bottomSide && y2 != y1) {
+    FillPixels(pixels + y2 * kScreenWidth + left, length, colour);
+  }
+  // The sides between the two, where they are on the screen.
   const int top = std::clamp(y1, -1, kScreenHeight) + 1;
   const int bottom = std::clamp(y2, -1, kScreenHeight) - 1;
-  for (int y = top; y <= bottom; ++y) {
-    Plot(x1, y, colour_);
-    Plot(x2, y, colour_);
+  const bool leftSide = x1 >= 0;
+  const bool rightSide = x2 <= GetMaxX();
+  if (top <= bottom && (leftSide || rightSide)) {
+    for (int y = top; y <= bottom; ++y) {
+      std::uint8_t* row = pixels + y * kScreenWidth;
+      if (leftSide)
+        row[x1] = colour;
+      if (rightSide)
+        row[x2] = colour;
+    }
+    // With the sides between, the rows drawn run unbroken from the first to the last.
+    frame_.Changed(topSide ? y1 : top, bottomSide ? y2 : bottom);
+  } else if (topSide && bottomSide && y2 > y1 + 1) {
+    // Two rows apart: each its own change, so that the rows between keep theirs.
+    frame_.Changed(y1, y1);
+    frame_.Changed(y2, y2);
+  } else if (topSide || bottomSide) {
+    frame_.Changed(topSide ? y1 : y2, bottomSide ? y2 : y1);
   }
 }
 
@@ -230,21 +344,20 @@ void Graphics::PutImage(int x, int y, std::span<const std::uint8_t> image) {
       std::min<std::int64_t>(std::int64_t{x} + static_cast<std::int64_t>(width) - 1, GetMaxX());
   const std::int64_t bottom =
       std::min<std::int64_t>(std::int64_t{y} + static_cast<std::int64_t>(rows) - 1, GetMaxY());
-  for (std::int64_t py = top; py <= bottom; ++py) {
-    const std::uint8_t* data =
-        image.data() + kImageHeaderSize + static_cast<std::size_t>(py - y) * rowBytes;
-    for (std::int64_t px = left; px <= right; ++px) {
-      const auto col = static_cast<std::size_t>(px - x);
-      const std::size_t byte = col / 8;
-      const int shift = 7 - static_cast<int>(col % 8);
-      std::uint8_t colour = 0;
-      for (std::size_t plane = 0; plane < 4; ++plane) {
-        colour |=
-            static_cast<std::uint8_t>(((data[plane * planeRow + byte] >> shift) & 1) << plane);
-      }
-      frame_.Set(static_cast<int>(px), static_cast<int>(py), colour);
-    }
+  if (left > right || top > bottom) {
+    return;
   }
+  // Each row from the plane byte that holds the first pixel on the screen, `skip` pixels into
+  // it, to the one that holds the last.
+  const auto firstCol = static_cast<std::size_t>(left - x);
+  const std::size_t skip = firstCol % 8;
+  const auto count = static_cast<std::size_t>(right - left + 1);
+  const std::uint8_t* const first = image.data() + kImageHeaderSize + firstCol / 8;
+  for (std::int64_t py = top; py <= bottom; ++py) {
+    DecodeRow(first + static_cast<std::size_t>(py - y) * rowBytes, planeRow, skip, count,
+              frame_.pixels.data() + py * kScreenWidth + left);
+  }
+  frame_.Changed(static_cast<int>(top), static_cast<int>(bottom));
 }
 
 void Graphics::GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> block) {

@@ -8,7 +8,10 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <memory>
+#include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -830,6 +833,302 @@ TEST_F(GraphicsTest, PutImageDrawsOnlyTheWholeRowsTheBlockHolds) {
     drawings.push_back({c.name, [&c](Graphics& gr) { gr.PutImage(50, 60, c.block); }, c.expected});
   }
   ExpectDrawings(g, drawings);
+}
+
+// ---- Against plain drawing, a pixel at a time ----
+
+// The drawing operations said as plainly as they can be, each pixel set on its own, so that the
+// faster ones can be held to them pixel for pixel and row for row.
+
+void PlainPutImage(Framebuffer& frame, int x, int y, std::span<const std::uint8_t> image) {
+  if (image.size() < platform::kImageHeaderSize) {
+    return;
+  }
+  const std::size_t width = std::size_t{platform::ImageWidthWord(image)} + 1;
+  const std::size_t height = std::size_t{platform::ImageHeightWord(image)} + 1;
+  const std::size_t planeRow = platform::ImageBytesPerPlaneRow(width);
+  const std::size_t rowBytes = 4 * planeRow;
+  const std::size_t rows = std::min(height, (image.size() - platform::kImageHeaderSize) / rowBytes);
+  for (std::size_t row = 0; row < rows; ++row) {
+    for (std::size_t col = 0; col < width; ++col) {
+      const std::int64_t px = std::int64_t{x} + static_cast<std::int64_t>(col);
+      const std::int64_t py = std::int64_t{y} + static_cast<std::int64_t>(row);
+      if (!OnScreen(px, py)) {
+        continue;
+      }
+      std::uint8_t colour = 0;
+      for (std::size_t plane = 0; plane < 4; ++plane) {
+        const std::uint8_t byte =
+            image[platform::kImageHeaderSize + row * rowBytes + plane * planeRow + col / 8];
+        colour |= static_cast<std::uint8_t>(((byte >> (7 - col % 8)) & 1) << plane);
+      }
+      frame.Set(static_cast<int>(px), static_cast<int>(py), colour);
+    }
+  }
+}
+
+void PlainPlot(Framebuffer& frame, std::int64_t x, std::int64_t y, std::uint8_t colour) {
+  if (OnScreen(x, y)) {
+    frame.Set(static_cast<int>(x), static_cast<int>(y), colour);
+  }
+}
+
+// Each side walked only where it can meet the screen, give or take a pixel, so that any ints
+// are quick.
+void PlainRectangle(Framebuffer& frame, int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  const std::int64_t left = std::min(x1, x2);
+  const std::int64_t right = std::max(x1, x2);
+  const std::int64_t top = std::min(y1, y2);
+  const std::int64_t bottom = std::max(y1, y2);
+  for (std::int64_t x = std::max<std::int64_t>(left, -1); x <= std::min<std::int64_t>(right, 640);
+       ++x) {
+    PlainPlot(frame, x, top, colour);
+    PlainPlot(frame, x, bottom, colour);
+  }
+  for (std::int64_t y = std::max<std::int64_t>(top + 1, -1);
+       y <= std::min<std::int64_t>(bottom - 1, 480); ++y) {
+    PlainPlot(frame, left, y, colour);
+    PlainPlot(frame, right, y, colour);
+  }
+}
+
+void PlainBar(Framebuffer& frame, int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  for (std::int64_t y = std::max(std::min(y1, y2), -1); y <= std::min(std::max(y1, y2), 480); ++y) {
+    for (std::int64_t x = std::max(std::min(x1, x2), -1); x <= std::min(std::max(x1, x2), 640);
+         ++x) {
+      PlainPlot(frame, x, y, colour);
+    }
+  }
+}
+
+// Random colours all over the screen, so that every pixel drawn shows.
+void PaintNoise(Graphics& g, std::mt19937& random) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      g.PutPixel(x, y, static_cast<int>(random() % 16));
+    }
+  }
+}
+
+// Runs `draw` on the screen and `plain` on a copy of it as it was before. Answers how they
+// differ, empty when they do not: in any pixel, or in the rows marked changed, which must be
+// exactly the rows `plain` set pixels in, each newer than every version before. When `plain`
+// sets none, the version stays.
+std::string DifferenceFromPlain(Graphics& g, const std::function<void(Graphics&)>& draw,
+                                const std::function<void(Framebuffer&)>& plain) {
+  static auto before = std::make_unique<Framebuffer>();
+  static auto expected = std::make_unique<Framebuffer>();
+  *before = g.Frame();
+  *expected = g.Frame();
+  plain(*expected);
+  draw(g);
+  const Framebuffer& frame = g.Frame();
+  for (int y = 0; y < kScreenHeight && frame.pixels != expected->pixels; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (frame.At(x, y) != expected->At(x, y)) {
+        return testing::PrintToString(Pixel{x, y}) + " is " + kHex[frame.At(x, y)] + ", not " +
+               kHex[expected->At(x, y)];
+      }
+    }
+  }
+  bool anyRow = false;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const bool set = expected->rowVersion[y] > before->version;
+    anyRow = anyRow || set;
+    if (set && frame.rowVersion[y] <= before->version) {
+      return "row " + std::to_string(y) + " was drawn in but is not marked changed";
+    }
+    if (!set && frame.rowVersion[y] != before->rowVersion[y]) {
+      return "row " + std::to_string(y) + " was not drawn in but is marked changed";
+    }
+  }
+  if (!anyRow && frame.version != before->version) {
+    return "nothing was drawn but the version moved";
+  }
+  return {};
+}
+
+// A stored image whose header claims width x height, of random bytes (bits past the width
+// included), cut to `size` bytes when that is shorter.
+Bytes RandomImage(std::mt19937& random, int width, int height, std::size_t size = SIZE_MAX) {
+  Bytes image(std::min(size, platform::ImageDataSize(width, height)));
+  for (std::uint8_t& byte : image) {
+    byte = static_cast<std::uint8_t>(random());
+  }
+  const std::uint8_t header[] = {
+      static_cast<std::uint8_t>((width - 1) & 0xFF), static_cast<std::uint8_t>((width - 1) >> 8),
+      static_cast<std::uint8_t>((height - 1) & 0xFF), static_cast<std::uint8_t>((height - 1) >> 8)};
+  std::copy_n(header, std::min(image.size(), sizeof header), image.begin());
+  return image;
+}
+
+std::string PutImageDifference(Graphics& g, int x, int y, const Bytes& image) {
+  return DifferenceFromPlain(
+      g, [&](Graphics& gr) { gr.PutImage(x, y, image); },
+      [&](Framebuffer& f) { PlainPutImage(f, x, y, image); });
+}
+
+TEST_F(GraphicsTest, PutImageGivesThePlainPixelsAndRowsAtEachCutOfItsBytes) {
+  std::mt19937 random(1);
+  PaintNoise(g, random);
+  // Where the screen's edges cut a plane byte, and how the width ends one.
+  const struct {
+    const char* name;
+    int width, height, x, y;
+  } cases[] = {
+      {"whole bytes on the screen", 16, 5, 40, 30},
+      {"a stone, ending in three pixels of a byte", 19, 19, 201, 101},
+      {"one pixel", 1, 1, 0, 0},
+      {"seven wide", 7, 3, 10, 10},
+      {"nine wide", 9, 3, 10, 10},
+      {"the left edge in the first byte", 19, 4, -3, 10},
+      {"the left edge at a byte's end", 19, 4, -8, 10},
+      {"the left edge one past a byte", 19, 4, -9, 10},
+      {"the right edge in the last byte", 19, 4, 630, 10},
+      {"the right edge in a middle byte", 40, 4, 610, 10},
+      {"both edges in one byte", 8, 2, -2, 10},
+      {"the right edge cuts the only byte", 6, 2, 636, 10},
+      {"wider than the screen, both edges cut", 700, 3, -3, 10},
+      {"the screen's top left corner", 30, 30, -11, -7},
+      {"the screen's bottom right corner", 30, 30, 625, 470},
+      {"the whole screen and more", 650, 490, -5, -5},
+      {"just off the left", 10, 10, -10, 10},
+      {"just off the right", 10, 10, 640, 10},
+      {"just off the top", 10, 10, 10, -10},
+      {"just off the bottom", 10, 10, 10, 480},
+      {"at the largest ints", 20, 20, kMax, kMax},
+      {"at the smallest ints", 20, 20, kMin, kMin},
+      {"the widest, from the smallest int", 65536, 2, kMin, 10},
+      {"the widest, far to the left", 65536, 1, -65535, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes image = RandomImage(random, c.width, c.height);
+    EXPECT_EQ(PutImageDifference(g, c.x, c.y, image), "");
+  }
+  // A block cut short, in and between rows: 19 wide is 3 bytes a plane row, 12 a row.
+  for (std::size_t size : {0, 3, 4, 15, 16, 17, 27, 28, 40, 100, 232}) {
+    SCOPED_TRACE(testing::Message() << "19 x 19 in " << size << " bytes");
+    const Bytes image = RandomImage(random, 19, 19, size);  // exactly sized for the sanitizers
+    EXPECT_EQ(PutImageDifference(g, 5, 6, image), "");
+  }
+}
+
+TEST_F(GraphicsTest, PutImageGivesThePlainPixelsAndRowsForRandomImagesAndPlaces) {
+  std::mt19937 random(2);
+  PaintNoise(g, random);
+  auto between = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  int differing = 0;
+  for (int i = 0; i < 3000 && differing < 5; ++i) {
+    // Mostly the sizes of stones and glyphs; now and then one that crosses the whole screen.
+    const bool big = i % 100 == 0;
+    const int width = big ? between(600, 800) : between(1, 40);
+    const int height = big ? between(400, 600) : between(1, 40);
+    int x = between(-width - 2, kScreenWidth + 1);
+    int y = between(-height - 2, kScreenHeight + 1);
+    if (i % 97 == 0) {
+      x = between(0, 1) != 0 ? kMax - between(0, 50) : kMin + between(0, 50);
+    }
+    if (i % 89 == 0) {
+      y = between(0, 1) != 0 ? kMax - between(0, 50) : kMin + between(0, 50);
+    }
+    // Every so often cut short, anywhere from the header to the last byte.
+    const std::size_t full = platform::ImageDataSize(width, height);
+    const std::size_t size =
+        i % 7 == 0 ? static_cast<std::size_t>(between(0, static_cast<int>(full) - 1)) : full;
+    const Bytes image = RandomImage(random, width, height, size);
+    const std::string difference = PutImageDifference(g, x, y, image);
+    EXPECT_EQ(difference, "") << width << " x " << height << " at " << x << ", " << y << " in "
+                              << size << " of " << full << " bytes";
+    differing += !difference.empty();
+  }
+}
+
+TEST_F(GraphicsTest, BarsAndRectanglesGiveThePlainPixelsAndRows) {
+  std::mt19937 random(3);
+  PaintNoise(g, random);
+  auto between = [&](std::int64_t low, std::int64_t high) {
+    return static_cast<int>(std::uniform_int_distribution<std::int64_t>(low, high)(random));
+  };
+  // The rectangle, and the bar unless told: a bar over much of the screen takes a plain while.
+  auto difference = [&](int x1, int y1, int x2, int y2, bool bar = true) {
+    const auto colour = static_cast<std::uint8_t>(between(0, 15));
+    g.SetColor(colour);
+    g.SetFillStyle(colour);
+    std::string d;
+    if (bar) {
+      d = DifferenceFromPlain(
+          g, [&](Graphics& gr) { gr.Bar(x1, y1, x2, y2); },
+          [&](Framebuffer& f) { PlainBar(f, x1, y1, x2, y2, colour); });
+    }
+    return d + DifferenceFromPlain(
+                   g, [&](Graphics& gr) { gr.Rectangle(x1, y1, x2, y2); },
+                   [&](Framebuffer& f) { PlainRectangle(f, x1, y1, x2, y2, colour); });
+  };
+  const int corners[][4] = {
+      // A cell, either way round; one pixel, one row, one column, and two of each.
+      {200, 100, 220, 120},
+      {220, 120, 200, 100},
+      {5, 5, 5, 5},
+      {5, 5, 12, 5},
+      {5, 5, 5, 12},
+      {5, 5, 6, 6},
+      {5, 5, 12, 6},
+      {5, 5, 6, 12},
+      // Over each edge, and the screen's own border.
+      {-5, 10, 20, 30},
+      {620, 10, 700, 30},
+      {-5, 10, 700, 30},
+      {10, -5, 30, 20},
+      {10, 470, 30, 500},
+      {10, -5, 30, 500},
+      {-5, -5, 700, 500},
+      {0, 0, 639, 479},
+      {-1, -1, 640, 480},
+      {640, 0, 700, 10},
+      {-20, 0, -1, 10},
+      {0, 480, 10, 490},
+      // Any ints: sides off the screen to both sides leave two rows, or one, or two together.
+      {kMin, 5, kMax, 7},
+      {kMin, 5, kMax, 5},
+      {kMin, 5, kMax, 6},
+      {3, kMax, 5, kMin},
+      {kMin, kMin, kMax, kMax},
+      {kMax, kMax, kMax, kMax},
+      {kMin, kMin, kMin, kMin}};
+  for (const auto& c : corners) {
+    SCOPED_TRACE(testing::Message() << c[0] << ", " << c[1] << ", " << c[2] << ", " << c[3]);
+    EXPECT_EQ(difference(c[0], c[1], c[2], c[3]), "");
+  }
+  // Mostly on the screen or just off it, now and then near the ends of the ints.
+  auto coordinate = [&](int size) {
+    switch (between(0, 7)) {
+      case 0:
+        return between(kMin, kMin + 50);
+      case 1:
+        return between(kMax - 50, kMax);
+      default:
+        return between(-30, size + 30);
+    }
+  };
+  int differing = 0;
+  for (int i = 0; i < 2000 && differing < 5; ++i) {
+    const int x1 = coordinate(kScreenWidth);
+    const int y1 = coordinate(kScreenHeight);
+    // Half of them the size of a cell or so, the others from corner to corner anywhere.
+    const bool near = between(0, 1) == 0;
+    const int x2 = near ? between(std::max<std::int64_t>(std::int64_t{x1} - 20, kMin),
+                                  std::min<std::int64_t>(std::int64_t{x1} + 20, kMax))
+                        : coordinate(kScreenWidth);
+    const int y2 = near ? between(std::max<std::int64_t>(std::int64_t{y1} - 20, kMin),
+                                  std::min<std::int64_t>(std::int64_t{y1} + 20, kMax))
+                        : coordinate(kScreenHeight);
+    const std::string d = difference(x1, y1, x2, y2, near || i % 20 == 0);
+    EXPECT_EQ(d, "") << x1 << ", " << y1 << ", " << x2 << ", " << y2;
+    differing += !d.empty();
+  }
 }
 
 // ---- Text ----

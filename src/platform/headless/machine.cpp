@@ -113,7 +113,12 @@ void Machine::WriteShot(const std::string& name) {
 
 TimeOfDay HeadlessClock::GetTime() {
   machine_.Advance(1);
-  return AddHundredths(start_, static_cast<std::uint32_t>(machine_.Now() / 10 % 8'640'000));
+  const std::uint64_t hundredth = machine_.Now() / 10;
+  if (hundredth != lastHundredth_) {
+    last_ = AddHundredths(start_, static_cast<std::uint32_t>(hundredth % 8'640'000));
+    lastHundredth_ = hundredth;
+  }
+  return last_;
 }
 
 }  // namespace platform::headless

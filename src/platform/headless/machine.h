@@ -85,6 +85,10 @@ class HeadlessClock : public Clock {
  private:
   Machine& machine_;
   TimeOfDay start_;
+  // The time last answered, worked out again only when its hundredth changes: the game reads
+  // the clock every virtual millisecond.
+  std::uint64_t lastHundredth_ = UINT64_MAX;
+  TimeOfDay last_{};
 };
 
 class HeadlessKeys : public KeySource {
