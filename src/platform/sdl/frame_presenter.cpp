@@ -44,7 +44,7 @@ class SurfacePresenter : public FramePresenter {
     }
     rects_.clear();
     if (all) {
-      SDL_FillRect(surface, nullptr, colours_[0]);
+      FillBorders(*surface);
       shown_ = frame.pixels;
       rects_.push_back({0, 0, kScreenWidth, kScreenHeight});
     } else {
@@ -84,6 +84,21 @@ class SurfacePresenter : public FramePresenter {
       return nullptr;
     }
     return surface;
+  }
+
+  // The black bars around the scaled screen.
+  void FillBorders(SDL_Surface& surface) {
+    const int w = kScreenWidth * place_.scale;
+    const int h = kScreenHeight * place_.scale;
+    const SDL_Rect bars[] = {{0, 0, width_, place_.top},
+                             {0, place_.top + h, width_, height_ - place_.top - h},
+                             {0, place_.top, place_.left, h},
+                             {place_.left + w, place_.top, width_ - place_.left - w, h}};
+    for (const SDL_Rect& bar : bars) {
+      if (bar.w > 0 && bar.h > 0) {
+        SDL_FillRect(&surface, &bar, colours_[0]);
+      }
+    }
   }
 
   // Rectangle `r` of the screen, scaled, from the picture as shown.

@@ -1,0 +1,315 @@
+// How the window shows the frame and how its waits sleep: the changed parts of the frame found
+// and shown exactly, the picture's place in any window, the renderer chosen, and waits that
+// wake only when something can have changed, on a virtual X server.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sdl/frame_presenter.h"
+#include "platform/sdl/sdl_machine.h"
+#include "support/child_process.h"
+#include "support/scoped_env.h"
+// After the test framework, whose names the X headers' macros would otherwise replace.
+#include "support/x_screen.h"
+
+namespace {
+
+using platform::Framebuffer;
+using platform::kScreenHeight;
+using platform::kScreenWidth;
+using platform::sdl::ChangedRects;
+using platform::sdl::kChangeTileHeight;
+using platform::sdl::kChangeTileWidth;
+using testing_support::EnvironmentKept;
+using testing_support::ScopedEnv;
+using testing_support::VirtualDisplay;
+
+const bool kEnvironmentChecked = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new EnvironmentKept);
+  return true;
+}();
+
+using Pixels = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;
+
+// Copies the rectangles from `frame` into `picture`, as the window does.
+void Apply(const std::vector<SDL_Rect>& rects, const Framebuffer& frame, Pixels& picture) {
+  for (const SDL_Rect& r : rects) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        picture[y * kScreenWidth + x] = frame.At(x, y);
+      }
+    }
+  }
+}
+
+TEST(ChangedRects, FindEveryChangeInRectanglesInsideOneTileEach) {
+  std::mt19937 random(17);
+  Framebuffer frame;
+  Pixels shown = frame.pixels;
+  Pixels window = frame.pixels;
+  std::uint64_t shownVersion = frame.version;
+  std::vector<SDL_Rect> rects;
+  for (int round = 0; round < 200; ++round) {
+    // Scattered pixels, now and then a bar, and writes of a pixel's own colour.
+    const int changes = static_cast<int>(random() % 40);
+    for (int i = 0; i < changes; ++i) {
+      const int x = static_cast<int>(random() % kScreenWidth);
+      const int y = static_cast<int>(random() % kScreenHeight);
+      const auto colour = static_cast<std::uint8_t>(random() % 16);
+      if (random() % 10 == 0) {
+        const int right = std::min(kScreenWidth - 1, x + static_cast<int>(random() % 100));
+        const int bottom = std::min(kScreenHeight - 1, y + static_cast<int>(random() % 30));
+        for (int row = y; row <= bottom; ++row) {
+          std::fill_n(frame.pixels.begin() + row * kScreenWidth + x, right - x + 1, colour);
+        }
+        frame.Changed(y, bottom);
+      } else {
+        frame.Set(x, y, colour);
+      }
+    }
+    ChangedRects(frame, shownVersion, shown, rects);
+    shownVersion = frame.version;
+    Apply(rects, frame, window);
+    ASSERT_EQ(window, frame.pixels) << "round " << round;
+    ASSERT_EQ(shown, frame.pixels) << "round " << round;
+    for (const SDL_Rect& r : rects) {
+      EXPECT_EQ(r.x / kChangeTileWidth, (r.x + r.w - 1) / kChangeTileWidth);
+      EXPECT_EQ(r.y / kChangeTileHeight, (r.y + r.h - 1) / kChangeTileHeight);
+    }
+  }
+}
+
+TEST(ChangedRects, AreTightAroundTheChangesAndSkipWhatWasWrittenUnchanged) {
+  struct Case {
+    const char* what;
+    std::vector<std::array<int, 2>> pixels;  // set to colour 9
+    std::vector<SDL_Rect> rects;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", {}, {}},
+      {"one pixel", {{100, 50}}, {{100, 50, 1, 1}}},
+      {"a star of three rows", {{21, 10}, {20, 11}, {22, 11}, {21, 12}}, {{20, 10, 3, 3}}},
+      {"across two tiles", {{15, 7}, {16, 8}}, {{15, 7, 1, 1}, {16, 8, 1, 1}}},
+      {"far apart in one row", {{0, 0}, {639, 0}}, {{0, 0, 1, 1}, {639, 0, 1, 1}}},
+      {"the last pixel", {{639, 479}}, {{639, 479, 1, 1}}},
+  };
+  for (const Case& c : cases) {
+    Framebuffer frame;
+    Pixels shown = frame.pixels;
+    const std::uint64_t before = frame.version;
+    // A row written with the colours it had: newer, yet nothing to show.
+    frame.Set(300, 300, 0);
+    for (const auto& p : c.pixels) {
+      frame.Set(p[0], p[1], 9);
+    }
+    std::vector<SDL_Rect> rects;
+    ChangedRects(frame, before, shown, rects);
+    ASSERT_EQ(rects.size(), c.rects.size()) << c.what;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      EXPECT_EQ(rects[i].x, c.rects[i].x) << c.what;
+      EXPECT_EQ(rects[i].y, c.rects[i].y) << c.what;
+      EXPECT_EQ(rects[i].w, c.rects[i].w) << c.what;
+      EXPECT_EQ(rects[i].h, c.rects[i].h) << c.what;
+    }
+    // Rows not newer than what was shown are not looked at.
+    ChangedRects(frame, frame.version, shown, rects);
+    EXPECT_TRUE(rects.empty()) << c.what;
+  }
+}
+
+TEST(PlaceScreen, LargestWholeMultipleCentred) {
+  struct Case {
+    int width, height, scale, left, top;
+  };
+  const std::vector<Case> cases = {
+      {640, 480, 1, 0, 0},      {1280, 960, 2, 0, 0},     {1500, 1000, 2, 110, 20},
+      {1279, 960, 1, 319, 240}, {1920, 1080, 2, 320, 60}, {2000, 1440, 3, 40, 0},
+  };
+  for (const Case& c : cases) {
+    const platform::sdl::Placement p = platform::sdl::PlaceScreen(c.width, c.height);
+    EXPECT_EQ(p.scale, c.scale) << c.width << "x" << c.height;
+    EXPECT_EQ(p.left, c.left) << c.width << "x" << c.height;
+    EXPECT_EQ(p.top, c.top) << c.width << "x" << c.height;
+  }
+}
+
+TEST(ChoosingTheRenderer, SoftwareRasterisersAreKnownByName) {
+  for (const char* name :
+       {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Mesa X11 swrast", "Software Rasterizer"}) {
+    EXPECT_TRUE(platform::sdl::SoftwareGlName(name)) << name;
+  }
+  for (const char* name : {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)",
+                           "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce GTX 1060"}) {
+    EXPECT_FALSE(platform::sdl::SoftwareGlName(name)) << name;
+  }
+  ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
+  EXPECT_TRUE(platform::sdl::OnlySoftwareGl());
+}
+
+// Counts the machine's presents.
+class Presents : public platform::sdl::MachineProbe {
+ public:
+  void PresentStart(std::int64_t) override { ++started; }
+  int started = 0;
+};
+
+double Seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The machine in-process, in a window on a virtual X server.
+class WindowMachine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x_.Running()) {
+      GTEST_SKIP() << "no X server: " << x_.Problem();
+    }
+    display_ = std::make_unique<ScopedEnv>("DISPLAY", x_.Name().c_str());
+    platform::sdl::MachineOptions options;
+    options.title = "presenting-test";
+    options.probe = &presents_;
+    machine_ = std::make_unique<platform::sdl::Machine>(options);
+    p_ = std::make_unique<platform::Platform>(machine_->GetBackend(), "");
+    p_->graphics.InitGraph();
+    ASSERT_TRUE(machine_->WindowOpen());
+  }
+  void TearDown() override {
+    p_.reset();
+    machine_.reset();
+  }
+
+  // The window's picture, read back from the X server, as colour numbers.
+  Pixels Shown() {
+    const std::string window = testing_support::FocusedWindow(x_, "presenting-test");
+    const testing_support::PixelMapping map{testing_support::GeometryOf(x_, window), 2};
+    Display* display = XOpenDisplay(x_.Name().c_str());
+    XImage* image = XGetImage(display, DefaultRootWindow(display), map.Left(), map.Top(),
+                              2 * kScreenWidth, 2 * kScreenHeight, AllPlanes, ZPixmap);
+    Pixels pixels{};
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const unsigned long rgb = XGetPixel(image, 2 * x + 1, 2 * y + 1) & 0xFFFFFF;
+        int colour = 0;
+        while (colour < 16 && testing_support::PaletteRgb(colour) != rgb) {
+          ++colour;
+        }
+        pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour);
+      }
+    }
+    XDestroyImage(image);
+    XCloseDisplay(display);
+    return pixels;
+  }
+
+  // Looks at the keys until the frame has been shown.
+  void LetItShow() {
+    const double start = Seconds();
+    const int before = presents_.started;
+    while (presents_.started == before && Seconds() - start < 10) {
+      p_->keyboard.KeyPressed();
+    }
+  }
+
+  VirtualDisplay x_;
+  std::unique_ptr<ScopedEnv> display_;
+  ScopedEnv video_{"SDL_VIDEODRIVER", "x11"};
+  ScopedEnv audio_{"SDL_AUDIODRIVER", "dummy"};
+  Presents presents_;
+  std::unique_ptr<platform::sdl::Machine> machine_;
+  std::unique_ptr<platform::Platform> p_;
+};
+
+TEST_F(WindowMachine, ShowsExactlyTheFrameAfterScatteredChanges) {
+  EXPECT_EQ(machine_->PresenterName(), "window surface");
+  platform::Graphics& g = p_->graphics;
+  std::mt19937 random(5);
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 60; ++i) {
+      g.SetColor(static_cast<int>(random() % 16));
+      g.Circle(static_cast<int>(random() % 640), static_cast<int>(random() % 480), 1 + i % 3);
+    }
+    g.SetFillStyle(static_cast<int>(random() % 16));
+    g.Bar(static_cast<int>(random() % 600), static_cast<int>(random() % 440), 630, 470);
+    LetItShow();
+    ASSERT_EQ(Shown(), g.Frame().pixels) << "round " << round;
+  }
+}
+
+// A loop that polls the keys and reads the clock, as the game does between falls, looks about
+// twice a hundredth: each look that could see nothing new sleeps until the next hundredth.
+// (Sleeping a millisecond at each empty poll, it looked more than ten times.)
+TEST_F(WindowMachine, APollingLoopLooksAboutTwiceAHundredth) {
+  LetItShow();
+  const platform::TimeOfDay start = p_->clock.GetTime();
+  int looks = 0;
+  platform::TimeOfDay now = start;
+  while (platform::HundredthsOfDay(now) - platform::HundredthsOfDay(start) < 30) {
+    p_->keyboard.KeyPressed();
+    now = p_->clock.GetTime();
+    looks += 2;
+  }
+  EXPECT_LE(looks, 2 * 31 + 4);
+
+  // Reading the clock alone: once a hundredth.
+  int reads = 0;
+  const platform::TimeOfDay from = p_->clock.GetTime();
+  now = from;
+  while (platform::HundredthsOfDay(now) - platform::HundredthsOfDay(from) < 30) {
+    now = p_->clock.GetTime();
+    ++reads;
+  }
+  EXPECT_LE(reads, 31 + 2);
+
+  // Polling alone: once a hundredth too, whatever the machine's speed (a slow one polls less).
+  int polls = 0;
+  const double begin = Seconds();
+  while (Seconds() - begin < 0.3) {
+    p_->keyboard.KeyPressed();
+    ++polls;
+  }
+  EXPECT_LE(polls, 30 + 3);
+}
+
+// The pause screen's loop: a changed frame each step, paced, looking at the keys. It never runs
+// faster than 60 steps a second, shows its steps, and the keys typed meanwhile all arrive, in
+// order.
+TEST_F(WindowMachine, AnAnimationKeepsItsPaceAndItsKeysInOrder) {
+  LetItShow();
+  const std::string typed = "pacedkeys12";
+  testing_support::ChildProcess::Options options;
+  options.environment = testing_support::WindowEnvironment(x_);
+  testing_support::ChildProcess typist({"xdotool", "type", "--delay", "30", typed}, options);
+  ASSERT_TRUE(typist.Started());
+
+  platform::Graphics& g = p_->graphics;
+  std::string read;
+  int steps = 0;
+  const int presentsBefore = presents_.started;
+  const double start = Seconds();
+  while (read.size() < typed.size() && Seconds() - start < 20) {
+    g.SetFillStyle(steps % 16);
+    g.Bar(0, 0, 639, 479);
+    g.PaceFrame();
+    ++steps;
+    while (p_->keyboard.KeyPressed()) {
+      read.push_back(static_cast<char>(p_->keyboard.ReadKey()));
+    }
+  }
+  const double spent = Seconds() - start;
+  EXPECT_EQ(read, typed);
+  ASSERT_GT(steps, 10);
+  EXPECT_GE(spent, (steps - 2) / 60.0);
+  EXPECT_GE(presents_.started - presentsBefore, steps / 2);
+  typist.Wait(10000);
+}
+
+}  // namespace
