@@ -174,6 +174,11 @@ class WindowMachine : public ::testing::Test {
       GTEST_SKIP() << "no X server: " << x_.Problem();
     }
     display_ = std::make_unique<ScopedEnv>("DISPLAY", x_.Name().c_str());
+    Start();
+  }
+  void Start() {
+    p_.reset();
+    machine_.reset();
     platform::sdl::MachineOptions options;
     options.title = "presenting-test";
     options.probe = &presents_;
@@ -228,19 +233,33 @@ class WindowMachine : public ::testing::Test {
   std::unique_ptr<platform::Platform> p_;
 };
 
+// Whichever way the window is drawn: its own surface without a GPU, or a renderer named in
+// SDL_RENDER_DRIVER (OpenGL here is a software rasteriser).
 TEST_F(WindowMachine, ShowsExactlyTheFrameAfterScatteredChanges) {
-  EXPECT_EQ(machine_->PresenterName(), "window surface");
-  platform::Graphics& g = p_->graphics;
-  std::mt19937 random(5);
-  for (int round = 0; round < 4; ++round) {
-    for (int i = 0; i < 60; ++i) {
-      g.SetColor(static_cast<int>(random() % 16));
-      g.Circle(static_cast<int>(random() % 640), static_cast<int>(random() % 480), 1 + i % 3);
+  struct Case {
+    const char* driver;
+    const char* presenter;
+  };
+  for (const Case c :
+       {Case{nullptr, "window surface"}, Case{"software", "software"}, Case{"opengl", "opengl"}}) {
+    ScopedEnv driver("SDL_RENDER_DRIVER", c.driver);
+    Start();
+    if (machine_->PresenterName() != c.presenter && c.driver != nullptr) {
+      continue;  // a renderer this display cannot give
     }
-    g.SetFillStyle(static_cast<int>(random() % 16));
-    g.Bar(static_cast<int>(random() % 600), static_cast<int>(random() % 440), 630, 470);
-    LetItShow();
-    ASSERT_EQ(Shown(), g.Frame().pixels) << "round " << round;
+    EXPECT_EQ(machine_->PresenterName(), c.presenter);
+    platform::Graphics& g = p_->graphics;
+    std::mt19937 random(5);
+    for (int round = 0; round < 4; ++round) {
+      for (int i = 0; i < 60; ++i) {
+        g.SetColor(static_cast<int>(random() % 16));
+        g.Circle(static_cast<int>(random() % 640), static_cast<int>(random() % 480), 1 + i % 3);
+      }
+      g.SetFillStyle(static_cast<int>(random() % 16));
+      g.Bar(static_cast<int>(random() % 600), static_cast<int>(random() % 440), 630, 470);
+      LetItShow();
+      ASSERT_EQ(Shown(), g.Frame().pixels) << machine_->PresenterName() << ", round " << round;
+    }
   }
 }
 
