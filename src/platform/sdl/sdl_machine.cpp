@@ -338,6 +338,7 @@ void Machine::Present() {
   shownVersion_ = frame_->version;
   mustPresent_ = false;
   pumpDue_ = true;
+  staleSinceNs_ = 0;
   lastPresentNs_ = SteadyNs();
   if (options_.probe != nullptr) {
     options_.probe->PresentEnd(lastPresentNs_);
@@ -353,6 +354,18 @@ void Machine::PresentIfDue() {
   // A little early counts as a refresh: a program drawing at the display's pace is not put
   // off a whole frame by a late wake.
   if (FrameStale() && SteadyNs() - lastPresentNs_ >= refreshNs_ - refreshNs_ / 8) {
+    Present();
+  }
+}
+
+void Machine::PresentIfLong() {
+  if (!FrameStale()) {
+    return;
+  }
+  const std::int64_t now = SteadyNs();
+  if (staleSinceNs_ == 0) {
+    staleSinceNs_ = now;
+  } else if (now - staleSinceNs_ >= refreshNs_ && now - lastPresentNs_ >= refreshNs_) {
     Present();
   }
 }
@@ -503,7 +516,7 @@ TimeOfDay Machine::ReadClock() {
   if (SteadyNs() - lastPumpNs_ >= kPumpAnywayNs) {
     PumpIfAny();
   }
-  PresentIfDue();
+  PresentIfLong();
   std::int64_t real = RealNs();
   if (Now(real) == clockSaw_) {
     // The program has this reading already; the next differs at the next hundredth.
@@ -532,7 +545,7 @@ void Machine::PollKeys(KeyBuffer& buffer) {
     Acted();
     return;
   }
-  PresentIfDue();
+  PresentIfLong();
   std::int64_t real = RealNs();
   if (Now(real) == pollSaw_) {
     // Nothing new since the last look: sleep until a key, the next hundredth or the next

@@ -94,8 +94,13 @@ class Machine {
   void Present();
   // Whether the window shows an older picture than the frame (or must be shown again).
   bool FrameStale() const;
-  // Shows a stale frame if a display refresh has passed since the last.
+  // Shows a stale frame if a display refresh has passed since the last, before the program
+  // sleeps.
   void PresentIfDue();
+  // At a look that does not sleep: shows the frame only once it has been stale for a refresh,
+  // so a program busy drawing is shown at the display's pace and one that is about to sleep
+  // first completes its picture.
+  void PresentIfLong();
   // Shows the frame now if it changed (before blocking, and before a message box).
   void PresentNow();
   // Handles the window events that have arrived, and lets a quiet sound device go.
@@ -134,6 +139,7 @@ class Machine {
   bool mustPresent_ = false;
   bool minimised_ = false;
   std::int64_t lastPresentNs_ = 0;
+  std::int64_t staleSinceNs_ = 0;  // when a look first found the frame changed; 0: not yet
   std::int64_t refreshNs_ = 16'666'667;
   bool videoStarted_ = false;
   bool closeRequested_ = false;
