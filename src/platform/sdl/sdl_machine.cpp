@@ -113,10 +113,12 @@ bool StartVideo() {
   return false;
 }
 
+// The time of the call tells the speaker's timeline how far the device has got.
 void AudioCallback(void* userdata, Uint8* stream, int length) {
   auto* renderer = static_cast<SpeakerRenderer*>(userdata);
   renderer->Render(std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream),
-                                           static_cast<std::size_t>(length) / 2));
+                                           static_cast<std::size_t>(length) / 2),
+                   SteadyNs());
 }
 
 }  // namespace
