@@ -131,10 +131,12 @@ std::unique_ptr<FramePresenter> ChoosePresenter(SDL_Window* window) {
   return MakeRendererPresenter(window, SDL_RENDERER_SOFTWARE);
 }
 
+// The time of the call tells the speaker's timeline how far the device has got.
 void AudioCallback(void* userdata, Uint8* stream, int length) {
   auto* renderer = static_cast<SpeakerRenderer*>(userdata);
   renderer->Render(std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream),
-                                           static_cast<std::size_t>(length) / 2));
+                                           static_cast<std::size_t>(length) / 2),
+                   SteadyNs());
 }
 
 }  // namespace

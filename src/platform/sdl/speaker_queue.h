@@ -11,6 +11,17 @@ namespace platform::sdl {
 inline constexpr int kSampleRate = 48000;
 inline constexpr std::int64_t kFramesPerMs = kSampleRate / 1000;
 
+// A frame lasts 1e9 / 48000 = 62500 / 3 ns. Both conversions round towards the past, so a
+// clock that has waited NsForFrames(n) has reached frame n.
+constexpr std::int64_t NsForFrames(std::int64_t frames) {
+  const std::int64_t thirds = frames * 62500;
+  return thirds / 3 + (thirds % 3 > 0 ? 1 : 0);
+}
+constexpr std::int64_t FramesInNs(std::int64_t ns) {
+  const std::int64_t thirds = ns * 3;
+  return thirds / 62500 - (thirds % 62500 < 0 ? 1 : 0);
+}
+
 // The PC's timer counts at 1193182 Hz; the speaker's pitch is that divided by a whole divisor.
 inline constexpr std::uint32_t kPitDividend = 1193181;
 inline constexpr double kPitClockHz = 1193182.0;

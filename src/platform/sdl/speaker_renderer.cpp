@@ -155,6 +155,19 @@ void SpeakerRenderer::Render(std::span<std::int16_t> out) {
   position_.store(frame_, std::memory_order_release);
 }
 
+void SpeakerRenderer::Render(std::span<std::int16_t> out, std::int64_t nowNs) {
+  originNs_.store(nowNs - NsForFrames(frame_), std::memory_order_release);
+  Render(out);
+}
+
+std::optional<std::int64_t> SpeakerRenderer::OriginNs() const {
+  const std::int64_t origin = originNs_.load(std::memory_order_acquire);
+  if (origin == kNoOrigin) {
+    return std::nullopt;
+  }
+  return origin;
+}
+
 bool SpeakerRenderer::Idle() const {
   return !on_ && framesSinceChange_ >= static_cast<std::int64_t>(kRing) &&
          (!options_.filters ||

@@ -3,6 +3,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <span>
 
 #include "platform/sdl/speaker_queue.h"
@@ -38,9 +40,16 @@ class SpeakerRenderer {
   // The next out.size() frames. Every queued event applies at its frame, or at once if that
   // has passed.
   void Render(std::span<std::int16_t> out);
+  // The same, the audio callback's way: `nowNs` is when the device asked, on the program's
+  // steady clock, which tells the program how far the device has got.
+  void Render(std::span<std::int16_t> out, std::int64_t nowNs);
 
   // Frames rendered so far; safe to read from another thread.
   std::int64_t Position() const { return position_.load(std::memory_order_acquire); }
+  // When the device's frame 0 was due, reckoned back from its last timed call at the nominal
+  // rate: at steady time t it has got to about FramesInNs(t - origin). None before the first
+  // timed call. Safe to read from another thread.
+  std::optional<std::int64_t> OriginNs() const;
 
   // The level of the square wave while it sounds, before the filters: output peaks about half
   // of full scale from 40 Hz to 10 kHz.
@@ -88,6 +97,11 @@ class SpeakerRenderer {
 
   std::int64_t frame_ = 0;
   std::atomic<std::int64_t> position_{0};
+  // See OriginNs: one value, so the program never reads half of an update.
+  static constexpr std::int64_t kNoOrigin = std::numeric_limits<std::int64_t>::min();
+  std::atomic<std::int64_t> originNs_{kNoOrigin};
+  // The callback never waits on the program.
+  static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 
   bool on_ = false;
   bool audible_ = false;

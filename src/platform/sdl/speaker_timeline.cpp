@@ -6,8 +6,6 @@ namespace platform::sdl {
 
 namespace {
 
-// A frame lasts 1e9 / 48000 = 62500 / 3 ns.
-constexpr std::int64_t kNsPerThreeFrames = 62500;
 constexpr std::int64_t kRetryNs = 1'000'000;
 
 }  // namespace
@@ -27,17 +25,36 @@ void TimelineSpeaker::NoSound() {
 void TimelineSpeaker::Delay(std::uint16_t ms) {
   CatchUp();
   timeline_ += ms * kFramesPerMs;
-  time_.WaitUntilNs(NsAt(timeline_));
+  if (renderer_ == nullptr) {
+    time_.WaitUntilNs(NsAt(timeline_));
+    return;
+  }
+  // Every callback moves the device's estimate, so the wait looks again at least once a
+  // buffer. The held origin bounds it.
+  const std::int64_t recheckNs = NsForFrames(kRecheckFrames);
+  std::int64_t due = DueNs(timeline_);
+  do {
+    time_.WaitUntilNs(std::min(due, time_.NowNs() + recheckNs));
+    due = DueNs(timeline_);
+  } while (time_.NowNs() < due);
 }
 
 void TimelineSpeaker::CatchUp() {
   const std::int64_t now = time_.NowNs();
-  if (anchored_ && FrameAt(now) - timeline_ <= kSlackFrames) {
-    return;
+  if (anchored_) {
+    const std::optional<std::int64_t> origin = DeviceOriginNs();
+    const bool keptUp =
+        origin ? FramesInNs(now - *origin) + kLeadFrames - timeline_ <= kDeviceSlackFrames
+               : FrameAt(now) - timeline_ <= kSlackFrames;
+    if (keptUp) {
+      return;
+    }
   }
   std::int64_t present = 0;
   if (renderer_ != nullptr) {
-    present = renderer_->Position();
+    // Where the device itself has got to: the changes must be ahead of it.
+    const std::optional<std::int64_t> origin = renderer_->OriginNs();
+    present = origin ? FramesInNs(now - *origin) : renderer_->Position();
   } else if (anchored_) {
     present = FrameAt(now);
   }
@@ -67,17 +84,32 @@ void TimelineSpeaker::Change(std::uint32_t divisor) {
 }
 
 bool TimelineSpeaker::QuietFor(std::int64_t ns) {
-  return divisor_ == 0 && (!anchored_ || time_.NowNs() - NsAt(timeline_) > ns);
+  return divisor_ == 0 && (!anchored_ || time_.NowNs() - DueNs(timeline_) > ns);
+}
+
+std::optional<std::int64_t> TimelineSpeaker::DeviceOriginNs() const {
+  const std::optional<std::int64_t> origin =
+      renderer_ != nullptr ? renderer_->OriginNs() : std::nullopt;
+  if (!origin) {
+    return std::nullopt;
+  }
+  // Where the real-time schedule puts the device's frame 0, the lead behind the timeline.
+  const std::int64_t scheduled = anchorNs_ - NsForFrames(anchorFrame_ - kLeadFrames);
+  return std::min(*origin, scheduled + kHoldNs);
+}
+
+std::int64_t TimelineSpeaker::DueNs(std::int64_t frame) const {
+  const std::optional<std::int64_t> origin = DeviceOriginNs();
+  return origin ? *origin + NsForFrames(frame - kLeadFrames) : NsAt(frame);
 }
 
 std::int64_t TimelineSpeaker::FrameAt(std::int64_t ns) const {
-  return anchorFrame_ + (ns - anchorNs_) * 3 / kNsPerThreeFrames;
+  return anchorFrame_ + FramesInNs(ns - anchorNs_);
 }
 
 std::int64_t TimelineSpeaker::NsAt(std::int64_t frame) const {
   // Rounded up, so real time has reached the frame when the wait ends.
-  const std::int64_t frames = frame - anchorFrame_;
-  return anchorNs_ + (frames * kNsPerThreeFrames + 2) / 3;
+  return anchorNs_ + NsForFrames(frame - anchorFrame_);
 }
 
 }  // namespace platform::sdl

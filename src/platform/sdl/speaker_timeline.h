@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/sdl/speaker_queue.h"
 #include "platform/sdl/speaker_renderer.h"
@@ -20,13 +21,20 @@ class RealTime {
 
 // The program's side of the speaker. It keeps a timeline in frames of the output stream:
 // Sound and NoSound queue a change at the timeline's frame, and Delay moves the timeline on by
-// exactly its length and then waits until real time has caught up. Notes are therefore exactly
-// as long as asked, however late the thread wakes.
+// exactly its length and then waits until the present has caught up. Notes are therefore
+// exactly as long as asked, however late the thread wakes.
 //
-// The timeline follows real time while the program plays. After a pause (the timeline more
-// than kSlackFrames behind real time) the next call moves it to the present plus kLeadFrames,
-// so its changes reach the audio callback before it renders their frames; it never moves back.
-// With a renderer, the present is the frames it has rendered.
+// With a sound device the present is the device's: the frame its last callback began at, plus
+// the real time since then at the nominal rate. A device's clock runs its own pace, faster or
+// slower than real time, and the timeline keeps kLeadFrames ahead of it, so every change
+// reaches the callback before it renders that frame. A device that stops calling back leaves
+// the estimate running on in real time, and one that falls behind the timeline's real-time
+// schedule holds the program back by at most kHoldNs: neither stalls the program. Until the
+// first callback, and without a device, real time stands in for the device's clock.
+//
+// The timeline goes on from where it is while the program keeps up: within kSlackFrames of
+// real time, or with a device for as long as its changes still reach the callback in time.
+// After a pause the next call moves it to the present plus kLeadFrames; it never moves back.
 //
 // Without a queue (no sound device) the timing is the same and nothing sounds.
 class TimelineSpeaker : public Speaker {
@@ -34,6 +42,14 @@ class TimelineSpeaker : public Speaker {
   static constexpr std::int64_t kSlackFrames = 10 * kFramesPerMs;
   // Three device buffers of 512 frames.
   static constexpr std::int64_t kLeadFrames = 1536;
+  // With a device the timeline may fall this far behind the present plus the lead: its next
+  // change is still ahead of the buffer the callback may have rendered, with a margin.
+  static constexpr std::int64_t kDeviceSlackFrames = kLeadFrames - 512 - 64;
+  // A wait on the device looks again after at most a buffer's time, as each callback moves the
+  // estimate on.
+  static constexpr std::int64_t kRecheckFrames = 512;
+  // The longest a device behind the timeline's real-time schedule holds the program back.
+  static constexpr std::int64_t kHoldNs = 250'000'000;
   // A full queue is tried again every millisecond, for at most this long; a stalled device
   // must not hang the program.
   static constexpr int kPushRetries = 1000;
@@ -44,8 +60,8 @@ class TimelineSpeaker : public Speaker {
   void Delay(std::uint16_t ms) override;
 
   std::int64_t TimelineFrame() const { return timeline_; }
-  // True when the speaker is off and real time has passed the end of its last change or delay
-  // by more than `ns`: nothing it queued can still be sounding.
+  // True when the speaker is off and the present has passed the end of its last change or
+  // delay by more than `ns` of real time: nothing it queued can still be sounding.
   bool QuietFor(std::int64_t ns);
 
  protected:
@@ -55,6 +71,11 @@ class TimelineSpeaker : public Speaker {
   // Re-anchors the timeline when the speaker has been idle.
   void CatchUp();
   void Change(std::uint32_t divisor);
+  // The device's clock as the origin of its frames (see SpeakerRenderer::OriginNs), held to
+  // kHoldNs behind the timeline's real-time schedule; none before its first callback.
+  std::optional<std::int64_t> DeviceOriginNs() const;
+  // When a delay that ends at timeline frame `frame` is over.
+  std::int64_t DueNs(std::int64_t frame) const;
   std::int64_t FrameAt(std::int64_t ns) const;
   std::int64_t NsAt(std::int64_t frame) const;
 
@@ -64,7 +85,7 @@ class TimelineSpeaker : public Speaker {
 
   bool anchored_ = false;
   std::int64_t timeline_ = 0;
-  // Real time at the anchor, and the timeline's frame then.
+  // Real time at the anchor, and the timeline's frame then: its real-time schedule.
   std::int64_t anchorNs_ = 0;
   std::int64_t anchorFrame_ = 0;
   std::uint32_t divisor_ = 0;  // the last change queued

@@ -74,15 +74,29 @@ class MachineSound : public ::testing::Test {
 };
 
 TEST_F(MachineSound, TheDevicePathPlaysTheTuneAsTheRendererMakesIt) {
+  // Long enough for SDL's disk driver, which runs a few per cent faster than real time, to
+  // overtake changes that kept to real time; short notes at the end.
+  struct Note {
+    std::uint16_t hz;  // 0: a rest
+    std::uint16_t ms;
+    std::uint32_t divisor;
+  };
+  const Note tune[] = {{440, 50, 2711}, {880, 30, 1355}, {660, 900, 1807},
+                       {1000, 1, 1193}, {0, 2, 0},       {523, 20, 2281}};
   {
     platform::sdl::Machine machine({});
     platform::Platform p(machine.GetBackend(), "");
-    p.speaker.Sound(440);
-    p.speaker.Delay(50);
-    p.speaker.Sound(880);
-    p.speaker.Delay(30);
+    for (const Note& note : tune) {
+      if (note.hz == 0) {
+        p.speaker.NoSound();
+      } else {
+        p.speaker.Sound(note.hz);
+      }
+      p.speaker.Delay(note.ms);
+    }
     p.speaker.NoSound();
-    // A long tail of silence: the driver's thread may lag behind a busy machine's clock.
+    // Delays keep pace with the device, which has played all but the last few buffers of this
+    // when it closes.
     p.speaker.Delay(500);
     if (!machine.HasAudio()) {
       GTEST_SKIP() << "SDL's disk audio driver is not available";
@@ -95,27 +109,21 @@ TEST_F(MachineSound, TheDevicePathPlaysTheTuneAsTheRendererMakesIt) {
   // The same tune rendered directly, from frame 0.
   platform::sdl::SpeakerQueue queue(16);
   platform::sdl::SpeakerRenderer renderer(queue);
-  queue.Push({0, 2711});                  // 440 Hz
-  queue.Push({50 * kFramesPerMs, 1355});  // 880 Hz
-  queue.Push({80 * kFramesPerMs, 0});
-  std::vector<std::int16_t> expected(230 * kFramesPerMs);
+  std::int64_t frame = 0;
+  for (const Note& note : tune) {
+    queue.Push({frame, note.divisor});
+    frame += note.ms * kFramesPerMs;
+  }
+  queue.Push({frame, 0});
+  std::vector<std::int16_t> expected(static_cast<std::size_t>(frame) + 200 * kFramesPerMs);
   renderer.Render(expected);
   const std::size_t expectedStart = FirstSound(expected);
 
-  // The first note is exactly what the renderer makes, sample for sample.
-  const std::size_t firstNote = 50 * kFramesPerMs - expectedStart;
-  // The tune sounds a little after the device started, so the end of the last wait may not
-  // have reached the device when it closed.
+  // Sample for sample what the renderer makes: every note, and the sound fading out after.
   const std::size_t tuneStart = start - expectedStart;
-  ASSERT_GE(written.size(), tuneStart + 200 * kFramesPerMs);
-  for (std::size_t i = 0; i < firstNote; ++i) {
-    ASSERT_EQ(written[start + i], expected[expectedStart + i]) << "sample " << i;
-  }
-  // Then 30 ms at 880 Hz, about 53 sign changes, and then the sound fades out.
-  const std::size_t second = tuneStart + 50 * kFramesPerMs;
-  EXPECT_NEAR(Crossings(written, second + 96, second + 30 * kFramesPerMs), 2 * 880 * 28 / 1000, 3);
-  for (std::size_t i = tuneStart + 120 * kFramesPerMs; i < tuneStart + 200 * kFramesPerMs; ++i) {
-    ASSERT_LT(std::abs(written[i]), 64) << "still sounding at " << i;
+  ASSERT_GE(written.size(), tuneStart + expected.size());
+  for (std::size_t i = expectedStart; i < expected.size(); ++i) {
+    ASSERT_EQ(written[tuneStart + i], expected[i]) << "frame " << i << " of the tune";
   }
 }
 

@@ -15,8 +15,10 @@
 
 namespace {
 
+using platform::sdl::FramesInNs;
 using platform::sdl::kFramesPerMs;
 using platform::sdl::kSampleRate;
+using platform::sdl::NsForFrames;
 using platform::sdl::RenderOptions;
 using platform::sdl::SpeakerEvent;
 using platform::sdl::SpeakerQueue;
@@ -351,6 +353,37 @@ TEST(SpeakerRenderer, OutputDoesNotDependOnHowTheStreamIsCut) {
       EXPECT_EQ(Render(events, 100000, options, chunk), whole) << "chunks of " << chunk;
     }
   }
+}
+
+TEST(SpeakerRenderer, ATimedCallRendersTheSameAndTellsWhenItsFrame0WasDue) {
+  // The device asks for 512 frames at 5 s, 700 at 5.011 s, then is rendered untimed.
+  constexpr std::int64_t kAt = 5'000'000'000;
+  SpeakerQueue queue(4);
+  ASSERT_TRUE(queue.Push({100, 2711}));
+  SpeakerRenderer renderer(queue);
+  EXPECT_FALSE(renderer.OriginNs().has_value());
+  Samples out(2000);
+  renderer.Render(std::span(out).first(512), kAt);
+  EXPECT_EQ(renderer.OriginNs(), kAt);
+  renderer.Render(std::span(out).subspan(512, 700), kAt + 11'000'000);
+  // 512 frames last 10666666.67 ns: rounded so that the clock has reached frame 512.
+  EXPECT_EQ(renderer.OriginNs(), kAt + 11'000'000 - 10'666'667);
+  renderer.Render(std::span(out).subspan(1212));
+  EXPECT_EQ(renderer.OriginNs(), kAt + 11'000'000 - 10'666'667);
+  EXPECT_EQ(out, Render({{100, 2711}}, 2000));
+}
+
+TEST(SpeakerFrames, TimeAndFramesConvertRoundingTowardsThePast) {
+  // A frame lasts 62500 / 3 ns: waiting NsForFrames(n) reaches frame n, a nanosecond less
+  // does not; before frame 0 too.
+  for (std::int64_t n : {0, 1, 2, 3, 512, 48000, 1'000'000'007, -1, -2, -3, -512}) {
+    const std::int64_t ns = NsForFrames(n);
+    EXPECT_EQ(FramesInNs(ns), n) << n;
+    EXPECT_EQ(FramesInNs(ns - 1), n - 1) << n;
+    EXPECT_LT(std::abs(ns * 3 - n * 62500), 3) << n;
+  }
+  EXPECT_EQ(NsForFrames(48000), 1'000'000'000);
+  EXPECT_EQ(FramesInNs(1'000'000'000), 48000);
 }
 
 TEST(SpeakerRenderer, SettlesToExactSilenceAndStartsAfreshAfterIt) {

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,6 +18,7 @@
 namespace {
 
 using platform::sdl::kFramesPerMs;
+using platform::sdl::NsForFrames;
 using platform::sdl::RealTime;
 using platform::sdl::SpeakerEvent;
 using platform::sdl::SpeakerQueue;
@@ -258,67 +262,237 @@ TEST(TimelineSpeaker, AFullQueueIsTriedAgainAfterAMillisecond) {
                                                    startNs + 3 * kMs, startNs + 4 * kMs}));
 }
 
-// A sound device on the fake clock: it starts at once and asks for a buffer of 512 frames
-// whenever the buffer before it has been played. Waits pass a millisecond at a time.
+// A sound device on the fake clock, as the program's thread sees it. From its start it asks
+// for a buffer of 512 frames whenever it has played the one before at `pace` times the nominal
+// rate, stamped with the time it asks; it may stall for a while, or for good, and then go on
+// at its pace. The program wakes from every wait late by a varying amount under a few
+// milliseconds, and once, if asked, by more.
 class FakeDevice : public RealTime {
  public:
-  explicit FakeDevice(SpeakerRenderer& renderer) : renderer_(renderer), startNs_(now_) { Run(); }
+  static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max() / 4;
+  struct Options {
+    double pace = 1;
+    std::int64_t stallAfterNs = kNever;  // from its start
+    std::int64_t stallNs = kNever;       // kNever: for good
+    std::int64_t lateWakeAfterNs = kNever;
+    std::int64_t lateWakeNs = 0;
+  };
+
+  FakeDevice(SpeakerRenderer& renderer, Options options)
+      : renderer_(renderer), options_(options), startNs_(now_) {
+    Advance(now_);
+  }
   std::int64_t NowNs() override { return now_; }
   void WaitUntilNs(std::int64_t when) override {
-    // Wakes late, by a varying amount under a few milliseconds.
-    when += (++wakes_ * 7919) % 5 * kMs / 2;
-    while (now_ < when) {
-      now_ = std::min(when, now_ + kMs);
-      Run();
+    if (when > now_) {
+      when += (++wakes_ * 7919) % 5 * kMs / 2;
+      if (now_ - startNs_ >= options_.lateWakeAfterNs) {
+        when += std::exchange(options_.lateWakeNs, 0);
+      }
     }
+    // A program waiting on a device that has stopped would wait for ever.
+    if (when - startNs_ > 600'000 * kMs) {
+      throw std::runtime_error("the program waits without end");
+    }
+    Advance(when);
   }
-  void Pass(std::int64_t ns) { WaitUntilNs(now_ + ns); }
+  void Pass(std::int64_t ns) { Advance(now_ + ns); }
   const std::vector<std::int16_t>& Output() const { return output_; }
 
  private:
-  void Run() {
-    const std::int64_t played = (now_ - startNs_) * 48 / kMs;
-    while (static_cast<std::int64_t>(output_.size()) <= played) {
-      std::vector<std::int16_t> buffer(512);
-      renderer_.Render(buffer);
-      output_.insert(output_.end(), buffer.begin(), buffer.end());
+  std::int64_t CallbackNs(std::int64_t n) const {
+    auto ns = static_cast<std::int64_t>(static_cast<double>(NsForFrames(512 * n)) / options_.pace);
+    if (ns >= options_.stallAfterNs) {
+      ns = options_.stallNs == kNever ? kNever : ns + options_.stallNs;
     }
+    return startNs_ + ns;
+  }
+  void Advance(std::int64_t until) {
+    while (CallbackNs(callbacks_) <= until) {
+      now_ = std::max(now_, CallbackNs(callbacks_));
+      std::vector<std::int16_t> buffer(512);
+      renderer_.Render(buffer, now_);
+      output_.insert(output_.end(), buffer.begin(), buffer.end());
+      ++callbacks_;
+    }
+    now_ = std::max(now_, until);
   }
 
   SpeakerRenderer& renderer_;
+  Options options_;
   std::int64_t now_ = 3'000 * kMs;
   std::int64_t startNs_;
+  std::int64_t callbacks_ = 0;
   std::int64_t wakes_ = 0;
   std::vector<std::int16_t> output_;
 };
 
-TEST(TimelineSpeaker, ADeviceFedThroughTheTimelinePlaysTheTuneAsRenderedDirectly) {
-  SpeakerQueue queue(4096);
-  SpeakerRenderer renderer(queue);
-  FakeDevice device(renderer);
-  TimelineSpeaker speaker(device, &queue, &renderer);
-  device.Pass(123 * kMs);
-  const std::int64_t start = renderer.Position() + kLead;
-  Play(speaker, kTune);
-  const std::int64_t gapStart = speaker.TimelineFrame();
-  device.Pass(200 * kMs);
-  const std::int64_t again = renderer.Position() + kLead;
-  Play(speaker, kTune);
-  device.Pass(100 * kMs);
+// Two and a half seconds, long enough for a device 5% off to drift by more than the lead.
+const Notes kLongTune = {{440, 100}, {660, 37}, {0, 20},    {880, 1}, {523, 250},
+                         {0, 5},     {1000, 3}, {300, 400}, {600, 2}, {0, 1},
+                         {400, 150}, {2000, 1}, {200, 300}, {0, 40},  {500, 3},
+                         {440, 500}, {660, 1},  {880, 2},   {0, 3},   {523, 600}};
 
-  // The same events pushed directly.
-  std::vector<SpeakerEvent> events = TuneEvents(kTune, start);
-  std::vector<SpeakerEvent> second = TuneEvents(kTune, again);
-  events.insert(events.end(), second.begin(), second.end());
-  ASSERT_GT(again, gapStart);
-  SpeakerQueue direct(64);
-  for (const SpeakerEvent& e : events) {
-    ASSERT_TRUE(direct.Push(e));
+std::int64_t Length(const Notes& notes) {
+  std::int64_t ms = 0;
+  for (auto note : notes) {
+    ms += note.second;
   }
-  SpeakerRenderer reference(direct);
-  std::vector<std::int16_t> expected(device.Output().size());
+  return ms * kMs;
+}
+
+// Compares what the device played with the renderer fed the exact frames of `events`, and
+// names the first note that is off.
+void ExpectEveryNoteOnItsFrame(const std::vector<std::int16_t>& played,
+                               const std::vector<SpeakerEvent>& events) {
+  SpeakerQueue exact(256);
+  for (const SpeakerEvent& e : events) {
+    ASSERT_TRUE(exact.Push(e));
+  }
+  SpeakerRenderer reference(exact);
+  std::vector<std::int16_t> expected(played.size());
   reference.Render(expected);
-  EXPECT_EQ(device.Output(), expected);
+  const auto off = std::mismatch(played.begin(), played.end(), expected.begin()).first;
+  if (off == played.end()) {
+    return;
+  }
+  const auto frame = static_cast<std::int64_t>(off - played.begin());
+  std::size_t note = 0;
+  while (note + 1 < events.size() && events[note + 1].frame <= frame) {
+    ++note;
+  }
+  ADD_FAILURE() << "the output departs at frame " << frame << ", " << frame - events[note].frame
+                << " frames into the change at frame " << events[note].frame << " (event " << note
+                << " of " << events.size() << ")";
+}
+
+// The timeline frame of the first note, once the notes are played.
+std::int64_t PlayFrom(TimelineSpeaker& speaker, const Notes& notes) {
+  std::int64_t first = -1;
+  for (auto [hz, ms] : notes) {
+    if (hz == 0) {
+      speaker.NoSound();
+    } else {
+      speaker.Sound(hz);
+    }
+    if (first < 0) {
+      first = speaker.TimelineFrame();
+    }
+    speaker.Delay(ms);
+  }
+  speaker.NoSound();
+  return first;
+}
+
+TEST(TimelineSpeaker, EveryNoteFallsOnItsFrameWhateverTheDevicesPace) {
+  // The tune, a pause and the tune again. SDL's disk driver runs 5% fast; 18 ms late is how
+  // late a busy machine woke the program.
+  struct Case {
+    const char* device;
+    FakeDevice::Options options;
+  };
+  const Case cases[] = {
+      {"on time", {}},
+      {"5% fast", {.pace = 1.05}},
+      {"5% slow", {.pace = 0.95}},
+      {"on time, waking 18 ms late once", {.lateWakeAfterNs = 700 * kMs, .lateWakeNs = 18 * kMs}},
+      {"5% fast, waking 18 ms late once",
+       {.pace = 1.05, .lateWakeAfterNs = 1500 * kMs, .lateWakeNs = 18 * kMs}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    SpeakerQueue queue(4096);
+    SpeakerRenderer renderer(queue);
+    FakeDevice device(renderer, c.options);
+    TimelineSpeaker speaker(device, &queue, &renderer);
+    device.Pass(123 * kMs);
+    const std::int64_t first = PlayFrom(speaker, kLongTune);
+    // In step with what is heard: the device has got to the end less the lead.
+    EXPECT_NEAR(renderer.Position(), speaker.TimelineFrame() - kLead, 1024);
+    device.Pass(200 * kMs);
+    const std::int64_t again = PlayFrom(speaker, kTune);
+    device.Pass(300 * kMs);
+
+    std::vector<SpeakerEvent> events = TuneEvents(kLongTune, first);
+    std::vector<SpeakerEvent> second = TuneEvents(kTune, again);
+    ASSERT_GT(second.front().frame, events.back().frame);
+    events.insert(events.end(), second.begin(), second.end());
+    ExpectEveryNoteOnItsFrame(device.Output(), events);
+  }
+}
+
+TEST(TimelineSpeaker, AStalledDeviceDoesNotStallTheProgram) {
+  // A second into the tune the device stops asking for buffers. The program goes on in real
+  // time, and is held back by a device that goes on later for at most kHoldNs.
+  constexpr std::int64_t kBoundNs = TimelineSpeaker::kHoldNs + 20 * kMs;
+  for (std::int64_t stall : {FakeDevice::kNever, 400 * kMs, 3000 * kMs}) {
+    SCOPED_TRACE(stall == FakeDevice::kNever ? "for good" : std::to_string(stall / kMs) + " ms");
+    SpeakerQueue queue(4096);
+    SpeakerRenderer renderer(queue);
+    FakeDevice device(renderer, {.stallAfterNs = 1123 * kMs, .stallNs = stall});
+    TimelineSpeaker speaker(device, &queue, &renderer);
+    device.Pass(123 * kMs);
+    const std::int64_t startNs = device.NowNs();
+    const std::int64_t first = PlayFrom(speaker, kLongTune);
+    EXPECT_LE(device.NowNs() - startNs, Length(kLongTune) + kBoundNs);
+    // Another tune later plays at its pace.
+    device.Pass(300 * kMs);
+    const std::int64_t laterNs = device.NowNs();
+    const std::int64_t again = PlayFrom(speaker, kTune);
+    EXPECT_LE(device.NowNs() - laterNs, Length(kTune) + kBoundNs);
+    // What the device played, up to its stall or all of it, has every note on its frame.
+    device.Pass(stall == FakeDevice::kNever ? 0 : stall + 500 * kMs);
+    if (stall != FakeDevice::kNever) {
+      EXPECT_GT(static_cast<std::int64_t>(device.Output().size()), speaker.TimelineFrame() + kLead);
+    }
+    std::vector<SpeakerEvent> events = TuneEvents(kLongTune, first);
+    std::vector<SpeakerEvent> second = TuneEvents(kTune, again);
+    events.insert(events.end(), second.begin(), second.end());
+    ExpectEveryNoteOnItsFrame(device.Output(), events);
+  }
+}
+
+TEST(TimelineSpeaker, WithADeviceGoesOnWhileItsChangesStillReachTheCallback) {
+  // The tune ends at frame kLead + 4800; the next note comes when the device's clock says it
+  // has got `lag` frames past the end less the lead. Up to kDeviceSlackFrames (20 ms: a
+  // program that woke late) the changes are still ahead of the buffer the callback may have
+  // rendered, and the tune goes on; beyond, the timeline moves to the device plus the lead.
+  const std::int64_t end = kLead + 100 * kFramesPerMs;
+  struct Case {
+    std::int64_t lag;
+    std::int64_t noteAt;
+  };
+  const std::int64_t slack = TimelineSpeaker::kDeviceSlackFrames;
+  const Case cases[] = {
+      {slack, end},
+      {slack + 1, end + slack + 1},
+      {40000, end + 40000},
+      {-2000, end},  // the device behind: not before what was played
+  };
+  for (const Case& c : cases) {
+    FakeTime time;
+    SpeakerQueue queue(64);
+    SpeakerQueue deviceQueue(1);
+    SpeakerRenderer device(deviceQueue);
+    TimelineSpeaker speaker(time, &queue, &device);
+    speaker.Sound(440);
+    speaker.Delay(100);
+    speaker.NoSound();
+    // The program comes late by the lag, or the device is behind; the device's only callback,
+    // from its frame 0, puts its clock there.
+    time.now += NsForFrames(std::max<std::int64_t>(c.lag, 0));
+    const std::int64_t originNs = time.now - NsForFrames(end - kLead + c.lag);
+    std::vector<std::int16_t> frames(512);
+    device.Render(frames, originNs);
+    speaker.Sound(660);
+    speaker.Delay(10);
+    EXPECT_EQ(Drain(queue), (std::vector<SpeakerEvent>{
+                                {kLead, DivisorOf(440)}, {end, 0}, {c.noteAt, DivisorOf(660)}}))
+        << "lag " << c.lag;
+    // The note's delay ends when the device's clock reaches its end less the lead.
+    EXPECT_EQ(time.waits.back(), originNs + NsForFrames(c.noteAt + 10 * kFramesPerMs - kLead))
+        << "lag " << c.lag;
+  }
 }
 
 TEST(TimelineSpeaker, IsQuietOnlyOnceOffAndPastItsLastDelay) {
