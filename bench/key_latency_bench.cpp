@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "platform/framebuffer.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_machine.h"
 #include "support/child_process.h"
@@ -27,13 +28,14 @@ using bench::AgainstGoal;
 using bench::Fixed;
 using testing_support::VirtualDisplay;
 
-// What the machine did, in order, with its times.
+// What the machine did, in order, with its times and the version of the frame then.
 class Recorder : public platform::sdl::MachineProbe {
  public:
   enum class Kind { kKey, kPresentStart, kPresentEnd };
   struct Event {
     Kind kind;
     std::int64_t ns;
+    std::uint64_t version;
   };
 
   // Room enough that recording never allocates while it is watched.
@@ -42,12 +44,13 @@ class Recorder : public platform::sdl::MachineProbe {
   void PresentStart(std::int64_t ns) override { Add(Kind::kPresentStart, ns); }
   void PresentEnd(std::int64_t ns) override { Add(Kind::kPresentEnd, ns); }
 
+  const platform::Framebuffer* frame = nullptr;  // the program's
   std::vector<Event> events;
 
  private:
   void Add(Kind kind, std::int64_t ns) {
     if (events.size() < events.capacity()) {
-      events.push_back({kind, ns});
+      events.push_back({kind, ns, frame != nullptr ? frame->version : 0});
     }
   }
 };
@@ -65,11 +68,14 @@ struct Player {
 
 void Play(const std::string& display, Player& player) {
   bench::XScreen screen(display);
-  const std::optional<bench::XScreen::Window> window = screen.WaitForWindow(20000);
+  std::optional<bench::XScreen::Window> window = screen.WaitForWindow(20000);
   if (!window) {
     player.problem = "no window";
   } else if (!screen.WaitFor(*window, player.menu.x, player.menu.y, player.menu.rgb, true, 20000)) {
     player.problem = "no main menu";
+  } else if (!(window = screen.FindWindow())) {
+    // SDL may have made the window anew for its renderer: the one showing the menu is the one.
+    player.problem = "the window went";
   } else {
     screen.Focus(*window);
     bench::SleepMs(300);
@@ -96,34 +102,50 @@ void Play(const std::string& display, Player& player) {
 
 struct Latencies {
   std::vector<double> toStartMs, toEndMs;
-  std::vector<std::int64_t> keyNs, endNs;
+  // To the first present of a frame drawn after the key: the first present after it may still
+  // show the frame of before.
+  std::vector<double> toChangedEndMs;
+  std::vector<std::int64_t> endNs;
   int unanswered = 0;  // keys with no present after them
 };
 
-// For each key from `fromNs` on, the first present after it.
-Latencies Measure(const Recorder& recorder, std::int64_t fromNs) {
+// The first present from event `from` on (with `newerThan`, the first of a frame newer than
+// that version): its start, or with `toEnd` its end; e.size() when there is none.
+std::size_t PresentAfter(const std::vector<Recorder::Event>& e, std::size_t from,
+                         std::optional<std::uint64_t> newerThan, bool toEnd) {
   using Kind = Recorder::Kind;
-  Latencies l;
+  std::size_t i = from;
+  while (i < e.size() &&
+         !(e[i].kind == Kind::kPresentStart && (!newerThan || e[i].version > *newerThan))) {
+    ++i;
+  }
+  while (toEnd && i < e.size() && e[i].kind != Kind::kPresentEnd) {
+    ++i;
+  }
+  return i;
+}
+
+// For each key from `fromNs` on, the first present after it, and the first of a newer frame.
+Latencies Measure(const Recorder& recorder, std::int64_t fromNs) {
   const std::vector<Recorder::Event>& e = recorder.events;
+  Latencies l;
   for (std::size_t i = 0; i < e.size(); ++i) {
-    if (e[i].kind != Kind::kKey || e[i].ns < fromNs) {
+    if (e[i].kind != Recorder::Kind::kKey || e[i].ns < fromNs) {
       continue;
     }
-    std::size_t start = i + 1;
-    while (start < e.size() && e[start].kind != Kind::kPresentStart) {
-      ++start;
-    }
-    std::size_t end = start;
-    while (end < e.size() && e[end].kind != Kind::kPresentEnd) {
-      ++end;
-    }
+    const std::size_t start = PresentAfter(e, i + 1, std::nullopt, false);
+    const std::size_t end = PresentAfter(e, i + 1, std::nullopt, true);
+    const std::size_t changedEnd = PresentAfter(e, i + 1, e[i].version, true);
     if (end >= e.size()) {
       ++l.unanswered;
       continue;
     }
-    l.toStartMs.push_back(static_cast<double>(e[start].ns - e[i].ns) / 1e6);
-    l.toEndMs.push_back(static_cast<double>(e[end].ns - e[i].ns) / 1e6);
-    l.keyNs.push_back(e[i].ns);
+    const auto ms = [&](std::size_t j) { return static_cast<double>(e[j].ns - e[i].ns) / 1e6; };
+    l.toStartMs.push_back(ms(start));
+    l.toEndMs.push_back(ms(end));
+    if (changedEnd < e.size()) {
+      l.toChangedEndMs.push_back(ms(changedEnd));
+    }
     l.endNs.push_back(e[end].ns);
   }
   return l;
@@ -168,6 +190,7 @@ void KeyToFrame(benchmark::State& state) {
       state.SkipWithError(("skipped, no X server: " + x.Problem()).c_str());
       continue;
     }
+    // Our first X connection comes before SDL's: it sets up how errors on ours are taken.
     if (!bench::XScreen(x.Name()).CanType()) {
       state.SkipWithError("skipped, the X server has no XTEST extension to send keys");
       continue;
@@ -185,6 +208,7 @@ void KeyToFrame(benchmark::State& state) {
     options.probe = &recorder;
     platform::sdl::Machine machine(options);
     platform::Platform platform(machine.GetBackend(), "");
+    recorder.frame = &platform.graphics.Frame();
     std::thread playing(Play, x.Name(), std::ref(player));
     platform::RunProgram(platform, [&] {
       core::Game game(platform);
@@ -216,7 +240,9 @@ void KeyToFrame(benchmark::State& state) {
       label += " (" + std::to_string(l.unanswered) + " more with no present after them)";
     }
     label += "; to start " + Spread(state, "start", l.toStartMs) + "; to end " +
-             Spread(state, "end", l.toEndMs);
+             Spread(state, "end", l.toEndMs) +
+             "; to the end of the first present of a newer frame " +
+             Spread(state, "newer_end", l.toChangedEndMs);
     // From sending each key through the X server, when every key sent arrived.
     if (l.endNs.size() == player.sentNs.size()) {
       std::vector<double> sentToEnd;

@@ -129,9 +129,15 @@ Session RunGame(const VirtualDisplay& x, XScreen& screen, std::string& problem) 
     problem = Why("the game did not start", data);
     return s;
   }
-  const std::optional<XScreen::Window> window = screen.WaitForWindow(20000);
+  std::optional<XScreen::Window> window = screen.WaitForWindow(20000);
   if (!window || !screen.WaitFor(*window, title.x, title.y, title.rgb, true, 10000)) {
     problem = Why(window ? "no title" : "no window", data);
+    return s;
+  }
+  // SDL may have made the window anew for its renderer: the one showing the title is the one.
+  window = screen.FindWindow();
+  if (!window) {
+    problem = Why("the window went", data);
     return s;
   }
   screen.Focus(*window);
@@ -265,8 +271,11 @@ void EditorWaiting(benchmark::State& state, const char* program, const char* fil
       std::optional<ChildProcess> editor;
       editor.emplace(std::vector<std::string>{program, data.Path(file)},
                      bench::ProgramOptions(x.Name(), data));
-      const std::optional<XScreen::Window> window =
+      std::optional<XScreen::Window> window =
           editor->Started() ? screen.WaitForWindow(20000) : std::nullopt;
+      // SDL may make the window anew for its renderer; the one there a little later is the one.
+      bench::SleepMs(kSettleMs / 2);
+      window = window ? screen.FindWindow() : std::nullopt;
       if (!window) {
         problem = Why("no window", data);
         break;

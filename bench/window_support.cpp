@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -94,6 +95,27 @@ void UseXFromThreads() {
 
 // ---- The X screen ------------------------------------------------------------------------------
 
+namespace {
+
+// A window can go between our finding it and our looking at it. Errors on our connections are
+// answered by an empty result; Xlib's own handler would end the process. Those of other
+// connections (SDL's, in this process) go to the handler that was there before.
+std::mutex connectionsMutex;
+std::vector<::Display*> ourConnections;
+XErrorHandler previousHandler = nullptr;
+
+int OnXError(::Display* display, XErrorEvent* error) {
+  {
+    std::lock_guard<std::mutex> lock(connectionsMutex);
+    if (std::find(ourConnections.begin(), ourConnections.end(), display) != ourConnections.end()) {
+      return 0;
+    }
+  }
+  return previousHandler != nullptr ? previousHandler(display, error) : 0;
+}
+
+}  // namespace
+
 struct XScreen::Connection {
   ::Display* display = nullptr;
   bool xtest = false;
@@ -103,6 +125,15 @@ XScreen::XScreen(const std::string& display) : c_(std::make_unique<Connection>()
   // An empty name would be the display of our own environment.
   c_->display = display.empty() ? nullptr : XOpenDisplay(display.c_str());
   if (c_->display != nullptr) {
+    std::lock_guard<std::mutex> lock(connectionsMutex);
+    static const bool installed = [] {
+      previousHandler = XSetErrorHandler(OnXError);
+      return true;
+    }();
+    (void)installed;
+    ourConnections.push_back(c_->display);
+  }
+  if (c_->display != nullptr) {
     int event = 0, error = 0, major = 0, minor = 0;
     c_->xtest = XTestQueryExtension(c_->display, &event, &error, &major, &minor) == True;
   }
@@ -110,6 +141,10 @@ XScreen::XScreen(const std::string& display) : c_(std::make_unique<Connection>()
 
 XScreen::~XScreen() {
   if (c_->display != nullptr) {
+    {
+      std::lock_guard<std::mutex> lock(connectionsMutex);
+      ourConnections.erase(std::find(ourConnections.begin(), ourConnections.end(), c_->display));
+    }
     XCloseDisplay(c_->display);
   }
 }
