@@ -14,7 +14,6 @@
 #include <fstream>
 #include <limits>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include "mkassets/asset_files.h"
