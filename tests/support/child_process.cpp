@@ -74,6 +74,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& 
   if (options.pipeOutput) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   }
+  if (!options.errorFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options.errorFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
+  }
   if (options.extraOutputFd >= 0) {
     posix_spawn_file_actions_adddup2(&actions, extra[1], options.extraOutputFd);
   }

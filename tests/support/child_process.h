@@ -20,6 +20,7 @@ class ChildProcess {
     bool pipeInput = false;                // else /dev/null
     bool pipeOutput = false;               // else ours
     int extraOutputFd = -1;                // a descriptor number in the child wired to a pipe
+    std::string errorFile;                 // standard error into this file, else ours
   };
 
   ChildProcess(const std::vector<std::string>& argv, const Options& options);
@@ -28,6 +29,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  // The process id while it runs (or until it is waited for), else -1.
+  pid_t Pid() const { return pid_; }
   void Write(const std::string& bytes);
   void CloseInput();
   // Reads one line of standard output (or the extra descriptor); nullopt at its end or after
