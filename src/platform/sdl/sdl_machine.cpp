@@ -488,7 +488,7 @@ void Machine::WaitForEvents(std::int64_t ns) {
     pollfd fd{eventsFd_, POLLIN, 0};
     const timespec timeout{static_cast<std::time_t>(ns / 1'000'000'000),
                            static_cast<long>(ns % 1'000'000'000)};
-    if (ppoll(&fd, 1, &timeout, nullptr) != 0) {
+    if (ppoll(&fd, 1, &timeout, nullptr) != 0 || SteadyNs() - lastPumpNs_ >= kPumpAnywayNs) {
       PumpEvents();
     } else {
       ReleaseQuietAudio();
