@@ -1,7 +1,8 @@
 // Processor time the real machine takes while a program waits: blocked on a key (the goal:
 // under 1% of one core), polling the keyboard and the clock in a loop as the game does
-// between falls (each empty poll sleeps about a millisecond), running the pause screen's
-// animation, and a whole game's countdown and falling blocks; and the pace of the animation.
+// between falls (a look that can see nothing new sleeps until the next hundredth), running the
+// pause screen's animation, and a whole game's countdown and falling blocks; and the pace of
+// the animation.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
