@@ -333,6 +333,7 @@ void Machine::Present() {
       presenter_ = MakeRendererPresenter(window_, SDL_RENDERER_SOFTWARE);
     }
     if (presenter_ == nullptr) {
+      std::cerr << "The window can no longer be drawn: " << SDL_GetError() << '\n';
       Halt(1);
     }
     presenter_->Show(*frame_, true);
