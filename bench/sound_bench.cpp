@@ -16,11 +16,10 @@
 
 #if defined(TOLVO_SOUND_BENCH_MACHINE)
 #include <chrono>
-#include <fstream>
-#include <iterator>
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_machine.h"
+#include "support/raw_samples.h"
 #include "support/temp_dir.h"
 #endif
 
@@ -208,14 +207,7 @@ Placement Place(const std::vector<SpeakerEvent>& ideal, const std::vector<std::i
 #if defined(TOLVO_SOUND_BENCH_MACHINE)
 
 std::vector<std::int16_t> ReadSamples(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                           static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
-  }
-  return samples;
+  return testing_support::ReadRawSamples(path);
 }
 
 // A tune of five seconds through the real machine and SDL's disk audio driver at its own pace

@@ -8,8 +8,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +16,7 @@
 #include "platform/sdl/speaker_queue.h"
 #include "platform/sdl/speaker_renderer.h"
 #include "support/child_process.h"
+#include "support/raw_samples.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -36,14 +35,7 @@ const bool kEnvironmentChecked = [] {
 }();
 
 std::vector<std::int16_t> Samples(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::int16_t> samples(bytes.size() / 2);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                           static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
-  }
-  return samples;
+  return testing_support::ReadRawSamples(path);
 }
 
 // Sign changes in [from, to): twice the frequency times the length of a steady tone.

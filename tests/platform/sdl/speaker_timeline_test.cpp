@@ -178,6 +178,31 @@ TEST(TimelineSpeaker, WithoutADeviceWaitsTheSameRealTime) {
   EXPECT_EQ(time.waits, TuneWaits(kTune, startNs));
 }
 
+// A timeline with a device that has not called back yet, after one 100 ms note from frame
+// kLead.
+struct TuneBeforeACallback {
+  TuneBeforeACallback() {
+    speaker.Sound(440);
+    speaker.Delay(100);
+    speaker.NoSound();
+  }
+  // A 660 Hz note of 10 ms next: what reached the queue in all.
+  std::vector<SpeakerEvent> NextNote() {
+    speaker.Sound(660);
+    speaker.Delay(10);
+    return Drain(queue);
+  }
+  // What the queue should have had, the next note at `noteAt`.
+  static std::vector<SpeakerEvent> WithNoteAt(std::int64_t noteAt) {
+    return {{kLead, DivisorOf(440)}, {kLead + 100 * kFramesPerMs, 0}, {noteAt, DivisorOf(660)}};
+  }
+  FakeTime time;
+  SpeakerQueue queue{64};
+  SpeakerQueue deviceQueue{1};
+  SpeakerRenderer device{deviceQueue};
+  TimelineSpeaker speaker{time, &queue, &device};
+};
+
 TEST(TimelineSpeaker, AfterAPauseMovesToThePresentPlusTheLeadButNeverBack) {
   // The tune ends at frame kLead + 4800. Then the program pauses, the device meanwhile having
   // rendered `rendered` frames, and plays a note.
@@ -196,26 +221,16 @@ TEST(TimelineSpeaker, AfterAPauseMovesToThePresentPlusTheLeadButNeverBack) {
       {900 * kMs, 0, end, true},  // the device stalled: not before what was played
   };
   for (const Case& c : cases) {
-    FakeTime time;
-    SpeakerQueue queue(64);
-    SpeakerQueue deviceQueue(1);
-    SpeakerRenderer device(deviceQueue);
-    TimelineSpeaker speaker(time, &queue, &device);
-    speaker.Sound(440);
-    speaker.Delay(100);
-    speaker.NoSound();
+    TuneBeforeACallback played;
     std::vector<std::int16_t> frames(static_cast<std::size_t>(c.rendered));
-    device.Render(frames);
-    time.now += c.pause;
-    const std::int64_t pausedNs = time.now;
-    speaker.Sound(660);
-    speaker.Delay(10);
-    EXPECT_EQ(Drain(queue), (std::vector<SpeakerEvent>{
-                                {kLead, DivisorOf(440)}, {end, 0}, {c.noteAt, DivisorOf(660)}}))
+    played.device.Render(frames);
+    played.time.now += c.pause;
+    const std::int64_t pausedNs = played.time.now;
+    EXPECT_EQ(played.NextNote(), TuneBeforeACallback::WithNoteAt(c.noteAt))
         << "pause " << c.pause / kMs << " ms";
     // Re-anchored, the note's delay runs from when it started; otherwise on from the tune.
     const std::int64_t fromNs = c.reanchors ? pausedNs : pausedNs - c.pause;
-    EXPECT_EQ(time.waits.back(), fromNs + 10 * kMs) << "pause " << c.pause / kMs << " ms";
+    EXPECT_EQ(played.time.waits.back(), fromNs + 10 * kMs) << "pause " << c.pause / kMs << " ms";
   }
 }
 
@@ -470,27 +485,17 @@ TEST(TimelineSpeaker, WithADeviceGoesOnWhileItsChangesStillReachTheCallback) {
       {-2000, end},  // the device behind: not before what was played
   };
   for (const Case& c : cases) {
-    FakeTime time;
-    SpeakerQueue queue(64);
-    SpeakerQueue deviceQueue(1);
-    SpeakerRenderer device(deviceQueue);
-    TimelineSpeaker speaker(time, &queue, &device);
-    speaker.Sound(440);
-    speaker.Delay(100);
-    speaker.NoSound();
+    TuneBeforeACallback played;
     // The program comes late by the lag, or the device is behind; the device's only callback,
     // from its frame 0, puts its clock there.
-    time.now += NsForFrames(std::max<std::int64_t>(c.lag, 0));
-    const std::int64_t originNs = time.now - NsForFrames(end - kLead + c.lag);
+    played.time.now += NsForFrames(std::max<std::int64_t>(c.lag, 0));
+    const std::int64_t originNs = played.time.now - NsForFrames(end - kLead + c.lag);
     std::vector<std::int16_t> frames(512);
-    device.Render(frames, originNs);
-    speaker.Sound(660);
-    speaker.Delay(10);
-    EXPECT_EQ(Drain(queue), (std::vector<SpeakerEvent>{
-                                {kLead, DivisorOf(440)}, {end, 0}, {c.noteAt, DivisorOf(660)}}))
-        << "lag " << c.lag;
+    played.device.Render(frames, originNs);
+    EXPECT_EQ(played.NextNote(), TuneBeforeACallback::WithNoteAt(c.noteAt)) << "lag " << c.lag;
     // The note's delay ends when the device's clock reaches its end less the lead.
-    EXPECT_EQ(time.waits.back(), originNs + NsForFrames(c.noteAt + 10 * kFramesPerMs - kLead))
+    EXPECT_EQ(played.time.waits.back(),
+              originNs + NsForFrames(c.noteAt + 10 * kFramesPerMs - kLead))
         << "lag " << c.lag;
   }
 }
