@@ -305,6 +305,7 @@ bool Machine::OpenWindow(const Framebuffer& frame) {
   // Nothing is shown yet: the first frame shown is the program's first picture, as soon as
   // it looks at the keys or the clock.
   lastPresentNs_ = 0;
+  presentBeforeNs_ = 0;
   return true;
 }
 
@@ -342,7 +343,9 @@ void Machine::Present() {
   mustPresent_ = false;
   pumpDue_ = true;
   staleSinceNs_ = 0;
+  presentBeforeNs_ = lastPresentNs_;
   lastPresentNs_ = SteadyNs();
+  arrivalsShown_ = arrivals_;
   if (options_.probe != nullptr) {
     options_.probe->PresentEnd(lastPresentNs_);
   }
@@ -354,11 +357,21 @@ bool Machine::FrameStale() const {
 }
 
 void Machine::PresentIfDue() {
-  // A little early counts as a refresh: a program drawing at the display's pace is not put
-  // off a whole frame by a late wake.
-  if (FrameStale() && SteadyNs() - lastPresentNs_ >= refreshNs_ - refreshNs_ / 8) {
+  if (FrameStale() && SteadyNs() >= PresentDueNs()) {
     Present();
   }
+}
+
+std::int64_t Machine::PresentDueNs() const {
+  // A little early counts as a refresh: a program drawing at the display's pace is not put
+  // off a whole frame by a late wake.
+  const std::int64_t paced = lastPresentNs_ + refreshNs_ - refreshNs_ / 8;
+  // The answer to a key is not held back by a present just before it; two presents still take
+  // at least two refreshes.
+  if (arrivals_ != arrivalsShown_) {
+    return std::min(paced, presentBeforeNs_ + 2 * refreshNs_);
+  }
+  return paced;
 }
 
 void Machine::PresentIfLong() {
@@ -458,7 +471,7 @@ void Machine::Nap(std::int64_t deadlineNs, bool untilKey) {
     }
     std::int64_t wake = deadlineNs;
     if (FrameStale()) {
-      wake = std::min(wake, lastPresentNs_ + refreshNs_ - refreshNs_ / 8);
+      wake = std::min(wake, PresentDueNs());
     }
     wake = std::max(wake, now);
     if (window_ == nullptr) {

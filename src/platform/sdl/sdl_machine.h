@@ -97,6 +97,8 @@ class Machine {
   // Shows a stale frame if a display refresh has passed since the last, before the program
   // sleeps.
   void PresentIfDue();
+  // When a stale frame may next be shown.
+  std::int64_t PresentDueNs() const;
   // At a look that does not sleep: shows the frame only once it has been stale for a refresh,
   // so a program busy drawing is shown at the display's pace and one that is about to sleep
   // first completes its picture.
@@ -139,7 +141,9 @@ class Machine {
   bool mustPresent_ = false;
   bool minimised_ = false;
   std::int64_t lastPresentNs_ = 0;
-  std::int64_t staleSinceNs_ = 0;  // when a look first found the frame changed; 0: not yet
+  std::int64_t presentBeforeNs_ = 0;  // the present before the last
+  std::uint64_t arrivalsShown_ = 0;   // the keys that had arrived at the last present
+  std::int64_t staleSinceNs_ = 0;     // when a look first found the frame changed; 0: not yet
   std::int64_t refreshNs_ = 16'666'667;
   bool videoStarted_ = false;
   bool closeRequested_ = false;
