@@ -344,7 +344,7 @@ TEST_F(WindowMachine, AnAnimationKeepsItsPaceAndItsKeysInOrder) {
   int steps = 0;
   const int presentsBefore = presents_.started;
   const double start = Seconds();
-  while (read.size() < typed.size() && Seconds() - start < 20) {
+  while ((read.size() < typed.size() || steps < 30) && Seconds() - start < 20) {
     g.SetFillStyle(steps % 16);
     g.Bar(0, 0, 639, 479);
     g.PaceFrame();
@@ -355,7 +355,6 @@ TEST_F(WindowMachine, AnAnimationKeepsItsPaceAndItsKeysInOrder) {
   }
   const double spent = Seconds() - start;
   EXPECT_EQ(read, typed);
-  ASSERT_GT(steps, 10);
   EXPECT_GE(spent, (steps - 2) / 60.0);
   // Shown as it goes (how many of its steps depends on how fast the machine presents).
   EXPECT_GE(presents_.started - presentsBefore, 2);
