@@ -128,7 +128,12 @@ std::unique_ptr<FramePresenter> ChoosePresenter(SDL_Window* window) {
   if (auto any = MakeRendererPresenter(window, 0)) {
     return any;
   }
-  return MakeRendererPresenter(window, SDL_RENDERER_SOFTWARE);
+  if (auto software = MakeRendererPresenter(window, SDL_RENDERER_SOFTWARE)) {
+    return software;
+  }
+  // The renderer asked for could not be had: the window's own surface still shows the frame.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return MakeSurfacePresenter(window);
 }
 
 // The time of the call tells the speaker's timeline how far the device has got.

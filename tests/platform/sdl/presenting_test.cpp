@@ -187,7 +187,7 @@ class WindowMachine : public ::testing::Test {
     machine_ = std::make_unique<platform::sdl::Machine>(options);
     p_ = std::make_unique<platform::Platform>(machine_->GetBackend(), "");
     p_->graphics.InitGraph();
-    ASSERT_TRUE(machine_->WindowOpen());
+    ASSERT_TRUE(machine_->WindowOpen()) << SDL_GetError();
   }
   void TearDown() override {
     p_.reset();
@@ -275,7 +275,7 @@ TEST_F(WindowMachine, ShowsExactlyTheFrameAfterScatteredChanges) {
       Start();
     }
     if (machine_->PresenterName() != c.presenter && c.driver != nullptr) {
-      continue;  // a renderer this display cannot give
+      continue;  // a renderer this display could not give: the surface stood in
     }
     EXPECT_EQ(machine_->PresenterName(), c.presenter);
     platform::Graphics& g = p_->graphics;
