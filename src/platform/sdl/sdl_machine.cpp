@@ -334,6 +334,7 @@ void Machine::Present() {
   if (!presenter_->Show(*frame_, mustPresent_)) {
     // The window's surface can be lost (a resize the driver could not follow): draw through
     // a renderer from then on.
+    presenter_.reset();
     presenter_ = MakeRendererPresenter(window_, 0);
     if (presenter_ == nullptr) {
       presenter_ = MakeRendererPresenter(window_, SDL_RENDERER_SOFTWARE);
