@@ -188,8 +188,10 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
   std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   ChildProcess::Options options;
   options.extraOutputFd = kDisplayFd;
+  // -noreset: the server would otherwise start afresh whenever its last client leaves, and
+  // refuse the next one meanwhile.
   server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(kDisplayFd),
-                                           "-screen", "0", screen, "-nolisten", "tcp"},
+                                           "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
                   options);
   if (!server_->Started()) {
     problem_ = "Xvfb could not be started (is the xvfb package installed?)";

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace testing_support {
@@ -33,9 +35,19 @@ std::optional<std::vector<int>> InChild(
   }
   close(fds[1]);
   std::vector<int> results;
-  int value = 0;
-  while (read(fds[0], &value, sizeof value) == sizeof value) {
-    results.push_back(value);
+  int chunk[4096];
+  std::size_t pending = 0;  // bytes of a number read in part
+  while (true) {
+    const ssize_t n =
+        read(fds[0], reinterpret_cast<char*>(chunk) + pending, sizeof chunk - pending);
+    if (n <= 0) {
+      break;
+    }
+    const std::size_t have = pending + static_cast<std::size_t>(n);
+    const std::size_t whole = have / sizeof(int);
+    results.insert(results.end(), chunk, chunk + whole);
+    pending = have % sizeof(int);
+    std::memmove(chunk, reinterpret_cast<char*>(chunk) + whole * sizeof(int), pending);
   }
   close(fds[0]);
   int status = 0;
