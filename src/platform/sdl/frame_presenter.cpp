@@ -40,8 +40,15 @@ class SurfacePresenter : public FramePresenter {
       for (std::size_t i = 0; i < colours_.size(); ++i) {
         colours_[i] = SDL_MapRGB(surface->format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
       }
-      all = true;
+      if (black_) {
+        // Shown so far: black everywhere. (The surface's other pixels are never sent.)
+        shown_.fill(0);
+        shownVersion_ = 0;
+      } else {
+        all = true;
+      }
     }
+    black_ = false;
     rects_.clear();
     if (all) {
       FillBorders(*surface);
@@ -75,6 +82,10 @@ class SurfacePresenter : public FramePresenter {
   }
 
   const char* Name() const override { return "window surface"; }
+  void WindowIsBlack() override {
+    black_ = true;
+    surface_ = nullptr;
+  }
 
  private:
   SDL_Surface* Take() {
@@ -132,6 +143,7 @@ class SurfacePresenter : public FramePresenter {
   std::array<std::uint32_t, 16> colours_{};
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> shown_{};
   std::uint64_t shownVersion_ = 0;
+  bool black_ = false;  // the window shows black everywhere, whatever the surface holds
   std::vector<SDL_Rect> rects_;
 };
 

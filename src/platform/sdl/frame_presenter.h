@@ -21,6 +21,8 @@ class FramePresenter {
   virtual bool Show(const Framebuffer& frame, bool all) = 0;
   // For reports: which way the window is drawn.
   virtual const char* Name() const = 0;
+  // The window shows black everywhere: the first picture need only send what differs.
+  virtual void WindowIsBlack() {}
 };
 
 // Draws straight into the window's own surface, copying only the changed pixels and sending

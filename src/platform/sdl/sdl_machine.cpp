@@ -305,6 +305,11 @@ bool Machine::OpenWindow(const Framebuffer& frame) {
   SDL_StartTextInput();
   SDL_RaiseWindow(window_);
   eventsFd_ = WindowEventsFd(window_);
+  // The first picture then sends only what is not black: less to send before the title shows.
+  firstOnBlack_ = PaintBlackBehind(window_);
+  if (firstOnBlack_) {
+    presenter_->WindowIsBlack();
+  }
   pumpDue_ = true;
   minimised_ = false;
   // Nothing is shown yet: the first frame shown is the program's first picture, as soon as
@@ -331,7 +336,9 @@ void Machine::Present() {
   if (options_.probe != nullptr) {
     options_.probe->PresentStart(SteadyNs());
   }
-  if (!presenter_->Show(*frame_, mustPresent_)) {
+  const bool all = mustPresent_ && !firstOnBlack_;
+  firstOnBlack_ = false;
+  if (!presenter_->Show(*frame_, all)) {
     // The window's surface can be lost (a resize the driver could not follow): draw through
     // a renderer from then on.
     presenter_.reset();

@@ -149,6 +149,7 @@ class Machine {
   bool closeRequested_ = false;
   std::int64_t lastPaceNs_ = 0;  // the animation frame last paced to
   int eventsFd_ = -1;            // where the window's events arrive, when known
+  bool firstOnBlack_ = false;    // nothing shown yet on a window the display keeps black
   bool pumpDue_ = false;         // SDL may hold events read while it talked to the display
   std::int64_t lastPumpNs_ = 0;
 

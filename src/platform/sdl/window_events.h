@@ -8,4 +8,9 @@ namespace platform::sdl {
 // wait can sleep on it to the nanosecond; -1 where SDL does not tell (a driver other than X11).
 int WindowEventsFd(SDL_Window* window);
 
+// Has the display fill the window with black wherever nothing has been drawn (now, and when a
+// part of it is uncovered), so a first picture need only send what is not black. False where
+// SDL does not tell how (a driver other than X11): the window's content is then unknown.
+bool PaintBlackBehind(SDL_Window* window);
+
 }  // namespace platform::sdl
