@@ -268,6 +268,8 @@ void ChangedRects(const Framebuffer& frame, std::uint64_t shownVersion,
 }
 
 std::unique_ptr<FramePresenter> MakeSurfacePresenter(SDL_Window* window) {
+  // The display's own window memory, not a texture SDL would draw through OpenGL for it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto presenter = std::make_unique<SurfacePresenter>(window);
   if (!presenter->Usable()) {
     return nullptr;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -120,7 +119,6 @@ std::unique_ptr<FramePresenter> ChoosePresenter(SDL_Window* window) {
         return gpu;
       }
     }
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (auto surface = MakeSurfacePresenter(window)) {
       return surface;
     }
@@ -132,7 +130,6 @@ std::unique_ptr<FramePresenter> ChoosePresenter(SDL_Window* window) {
     return software;
   }
   // The renderer asked for could not be had: the window's own surface still shows the frame.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   return MakeSurfacePresenter(window);
 }
 

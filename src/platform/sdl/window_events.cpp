@@ -5,13 +5,31 @@
 
 namespace platform::sdl {
 
-int WindowEventsFd(SDL_Window* window) {
+namespace {
+
 #if defined(SDL_VIDEO_DRIVER_X11)
+// The window's X server connection and X window; false off X11.
+bool X11Of(SDL_Window* window, Display*& display, Window& xWindow) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
-      info.info.x11.display != nullptr) {
-    return ConnectionNumber(info.info.x11.display);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 ||
+      info.info.x11.display == nullptr) {
+    return false;
+  }
+  display = info.info.x11.display;
+  xWindow = info.info.x11.window;
+  return true;
+}
+#endif
+
+}  // namespace
+
+int WindowEventsFd(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = nullptr;
+  Window xWindow = 0;
+  if (X11Of(window, display, xWindow)) {
+    return ConnectionNumber(display);
   }
 #else
   (void)window;
@@ -21,14 +39,11 @@ int WindowEventsFd(SDL_Window* window) {
 
 bool PaintBlackBehind(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
-      info.info.x11.display != nullptr) {
-    Display* display = info.info.x11.display;
-    XSetWindowBackground(display, info.info.x11.window,
-                         BlackPixel(display, DefaultScreen(display)));
-    XClearWindow(display, info.info.x11.window);
+  Display* display = nullptr;
+  Window xWindow = 0;
+  if (X11Of(window, display, xWindow)) {
+    XSetWindowBackground(display, xWindow, BlackPixel(display, DefaultScreen(display)));
+    XClearWindow(display, xWindow);
     XFlush(display);
     return true;
   }
