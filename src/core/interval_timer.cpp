@@ -1,5 +1,7 @@
 #include "core/interval_timer.h"
 
+#include <algorithm>
+
 namespace core {
 
 namespace {
@@ -31,6 +33,10 @@ bool IntervalTimer::Elapsed() {
     Restart();
     return true;
   }
+  // From here the sum grows by one each hundredth until it passes the interval, or until the
+  // minute starts again at the hour and the sum jumps.
+  const int toHour = 360'000 - (6000 * nowMinute + 100 * nowSecond + nowHundredth) % 360'000;
+  clock_.NothingDueFor(static_cast<std::uint32_t>(std::min(interval + 1 - e, toHour)));
   return false;
 }
 

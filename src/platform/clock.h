@@ -25,6 +25,10 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual TimeOfDay GetTime() = 0;
+  // The program's word that, unless a key arrives, nothing it looks at (the clock, the keys)
+  // changes what it does until `hundredths` have passed since its last reading. A machine may
+  // sleep that long at its next look; the readings themselves are the same either way.
+  virtual void NothingDueFor(std::uint32_t hundredths) { static_cast<void>(hundredths); }
 };
 
 // The computer's local time of day.

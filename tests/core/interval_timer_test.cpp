@@ -137,4 +137,65 @@ TEST(IntervalTimer, WaitWithZeroEndsWhenTheReadingChanges) {
   EXPECT_EQ(timer.startHundredth, 5);  // the start is the end of the wait
 }
 
+// A clock that reads what the test sets, and keeps the timer's word about how long nothing is
+// due.
+class SetClock : public platform::Clock {
+ public:
+  platform::TimeOfDay GetTime() override { return now; }
+  void NothingDueFor(std::uint32_t hundredths) override { word = hundredths; }
+  platform::TimeOfDay now;
+  std::uint32_t word = 0;
+};
+
+// Taking the timer at its word (reading next only when it said something may be due) meets its
+// first yes at the very reading a loop reading every hundredth meets it.
+TEST(IntervalTimer, ItsWordNeverPassesOverAYes) {
+  struct Case {
+    const char* what;
+    TimeOfDay start;
+    std::uint16_t interval;
+    int readings;  // taking its word, the restart included
+  };
+  const Case cases[] = {
+      {"within the hour", {9, 10, 20, 30}, 50, 3},
+      {"across a minute", {9, 10, 59, 90}, 700, 3},
+      {"the hour comes first and answers early", {9, 59, 59, 80}, 50, 3},
+      {"midnight", {23, 59, 59, 90}, 700, 3},
+      {"interval 0", {9, 0, 0, 0}, 0, 2},
+      {"a long interval, cut short by the hour", {9, 59, 0, 0}, 9000, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Every hundredth: the first yes.
+    FakeClock every(c.start, 1);
+    IntervalTimer looking(every);
+    looking.interval = c.interval;
+    looking.Restart();
+    std::uint32_t yes = 1;
+    while (!looking.Elapsed()) {
+      ++yes;
+    }
+    // At its word.
+    SetClock clock;
+    clock.now = c.start;
+    IntervalTimer timer(clock);
+    timer.interval = c.interval;
+    timer.Restart();
+    std::uint32_t at = 1;
+    int readings = 1;
+    while (true) {
+      clock.now = platform::AddHundredths(c.start, at);
+      ++readings;
+      clock.word = 0;
+      if (timer.Elapsed()) {
+        break;
+      }
+      ASSERT_GE(clock.word, 1U);
+      at += clock.word;
+    }
+    EXPECT_EQ(at, yes);
+    EXPECT_EQ(readings, c.readings);
+  }
+}
+
 }  // namespace

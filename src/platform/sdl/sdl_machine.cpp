@@ -202,6 +202,7 @@ class Machine::ClockPart : public Clock {
  public:
   explicit ClockPart(Machine& m) : m_(m) {}
   TimeOfDay GetTime() override { return m_.ReadClock(); }
+  void NothingDueFor(std::uint32_t hundredths) override { m_.NothingDueFor(hundredths); }
 
  private:
   Machine& m_;
@@ -483,7 +484,8 @@ void Machine::Nap(std::int64_t deadlineNs, bool untilKey) {
     if (FrameStale()) {
       wake = std::min(wake, PresentDueNs());
     }
-    wake = std::max(wake, now);
+    // Even a long wait wakes now and then to let a quiet sound device go.
+    wake = std::clamp(wake, now, now + kLongWaitNs);
     if (window_ == nullptr) {
       SleepNs(wake - now);
       ReleaseQuietAudio();
@@ -535,6 +537,26 @@ Machine::Seen Machine::Now(std::int64_t realNs) const {
 void Machine::Acted() {
   pollSaw_ = Seen{};
   clockSaw_ = Seen{};
+  quietUntilNs_ = 0;
+}
+
+void Machine::NothingDueFor(std::uint32_t hundredths) {
+  quietUntilNs_ = 0;
+  if (lastReadingHundredth_ < 0) {
+    return;
+  }
+  // Steady time, so that a change of the computer's clock cannot stretch the wait.
+  const std::int64_t real = RealNs();
+  const std::int64_t until =
+      (lastReadingHundredth_ + std::int64_t{hundredths}) * kHundredthNs + kPastTheTickNs;
+  if (until > real) {
+    quietUntilNs_ = SteadyNs() + (until - real);
+  }
+}
+
+bool Machine::Quiet(std::int64_t steadyNs) const {
+  // Keys typed at the terminal are only seen by looking: no long waits without a window.
+  return window_ != nullptr && quietUntilNs_ > steadyNs;
 }
 
 TimeOfDay Machine::ReadClock() {
@@ -543,6 +565,10 @@ TimeOfDay Machine::ReadClock() {
     PumpIfAny();
   }
   PresentIfLong();
+  if (Quiet(SteadyNs())) {
+    Nap(quietUntilNs_, true);
+  }
+  quietUntilNs_ = 0;
   std::int64_t real = RealNs();
   if (Now(real) == clockSaw_) {
     // The program has this reading already; the next differs at the next hundredth.
@@ -551,6 +577,7 @@ TimeOfDay Machine::ReadClock() {
     real = RealNs();
   }
   clockSaw_ = Now(real);
+  lastReadingHundredth_ = clockSaw_.hundredth;
   return SystemClock::At(real / 1'000'000'000, real % 1'000'000'000);
 }
 
@@ -573,11 +600,14 @@ void Machine::PollKeys(KeyBuffer& buffer) {
   }
   PresentIfLong();
   std::int64_t real = RealNs();
-  if (Now(real) == pollSaw_) {
-    // Nothing new since the last look: sleep until a key, the next hundredth or the next
-    // animation frame.
-    const std::int64_t steady = SteadyNs();
+  const std::int64_t steady = SteadyNs();
+  if (Now(real) == pollSaw_ || Quiet(steady)) {
+    // Nothing new since the last look: sleep until a key, the next hundredth (or as long as
+    // the program said nothing is due) or the next animation frame.
     std::int64_t wake = steady + (real / kHundredthNs + 1) * kHundredthNs + kPastTheTickNs - real;
+    if (Quiet(steady)) {
+      wake = std::max(wake, quietUntilNs_);
+    }
     const std::int64_t frameDue = lastPaceNs_ + kAnimationFrameNs;
     if (lastPaceNs_ != 0 && frameDue > steady) {
       wake = std::min(wake, frameDue);

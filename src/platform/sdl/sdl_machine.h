@@ -57,7 +57,8 @@ struct MachineOptions {
 // if it has changed, at most once a display refresh. What the program can see changes only
 // with a key, a new hundredth of the clock, the end of a delay or the next animation frame, so
 // a poll or a clock reading that would see again what the program has just seen sleeps until
-// the next of those instead: a waiting program wakes about a hundred times a second at most.
+// the next of those instead: a waiting program wakes about a hundred times a second at most,
+// and one that has said how long nothing is due for it sleeps that long.
 class Machine {
  public:
   explicit Machine(MachineOptions options);
@@ -119,6 +120,10 @@ class Machine {
   Seen Now(std::int64_t realNs) const;
   // The program did something other than look: its next look sees afresh.
   void Acted();
+  // The program's word that nothing is due for a while (see Clock::NothingDueFor).
+  void NothingDueFor(std::uint32_t hundredths);
+  // Whether that word still holds. (A key ends each wait it comes in, and the program acts.)
+  bool Quiet(std::int64_t steadyNs) const;
   KeyBuffer& KeyTarget() { return portBuffer_ != nullptr ? *portBuffer_ : staging_; }
   // From now on keys go straight into the program's buffer, after those that came before.
   void UsePortBuffer(KeyBuffer& buffer);
@@ -156,6 +161,8 @@ class Machine {
   std::uint64_t arrivals_ = 0;  // key events taken from the window
   Seen pollSaw_;                // by the last empty poll, unless the program acted since
   Seen clockSaw_;               // by the last clock reading, likewise
+  std::int64_t lastReadingHundredth_ = -1;  // of the clock's last reading
+  std::int64_t quietUntilNs_ = 0;           // nothing due before then, unless a key comes
 
   SdlKeyTranslator translator_;
   TerminalKeys terminal_;

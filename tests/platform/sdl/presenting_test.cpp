@@ -361,4 +361,56 @@ TEST_F(WindowMachine, AnAnimationKeepsItsPaceAndItsKeysInOrder) {
   typist.Wait(10000);
 }
 
+// Hundredths from `from` to `to`, across midnight too.
+int HundredthsBetween(const platform::TimeOfDay& from, const platform::TimeOfDay& to) {
+  constexpr int kDay = 24 * 360'000;
+  return (static_cast<int>(platform::HundredthsOfDay(to)) -
+          static_cast<int>(platform::HundredthsOfDay(from)) + kDay) %
+         kDay;
+}
+
+// A program that says how long nothing is due, as a timer does while the title shows or a block
+// hangs between falls, sleeps that long: a few looks, not one or two a hundredth. A key still
+// ends the wait as it comes.
+TEST_F(WindowMachine, AWaitThatNothingIsDueForSleepsUntilThenOrAKey) {
+  LetItShow();
+  struct Case {
+    const char* what;
+    bool pollsKeys;
+  };
+  for (const Case& c : {Case{"reading the clock", false}, Case{"polling the keys too", true}}) {
+    SCOPED_TRACE(c.what);
+    const platform::TimeOfDay start = p_->clock.GetTime();
+    int looks = 1;
+    while (true) {
+      const int passed = HundredthsBetween(start, p_->clock.GetTime());
+      ++looks;
+      if (passed >= 50) {
+        break;
+      }
+      p_->clock.NothingDueFor(static_cast<std::uint32_t>(50 - passed));
+      if (c.pollsKeys) {
+        ASSERT_FALSE(p_->keyboard.KeyPressed());
+        ++looks;
+      }
+    }
+    EXPECT_LE(looks, 8);
+  }
+
+  testing_support::ChildProcess::Options options;
+  options.environment = testing_support::WindowEnvironment(x_);
+  testing_support::ChildProcess typist({"xdotool", "type", "k"}, options);
+  ASSERT_TRUE(typist.Started());
+  const platform::TimeOfDay start = p_->clock.GetTime();
+  int passed = 0;
+  bool key = false;
+  while (!key && passed < 1000) {
+    p_->clock.NothingDueFor(static_cast<std::uint32_t>(1000 - passed));
+    key = p_->keyboard.KeyPressed();
+    passed = HundredthsBetween(start, p_->clock.GetTime());
+  }
+  EXPECT_TRUE(key) << "the wait of ten seconds ran out first";
+  typist.Wait(10000);
+}
+
 }  // namespace
