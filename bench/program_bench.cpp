@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -306,6 +307,36 @@ BENCHMARK(TuneeditWaiting)->Iterations(1)->UseManualTime()->Unit(benchmark::kSec
 
 // ---- From starting the game to its title in the X server --------------------------------------
 
+// Milliseconds from starting `command` to its window showing `marker`, or nothing.
+std::optional<double> StartToPicture(const std::vector<std::string>& command,
+                                     const VirtualDisplay& x, XScreen& screen,
+                                     const bench::DataSet& data, const Marker& marker) {
+  screen.WaitForNoWindow(2000);
+  const std::int64_t start = bench::NowNs();
+  const std::int64_t deadline = start + 10'000'000'000;
+  ChildProcess program(command, bench::ProgramOptions(x.Name(), data));
+  std::optional<XScreen::Window> window;
+  bool shown = false;
+  // Looks as often as the server answers, with a breath between looks so the program's own
+  // requests are not held up.
+  while (program.Started() && !shown && bench::NowNs() < deadline) {
+    if (!window) {
+      window = screen.FindWindow();
+    }
+    shown = window && screen.Shows(*window, marker.x, marker.y, marker.rgb);
+    if (!shown) {
+      bench::SleepMs(0.2);
+    }
+  }
+  const std::int64_t end = bench::NowNs();
+  if (!shown) {
+    return std::nullopt;
+  }
+  return static_cast<double>(end - start) / 1e6;
+}
+
+// Beside the game, in turns so that both meet the machine alike: SDL alone opening a window of
+// the same size and showing one colour, the floor that no SDL program starts under.
 void TolvoStartToTitle(benchmark::State& state) {
   for (auto _ : state) {
     VirtualDisplay x;
@@ -317,34 +348,21 @@ void TolvoStartToTitle(benchmark::State& state) {
     }
     bench::DataSet data;
     CurrentDirectory here(data.Dir());
-    std::vector<double> ms;
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06lx", title.rgb);
+    std::vector<double> ms, floor;
     const int runs = bench::EnvCount("TOLVO_BENCH_START_RUNS", 10);
     for (int run = 0; problem.empty() && run < runs; ++run) {
-      screen.WaitForNoWindow(2000);
-      const std::int64_t start = bench::NowNs();
-      const std::int64_t deadline = start + 10'000'000'000;
-      std::optional<ChildProcess> tolvo;
-      tolvo.emplace(std::vector<std::string>{TOLVO}, bench::ProgramOptions(x.Name(), data));
-      std::optional<XScreen::Window> window;
-      bool shown = false;
-      // Looks as often as the server answers, with a breath between looks so the program's
-      // own requests are not held up.
-      while (tolvo->Started() && !shown && bench::NowNs() < deadline) {
-        if (!window) {
-          window = screen.FindWindow();
-        }
-        shown = window && screen.Shows(*window, title.x, title.y, title.rgb);
-        if (!shown) {
-          bench::SleepMs(0.2);
-        }
-      }
-      const std::int64_t end = bench::NowNs();
-      if (!shown) {
+      const std::optional<double> game = StartToPicture({TOLVO}, x, screen, data, title);
+      if (!game) {
         problem = Why("no title within 10 s", data);
         break;
       }
-      ms.push_back(static_cast<double>(end - start) / 1e6);
-      tolvo.reset();
+      ms.push_back(*game);
+      if (const std::optional<double> sdl =
+              StartToPicture({FLOOR, colour}, x, screen, data, title)) {
+        floor.push_back(*sdl);
+      }
     }
     if (ms.empty()) {
       state.SkipWithError(bench::NoFigure(problem).c_str());
@@ -355,9 +373,16 @@ void TolvoStartToTitle(benchmark::State& state) {
     state.counters["median_ms"] = median;
     state.counters["min_ms"] = *std::min_element(ms.begin(), ms.end());
     state.counters["max_ms"] = *std::max_element(ms.begin(), ms.end());
-    state.SetLabel(AgainstGoal("exec to first title frame: median " + Fixed(median, 1) + " ms",
-                               median, 30, " ms") +
-                   "; " + std::to_string(ms.size()) + " runs, ms: " + Values(ms, 1));
+    std::string label = AgainstGoal("exec to first title frame: median " + Fixed(median, 1) + " ms",
+                                    median, 30, " ms") +
+                        "; " + std::to_string(ms.size()) + " runs, ms: " + Values(ms, 1);
+    if (!floor.empty()) {
+      const double under = bench::Median(floor);
+      state.counters["sdl_floor_ms"] = under;
+      label += "; SDL alone to a window's first picture: median " + Fixed(under, 1) +
+               " ms, runs: " + Values(floor, 1);
+    }
+    state.SetLabel(label);
   }
 }
 BENCHMARK(TolvoStartToTitle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
