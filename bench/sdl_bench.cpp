@@ -7,18 +7,24 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/game.h"
 #include "core/game_settings.h"
 #include "core/playfield.h"
 #include "mkassets/asset_files.h"
 #include "pictures/picture.h"
+#include "platform/framebuffer.h"
 #include "platform/platform.h"
+#include "platform/sdl/frame_presenter.h"
 #include "platform/sdl/sdl_machine.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
@@ -219,3 +225,36 @@ void AnimationPace(benchmark::State& state) {
 BENCHMARK(AnimationPace)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Finding what changed in one step of the pause screen's stars (76 moved, each a small circle
+// erased and drawn again), in microseconds per step.
+void PauseStepChanges(benchmark::State& state) {
+  platform::Framebuffer frame;
+  std::array<std::uint8_t, platform::kScreenWidth * platform::kScreenHeight> shown{};
+  std::vector<SDL_Rect> rects;
+  std::mt19937 random(3);
+  std::array<std::pair<int, int>, 76> stars{};
+  for (auto& [x, y] : stars) {
+    x = static_cast<int>(random() % 630) + 5;
+    y = static_cast<int>(random() % 470) + 5;
+  }
+  std::uint64_t shownVersion = 0;
+  auto dot = [&](int x, int y, std::uint8_t colour) {
+    for (auto [dx, dy] :
+         {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}) {
+      frame.Set(x + dx, y + dy, colour);
+    }
+  };
+  for (auto _ : state) {
+    for (auto& [x, y] : stars) {
+      dot(x, y, 0);
+      x = 5 + (x - 5 + 3) % 630;
+      y = 5 + (y - 5 + 1) % 470;
+      dot(x, y, 11);
+    }
+    platform::sdl::ChangedRects(frame, shownVersion, shown, rects);
+    shownVersion = frame.version;
+    benchmark::DoNotOptimize(rects.data());
+  }
+}
+BENCHMARK(PauseStepChanges)->Unit(benchmark::kMicrosecond);

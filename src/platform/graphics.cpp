@@ -97,6 +97,90 @@ void DecodeRow(const std::uint8_t* plane, std::size_t planeRow, std::size_t skip
   }
 }
 
+// The midpoint circle: in the first octant (offsets x >= y >= 0) the pixel of offset y is the
+// largest x <= r whose midpoint x - 1/2 lies inside r^2 + 1/4, that is x^2 - x + y^2 <= r^2;
+// the octant ends where x would fall below y, and each of its pixels is drawn in all eight.
+// Worked out for each y rather than stepped, so that only the offsets that can reach the
+// screen are visited, whatever the centre and radius. `plot` may be given a pixel twice, and
+// pixels off the screen along one of the axes.
+template <typename Plot>
+void EachCirclePixel(std::int64_t cx, std::int64_t cy, std::int64_t r, Plot plot) {
+  const std::int64_t rr = r * r;
+  auto column = [&](std::int64_t y) {
+    const std::int64_t room = rr - y * y;
+    auto x = static_cast<std::int64_t>(std::sqrt(static_cast<double>(room)));
+    while ((x + 1) * x <= room) {
+      ++x;
+    }
+    while (x > 0 && x * (x - 1) > room) {
+      --x;
+    }
+    return std::min(x, r);
+  };
+  // The last y of the octant: the largest with column(y) >= y, that is 2y^2 - y <= r^2.
+  auto lastY = static_cast<std::int64_t>(std::sqrt(static_cast<double>(rr) / 2));
+  while ((lastY + 1) * (2 * lastY + 1) <= rr) {
+    ++lastY;
+  }
+  while (lastY > 0 && lastY * (2 * lastY - 1) > rr) {
+    --lastY;
+  }
+  const std::int64_t centre[2] = {cx, cy};
+  const std::int64_t size[2] = {kScreenWidth, kScreenHeight};
+  // The offset y runs along screen axis `along`, the offset x along the other one.
+  for (int along = 0; along < 2; ++along) {
+    for (const std::int64_t ySign : {1, -1}) {
+      // The offsets y that land on the screen along that axis.
+      const std::int64_t c = centre[along];
+      const std::int64_t low = ySign > 0 ? -c : c - (size[along] - 1);
+      const std::int64_t high = ySign > 0 ? size[along] - 1 - c : c;
+      const std::int64_t from = std::max<std::int64_t>(low, 0);
+      const std::int64_t to = std::min(high, lastY);
+      for (std::int64_t y = from; y <= to; ++y) {
+        const std::int64_t x = column(y);
+        for (const std::int64_t xSign : {1, -1}) {
+          std::int64_t p[2];
+          p[along] = c + ySign * y;
+          p[1 - along] = centre[1 - along] + xSign * x;
+          plot(p[0], p[1]);
+        }
+      }
+    }
+  }
+}
+
+// The pixels of the small circles, each once, as offsets from the centre: the pause screen
+// draws thousands of them a second.
+constexpr int kSmallRadius = 8;
+struct SmallCircle {
+  std::array<std::array<std::int8_t, 2>, 8 * kSmallRadius + 8> offsets{};
+  int count = 0;
+};
+
+const std::array<SmallCircle, kSmallRadius + 1>& SmallCircles() {
+  static const std::array<SmallCircle, kSmallRadius + 1> circles = [] {
+    std::array<SmallCircle, kSmallRadius + 1> all{};
+    for (int r = 0; r <= kSmallRadius; ++r) {
+      constexpr int kSide = 2 * kSmallRadius + 1;
+      std::array<bool, kSide * kSide> lit{};
+      EachCirclePixel(kScreenWidth / 2, kScreenHeight / 2, r, [&](std::int64_t x, std::int64_t y) {
+        lit[static_cast<std::size_t>((y - kScreenHeight / 2 + kSmallRadius) * kSide +
+                                     (x - kScreenWidth / 2 + kSmallRadius))] = true;
+      });
+      SmallCircle& circle = all[static_cast<std::size_t>(r)];
+      for (int i = 0; i < kSide * kSide; ++i) {
+        if (lit[static_cast<std::size_t>(i)]) {
+          circle.offsets[static_cast<std::size_t>(circle.count++)] = {
+              static_cast<std::int8_t>(i % kSide - kSmallRadius),
+              static_cast<std::int8_t>(i / kSide - kSmallRadius)};
+        }
+      }
+    }
+    return all;
+  }();
+  return circles;
+}
+
 }  // namespace
 
 void Graphics::InitGraph() {
@@ -267,54 +351,15 @@ void Graphics::Circle(int cx, int cy, int radius) {
   if (radius < 0) {
     return;
   }
-  // The midpoint circle: in the first octant (offsets x >= y >= 0) the pixel of offset y is the
-  // largest x <= r whose midpoint x - 1/2 lies inside r^2 + 1/4, that is x^2 - x + y^2 <= r^2;
-  // the octant ends where x would fall below y, and each of its pixels is drawn in all eight.
-  // Worked out for each y rather than stepped, so that only the offsets that can reach the
-  // screen are visited, whatever the centre and radius.
-  const std::int64_t r = radius;
-  const std::int64_t rr = r * r;
-  auto column = [&](std::int64_t y) {
-    const std::int64_t room = rr - y * y;
-    auto x = static_cast<std::int64_t>(std::sqrt(static_cast<double>(room)));
-    while ((x + 1) * x <= room) {
-      ++x;
+  if (radius <= kSmallRadius) {
+    const SmallCircle& circle = SmallCircles()[static_cast<std::size_t>(radius)];
+    for (int i = 0; i < circle.count; ++i) {
+      const auto [dx, dy] = circle.offsets[static_cast<std::size_t>(i)];
+      Plot(std::int64_t{cx} + dx, std::int64_t{cy} + dy, colour_);
     }
-    while (x > 0 && x * (x - 1) > room) {
-      --x;
-    }
-    return std::min(x, r);
-  };
-  // The last y of the octant: the largest with column(y) >= y, that is 2y^2 - y <= r^2.
-  auto lastY = static_cast<std::int64_t>(std::sqrt(static_cast<double>(rr) / 2));
-  while ((lastY + 1) * (2 * lastY + 1) <= rr) {
-    ++lastY;
+    return;
   }
-  while (lastY > 0 && lastY * (2 * lastY - 1) > rr) {
-    --lastY;
-  }
-  const std::int64_t centre[2] = {cx, cy};
-  const std::int64_t size[2] = {kScreenWidth, kScreenHeight};
-  // The offset y runs along screen axis `along`, the offset x along the other one.
-  for (int along = 0; along < 2; ++along) {
-    for (const std::int64_t ySign : {1, -1}) {
-      // The offsets y that land on the screen along that axis.
-      const std::int64_t c = centre[along];
-      const std::int64_t low = ySign > 0 ? -c : c - (size[along] - 1);
-      const std::int64_t high = ySign > 0 ? size[along] - 1 - c : c;
-      const std::int64_t from = std::max<std::int64_t>(low, 0);
-      const std::int64_t to = std::min(high, lastY);
-      for (std::int64_t y = from; y <= to; ++y) {
-        const std::int64_t x = column(y);
-        for (const std::int64_t xSign : {1, -1}) {
-          std::int64_t p[2];
-          p[along] = c + ySign * y;
-          p[1 - along] = centre[1 - along] + xSign * x;
-          Plot(p[0], p[1], colour_);
-        }
-      }
-    }
-  }
+  EachCirclePixel(cx, cy, radius, [&](std::int64_t x, std::int64_t y) { Plot(x, y, colour_); });
 }
 
 void Graphics::PutPixel(int x, int y, int colour) {

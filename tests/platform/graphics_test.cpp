@@ -545,8 +545,10 @@ TEST_F(GraphicsTest, CirclesLieWithinHalfAPixelOfTheRadiusAreSymmetricAndClosed)
 }
 
 TEST_F(GraphicsTest, AClippedCircleShowsThePixelsOfTheWholeCircle) {
-  const int circles[][3] = {{0, 0, 5},      {639, 479, 7},  {-3, 240, 10},    {320, -4, 50},
-                            {700, 240, 70}, {320, 500, 30}, {-100, -100, 150}};
+  const int circles[][3] = {{0, 0, 5},      {639, 479, 7},  {-3, 240, 10},     {320, -4, 50},
+                            {700, 240, 70}, {320, 500, 30}, {-100, -100, 150}, {0, 479, 1},
+                            {-1, 5, 1},     {640, 5, 1},    {5, 480, 1},       {638, 1, 8},
+                            {-9, 9, 8}};
   for (const auto& c : circles) {
     SCOPED_TRACE(testing::Message() << c[0] << ", " << c[1] << " radius " << c[2]);
     const int dx = 320 - c[0];

@@ -3,6 +3,7 @@
 #include <glob.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -211,6 +212,43 @@ Placement PlaceScreen(int width, int height) {
   return p;
 }
 
+namespace {
+
+// Where one row of a tile differs: its first and last differing pixel, -1 when it does not.
+// Compared a word at a time, the bytes found from the differing bits.
+struct TileRowChange {
+  int first = -1;
+  int last = -1;
+};
+
+TileRowChange CompareTileRow(const std::uint8_t* now, const std::uint8_t* was) {
+  static_assert(kChangeTileWidth == 16);
+  std::uint64_t a[2];
+  std::uint64_t b[2];
+  std::memcpy(a, now, sizeof a);
+  std::memcpy(b, was, sizeof b);
+  const std::uint64_t low = a[0] ^ b[0];
+  const std::uint64_t high = a[1] ^ b[1];
+  if ((low | high) == 0) {
+    return {};
+  }
+  if constexpr (std::endian::native == std::endian::little) {
+    return {low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8,
+            high != 0 ? 15 - std::countl_zero(high) / 8 : 7 - std::countl_zero(low) / 8};
+  } else {
+    TileRowChange change;
+    for (int i = 0; i < kChangeTileWidth; ++i) {
+      if (now[i] != was[i]) {
+        change.first = change.first < 0 ? i : change.first;
+        change.last = i;
+      }
+    }
+    return change;
+  }
+}
+
+}  // namespace
+
 void ChangedRects(const Framebuffer& frame, std::uint64_t shownVersion,
                   std::array<std::uint8_t, kScreenWidth * kScreenHeight>& shown,
                   std::vector<SDL_Rect>& rects) {
@@ -229,22 +267,17 @@ void ChangedRects(const Framebuffer& frame, std::uint64_t shownVersion,
       const std::size_t start = static_cast<std::size_t>(y) * kScreenWidth;
       const std::uint8_t* now = frame.pixels.data() + start;
       std::uint8_t* was = shown.data() + start;
-      if (frame.rowVersion[y] <= shownVersion || std::memcmp(now, was, kScreenWidth) == 0) {
+      if (frame.rowVersion[y] <= shownVersion) {
         continue;
       }
       for (int t = 0; t < kColumns; ++t) {
         const int at = t * kChangeTileWidth;
-        if (std::memcmp(now + at, was + at, kChangeTileWidth) == 0) {
+        const TileRowChange change = CompareTileRow(now + at, was + at);
+        if (change.first < 0) {
           continue;
         }
-        int l = at;
-        while (now[l] == was[l]) {
-          ++l;
-        }
-        int r = at + kChangeTileWidth - 1;
-        while (now[r] == was[r]) {
-          --r;
-        }
+        const int l = at + change.first;
+        const int r = at + change.last;
         std::memcpy(was + at, now + at, kChangeTileWidth);
         Box& box = boxes[static_cast<std::size_t>(t)];
         if (box.right < 0) {
