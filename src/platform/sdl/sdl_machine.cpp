@@ -352,7 +352,7 @@ void Machine::Present() {
   }
   shownVersion_ = frame_->version;
   mustPresent_ = false;
-  pumpDue_ = true;
+  pumpDue_ = pumpDue_ || EventsAlreadyRead(window_);
   staleSinceNs_ = 0;
   presentBeforeNs_ = lastPresentNs_;
   lastPresentNs_ = SteadyNs();
@@ -695,7 +695,7 @@ void Machine::ReleaseQuietAudio() {
 }
 
 void Machine::WaitUntil(std::int64_t whenNs) {
-  PumpEvents();
+  PumpIfAny();
   Nap(whenNs, false);
 }
 

@@ -37,6 +37,19 @@ int WindowEventsFd(SDL_Window* window) {
   return -1;
 }
 
+bool EventsAlreadyRead(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = nullptr;
+  Window xWindow = 0;
+  if (X11Of(window, display, xWindow)) {
+    return XEventsQueued(display, QueuedAlready) > 0;
+  }
+#else
+  (void)window;
+#endif
+  return true;
+}
+
 bool PaintBlackBehind(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   Display* display = nullptr;
