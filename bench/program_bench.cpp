@@ -72,7 +72,8 @@ void ReportUsage(benchmark::State& state, const std::vector<Usage>& runs, double
   state.SetIterationTime(bench::Median(seconds));
   state.counters["cpu_percent"] = c;
   state.counters["wakeups_per_s"] = w;
-  std::string label = AgainstGoal("cpu " + Fixed(c, 2) + "% of a core", c, cpuGoal, "%") + ", ";
+  const std::string cpuText = "cpu " + Fixed(c, 2) + "% of a core";
+  std::string label = (cpuGoal > 0 ? AgainstGoal(cpuText, c, cpuGoal, "%") : cpuText) + ", ";
   label += wakeupGoal > 0 ? AgainstGoal(Fixed(w, 0) + " wake-ups/s", w, wakeupGoal, "")
                           : Fixed(w, 0) + " wake-ups/s";
   label += "; median of " + std::to_string(runs.size()) + " runs of " +
@@ -229,6 +230,31 @@ void TolvoPauseStars(benchmark::State& state) {
   ReportMoment(state, &Session::pause, 2.0, 0);
 }
 
+// The floor under the pause screen: SDL alone, in a window of the same size, showing small
+// changes 60 times a second and sleeping between them.
+void SdlAloneSixtySteps(benchmark::State& state) {
+  for (auto _ : state) {
+    VirtualDisplay x;
+    XScreen screen(x.Name());
+    std::string problem = Unavailable(x, screen);
+    bench::DataSet data;
+    std::vector<Usage> runs;
+    for (int run = 0; problem.empty() && run < bench::Runs(); ++run) {
+      screen.WaitForNoWindow(2000);
+      ChildProcess floor({FLOOR, "000000", "steps"}, bench::ProgramOptions(x.Name(), data));
+      if (!floor.Started() || !screen.WaitForWindow(20000)) {
+        problem = "the SDL program did not start";
+        break;
+      }
+      bench::SleepMs(kSettleMs);
+      if (std::optional<Usage> u = bench::Measure(floor.Pid(), bench::MeasureSeconds())) {
+        runs.push_back(*u);
+      }
+    }
+    ReportUsage(state, runs, 0, 0, problem);
+  }
+}
+
 void TolvoPeakMemory(benchmark::State& state) {
   for (auto _ : state) {
     const Sessions& sessions = GameSessions();
@@ -255,6 +281,7 @@ BENCHMARK(TolvoTitle)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(TolvoMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(TolvoGameFalling)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(TolvoPauseStars)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(SdlAloneSixtySteps)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(TolvoPeakMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // ---- The editors waiting for a key ------------------------------------------------------------
