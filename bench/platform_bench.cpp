@@ -17,7 +17,7 @@ namespace {
 
 class OpenDisplay : public platform::Display {
  public:
-  bool Open(const platform::Framebuffer&) override { return true; }
+  bool Open(platform::Framebuffer&) override { return true; }
   void Close() override {}
 };
 

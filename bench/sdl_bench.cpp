@@ -238,7 +238,6 @@ void PauseStepChanges(benchmark::State& state) {
     x = static_cast<int>(random() % 630) + 5;
     y = static_cast<int>(random() % 470) + 5;
   }
-  std::uint64_t shownVersion = 0;
   auto dot = [&](int x, int y, std::uint8_t colour) {
     for (auto [dx, dy] :
          {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}) {
@@ -252,8 +251,7 @@ void PauseStepChanges(benchmark::State& state) {
       y = 5 + (y - 5 + 1) % 470;
       dot(x, y, 11);
     }
-    platform::sdl::ChangedRects(frame, shownVersion, shown, rects);
-    shownVersion = frame.version;
+    platform::sdl::ChangedRects(frame, shown, rects);
     benchmark::DoNotOptimize(rects.data());
   }
 }

@@ -11,11 +11,18 @@ inline constexpr int kScreenHeight = 480;
 // The 640 x 480 screen as colour numbers 0..15, row after row from the top. `version` grows
 // with every change, so a backend can tell whether there is anything new to show, and
 // `rowVersion` holds for each row the version that last changed it, so a backend can show only
-// the rows that changed since it last looked.
+// the rows that changed since it last looked. `changedColumns` has for each row a bit for each
+// 16 pixels wide column written since a backend last took them (bit c: x from 16c to 16c + 15),
+// so that one can look at only those.
 struct Framebuffer {
+  static constexpr int kColumnWidth = 16;
+  static constexpr std::uint64_t kAllColumns =
+      (std::uint64_t{1} << (kScreenWidth / kColumnWidth)) - 1;
+
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels{};
   std::uint64_t version = 0;
   std::array<std::uint64_t, kScreenHeight> rowVersion{};
+  std::array<std::uint64_t, kScreenHeight> changedColumns{};
 
   // Takes 64 bits, where sums and differences of any ints fit.
   static constexpr bool Inside(std::int64_t x, std::int64_t y) {
@@ -25,12 +32,18 @@ struct Framebuffer {
   void Set(int x, int y, std::uint8_t colour) {
     pixels[y * kScreenWidth + x] = colour;
     rowVersion[y] = ++version;
+    changedColumns[y] |= std::uint64_t{1} << (x / kColumnWidth);
   }
-  // One change of rows top..bottom (inside the screen), after their pixels were written.
-  void Changed(int top, int bottom) {
+  // One change of rows top..bottom (inside the screen), after their pixels were written; of
+  // the pixels from `left` to `right` only, when told.
+  void Changed(int top, int bottom, int left = 0, int right = kScreenWidth - 1) {
     ++version;
+    const std::uint64_t columns =
+        (kAllColumns >> (kScreenWidth / kColumnWidth - 1 - right / kColumnWidth)) &
+        ~((std::uint64_t{1} << (left / kColumnWidth)) - 1);
     for (int y = top; y <= bottom; ++y) {
       rowVersion[y] = version;
+      changedColumns[y] |= columns;
     }
   }
   void ChangedAll() { Changed(0, kScreenHeight - 1); }

@@ -241,7 +241,7 @@ void Graphics::Bar(int x1, int y1, int x2, int y2) {
     FillPixels(frame_.pixels.data() + y * kScreenWidth + x1, static_cast<std::size_t>(x2 - x1 + 1),
                fillColour_);
   }
-  frame_.Changed(y1, y2);
+  frame_.Changed(y1, y2, x1, x2);
 }
 
 void Graphics::Rectangle(int x1, int y1, int x2, int y2) {
@@ -402,7 +402,8 @@ void Graphics::PutImage(int x, int y, std::span<const std::uint8_t> image) {
     DecodeRow(first + static_cast<std::size_t>(py - y) * rowBytes, planeRow, skip, count,
               frame_.pixels.data() + py * kScreenWidth + left);
   }
-  frame_.Changed(static_cast<int>(top), static_cast<int>(bottom));
+  frame_.Changed(static_cast<int>(top), static_cast<int>(bottom), static_cast<int>(left),
+                 static_cast<int>(right));
 }
 
 void Graphics::GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> block) {

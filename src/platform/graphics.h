@@ -14,8 +14,9 @@ class Display {
  public:
   virtual ~Display() = default;
   // Enters graphics mode showing `frame`; false when no graphics display can be had. A program
-  // may start graphics again while it is on (the editors do), so this may come twice.
-  virtual bool Open(const Framebuffer& frame) = 0;
+  // may start graphics again while it is on (the editors do), so this may come twice. The
+  // backend may take the frame's changed columns as it shows them.
+  virtual bool Open(Framebuffer& frame) = 0;
   // Back to the text mode of before.
   virtual void Close() = 0;
   // Holds an animation to the display's pace: returns once a frame's time (1/60 s) has passed

@@ -29,7 +29,7 @@ class TestDisplay : public platform::Display {
   int closed = 0;
   int paced = 0;
   std::function<void()> onPace;
-  bool Open(const platform::Framebuffer&) override {
+  bool Open(platform::Framebuffer&) override {
     ++opened;
     return !fails;
   }

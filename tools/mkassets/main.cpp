@@ -9,7 +9,7 @@ namespace {
 // The tool shows nothing and reads no keys.
 class NoDisplay : public platform::Display {
  public:
-  bool Open(const platform::Framebuffer&) override { return false; }
+  bool Open(platform::Framebuffer&) override { return false; }
   void Close() override {}
 };
 

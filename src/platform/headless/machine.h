@@ -117,7 +117,7 @@ class HeadlessSpeaker : public Speaker {
 class HeadlessDisplay : public Display {
  public:
   explicit HeadlessDisplay(Machine& machine) : machine_(machine) {}
-  bool Open(const Framebuffer& frame) override {
+  bool Open(Framebuffer& frame) override {
     machine_.GraphicsOn(frame);
     return true;
   }

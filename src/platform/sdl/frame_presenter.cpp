@@ -28,7 +28,7 @@ class SurfacePresenter : public FramePresenter {
 
   bool Usable() { return Take() != nullptr; }
 
-  bool Show(const Framebuffer& frame, bool all) override {
+  bool Show(Framebuffer& frame, bool all) override {
     SDL_Surface* surface = Take();
     if (surface == nullptr) {
       return false;
@@ -44,7 +44,7 @@ class SurfacePresenter : public FramePresenter {
       if (black_) {
         // Shown so far: black everywhere. (The surface's other pixels are never sent.)
         shown_.fill(0);
-        shownVersion_ = 0;
+        frame.changedColumns.fill(Framebuffer::kAllColumns);
       } else {
         all = true;
       }
@@ -54,11 +54,11 @@ class SurfacePresenter : public FramePresenter {
     if (all) {
       FillBorders(*surface);
       shown_ = frame.pixels;
+      frame.changedColumns.fill(0);
       rects_.push_back({0, 0, kScreenWidth, kScreenHeight});
     } else {
-      ChangedRects(frame, shownVersion_, shown_, rects_);
+      ChangedRects(frame, shown_, rects_);
     }
-    shownVersion_ = frame.version;
     if (rects_.empty()) {
       return true;
     }
@@ -143,7 +143,6 @@ class SurfacePresenter : public FramePresenter {
   Placement place_;
   std::array<std::uint32_t, 16> colours_{};
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> shown_{};
-  std::uint64_t shownVersion_ = 0;
   bool black_ = false;  // the window shows black everywhere, whatever the surface holds
   std::vector<SDL_Rect> rects_;
 };
@@ -159,7 +158,7 @@ class RendererPresenter : public FramePresenter {
   RendererPresenter(const RendererPresenter&) = delete;
   RendererPresenter& operator=(const RendererPresenter&) = delete;
 
-  bool Show(const Framebuffer& frame, bool all) override {
+  bool Show(Framebuffer& frame, bool all) override {
     int top = kScreenHeight;
     int bottom = -1;
     for (int y = 0; y < kScreenHeight; ++y) {
@@ -249,10 +248,10 @@ TileRowChange CompareTileRow(const std::uint8_t* now, const std::uint8_t* was) {
 
 }  // namespace
 
-void ChangedRects(const Framebuffer& frame, std::uint64_t shownVersion,
-                  std::array<std::uint8_t, kScreenWidth * kScreenHeight>& shown,
+void ChangedRects(Framebuffer& frame, std::array<std::uint8_t, kScreenWidth * kScreenHeight>& shown,
                   std::vector<SDL_Rect>& rects) {
   static_assert(kScreenWidth % kChangeTileWidth == 0 && kScreenHeight % kChangeTileHeight == 0);
+  static_assert(kChangeTileWidth == Framebuffer::kColumnWidth);
   constexpr int kColumns = kScreenWidth / kChangeTileWidth;
   // What changed in each tile of the band of rows being looked at.
   struct Box {
@@ -267,10 +266,11 @@ void ChangedRects(const Framebuffer& frame, std::uint64_t shownVersion,
       const std::size_t start = static_cast<std::size_t>(y) * kScreenWidth;
       const std::uint8_t* now = frame.pixels.data() + start;
       std::uint8_t* was = shown.data() + start;
-      if (frame.rowVersion[y] <= shownVersion) {
-        continue;
-      }
-      for (int t = 0; t < kColumns; ++t) {
+      std::uint64_t columns = frame.changedColumns[static_cast<std::size_t>(y)];
+      frame.changedColumns[static_cast<std::size_t>(y)] = 0;
+      while (columns != 0) {
+        const int t = std::countr_zero(columns);
+        columns &= columns - 1;
         const int at = t * kChangeTileWidth;
         const TileRowChange change = CompareTileRow(now + at, was + at);
         if (change.first < 0) {

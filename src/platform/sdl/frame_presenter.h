@@ -17,8 +17,9 @@ class FramePresenter {
  public:
   virtual ~FramePresenter() = default;
   // Shows `frame`: the rows changed since the last call, or every row when `all` (the window
-  // was exposed, resized or is new). False when the window could not be drawn.
-  virtual bool Show(const Framebuffer& frame, bool all) = 0;
+  // was exposed, resized or is new), taking its changed columns. False when the window could
+  // not be drawn.
+  virtual bool Show(Framebuffer& frame, bool all) = 0;
   // For reports: which way the window is drawn.
   virtual const char* Name() const = 0;
   // The window shows black everywhere: the first picture need only send what differs.
@@ -47,10 +48,10 @@ Placement PlaceScreen(int width, int height);
 inline constexpr int kChangeTileWidth = 16;
 inline constexpr int kChangeTileHeight = 8;
 
-// Where the rows of `frame` newer than `shownVersion` differ from `shown`: for each tile, the
-// rectangle (in framebuffer pixels) around its changed pixels. `shown` is brought up to date.
-void ChangedRects(const Framebuffer& frame, std::uint64_t shownVersion,
-                  std::array<std::uint8_t, kScreenWidth * kScreenHeight>& shown,
+// Where the columns of `frame` written since they were last taken differ from `shown`: for
+// each tile, the rectangle (in framebuffer pixels) around its changed pixels. Takes the
+// columns, and brings `shown` up to date.
+void ChangedRects(Framebuffer& frame, std::array<std::uint8_t, kScreenWidth * kScreenHeight>& shown,
                   std::vector<SDL_Rect>& rects);
 
 // Whether OpenGL here can only be a software rasteriser, judged without starting it: no GPU

@@ -146,7 +146,7 @@ void AudioCallback(void* userdata, Uint8* stream, int length) {
 class Machine::ScreenPart : public Display {
  public:
   explicit ScreenPart(Machine& m) : m_(m) {}
-  bool Open(const Framebuffer& frame) override { return m_.OpenWindow(frame); }
+  bool Open(Framebuffer& frame) override { return m_.OpenWindow(frame); }
   void Close() override { m_.CloseWindow(); }
   void PaceFrame() override { m_.PaceFrame(); }
 
@@ -270,7 +270,7 @@ std::string Machine::PresenterName() const {
   return presenter_ != nullptr ? presenter_->Name() : "";
 }
 
-bool Machine::OpenWindow(const Framebuffer& frame) {
+bool Machine::OpenWindow(Framebuffer& frame) {
   frame_ = &frame;
   mustPresent_ = true;
   if (window_ != nullptr) {

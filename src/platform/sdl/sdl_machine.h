@@ -90,7 +90,7 @@ class Machine {
     friend bool operator==(const Seen&, const Seen&) = default;
   };
 
-  bool OpenWindow(const Framebuffer& frame);
+  bool OpenWindow(Framebuffer& frame);
   void CloseWindow();
   void Present();
   // Whether the window shows an older picture than the frame (or must be shown again).
@@ -141,7 +141,7 @@ class Machine {
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<FramePresenter> presenter_;
-  const Framebuffer* frame_ = nullptr;
+  Framebuffer* frame_ = nullptr;
   std::uint64_t shownVersion_ = 0;
   bool mustPresent_ = false;
   bool minimised_ = false;

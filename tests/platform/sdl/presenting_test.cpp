@@ -58,7 +58,6 @@ TEST(ChangedRects, FindEveryChangeInRectanglesInsideOneTileEach) {
   Framebuffer frame;
   Pixels shown = frame.pixels;
   Pixels window = frame.pixels;
-  std::uint64_t shownVersion = frame.version;
   std::vector<SDL_Rect> rects;
   for (int round = 0; round < 200; ++round) {
     // Scattered pixels, now and then a bar, and writes of a pixel's own colour.
@@ -73,13 +72,12 @@ TEST(ChangedRects, FindEveryChangeInRectanglesInsideOneTileEach) {
         for (int row = y; row <= bottom; ++row) {
           std::fill_n(frame.pixels.begin() + row * kScreenWidth + x, right - x + 1, colour);
         }
-        frame.Changed(y, bottom);
+        frame.Changed(y, bottom, x, right);
       } else {
         frame.Set(x, y, colour);
       }
     }
-    ChangedRects(frame, shownVersion, shown, rects);
-    shownVersion = frame.version;
+    ChangedRects(frame, shown, rects);
     Apply(rects, frame, window);
     ASSERT_EQ(window, frame.pixels) << "round " << round;
     ASSERT_EQ(shown, frame.pixels) << "round " << round;
@@ -107,14 +105,13 @@ TEST(ChangedRects, AreTightAroundTheChangesAndSkipWhatWasWrittenUnchanged) {
   for (const Case& c : cases) {
     Framebuffer frame;
     Pixels shown = frame.pixels;
-    const std::uint64_t before = frame.version;
     // A row written with the colours it had: newer, yet nothing to show.
     frame.Set(300, 300, 0);
     for (const auto& p : c.pixels) {
       frame.Set(p[0], p[1], 9);
     }
     std::vector<SDL_Rect> rects;
-    ChangedRects(frame, before, shown, rects);
+    ChangedRects(frame, shown, rects);
     ASSERT_EQ(rects.size(), c.rects.size()) << c.what;
     for (std::size_t i = 0; i < rects.size(); ++i) {
       EXPECT_EQ(rects[i].x, c.rects[i].x) << c.what;
@@ -122,8 +119,9 @@ TEST(ChangedRects, AreTightAroundTheChangesAndSkipWhatWasWrittenUnchanged) {
       EXPECT_EQ(rects[i].w, c.rects[i].w) << c.what;
       EXPECT_EQ(rects[i].h, c.rects[i].h) << c.what;
     }
-    // Rows not newer than what was shown are not looked at.
-    ChangedRects(frame, frame.version, shown, rects);
+    // What was taken is not looked at again.
+    frame.pixels[5] = 9;
+    ChangedRects(frame, shown, rects);
     EXPECT_TRUE(rects.empty()) << c.what;
   }
 }
