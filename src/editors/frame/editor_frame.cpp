@@ -1,7 +1,9 @@
 #include "editors/frame/editor_frame.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "platform/dos_errors.h"
@@ -93,9 +95,13 @@ KeyCode EditorFrame::ReadAllowedKey(std::string_view allowed) {
 }
 
 void EditorFrame::OfferToMake(Document& document) {
-  platform.text.WriteLine("File '" + DocumentName + "' doesn't exist.");
-  platform.text.WriteLine("Make this file? (Y/N)");
-  if (ReadAllowedKey("yn") == 'n') {
+  const std::string lines[] = {"File '" + DocumentName + "' doesn't exist.",
+                               "Make this file? (Y/N)"};
+  // Where the user cannot type (no terminal), the question may come with buttons instead.
+  static constexpr platform::Answer kAnswers[] = {{"Yes", 'y'}, {"No", 'n'}};
+  const std::optional<char> chosen = platform.text.Ask(lines, kAnswers);
+  const KeyCode answer = chosen ? static_cast<KeyCode>(*chosen) : ReadAllowedKey("yn");
+  if (answer == 'n') {
     platform.Halt(2);
   }
   StartGraphics();

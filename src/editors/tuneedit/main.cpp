@@ -6,5 +6,6 @@ int main(int argc, char** argv) {
   platform::sdl::MachineOptions options;
   options.title = "tuneedit";
   options.onClose = platform::sdl::OnClose::kEscape;
+  options.boxesWithoutTerminal = true;
   return platform::sdl::RunOnMachine(argc, argv, options, tuneedit::RunTuneedit);
 }

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/framebuffer.h"
 #include "platform/program_end.h"
@@ -208,20 +210,49 @@ class Machine::ClockPart : public Clock {
   Machine& m_;
 };
 
-class Machine::TextPart : public TextScreen {
+// A player who started the program from the desktop has no terminal to read its lines on.
+class Machine::BoxesPart : public MessageBoxes {
  public:
-  explicit TextPart(Machine& m) : m_(m) {}
-  void WriteLine(std::string_view line) override { std::cout << line << '\n' << std::flush; }
-  // A player who started the game from the desktop has no terminal to read the report on.
-  void WriteErrorLine(std::string_view line) override {
-    std::cerr << line << '\n' << std::flush;
-    if (isatty(STDERR_FILENO) == 0) {
-      m_.PresentNow();
-      std::string text(line);
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, m_.options_.title.c_str(), text.c_str(),
-                               m_.window_);
-      m_.pumpDue_ = true;
+  explicit BoxesPart(Machine& m) : m_(m) {}
+
+  bool Show(Kind kind, const std::string& text) override {
+    m_.PresentNow();
+    const Uint32 flags = kind == Kind::kError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    const bool shown =
+        SDL_ShowSimpleMessageBox(flags, m_.options_.title.c_str(), text.c_str(), m_.window_) == 0;
+    m_.pumpDue_ = true;
+    return shown;
+  }
+
+  std::optional<int> Ask(const std::string& text,
+                         std::span<const std::string_view> labels) override {
+    std::vector<std::string> names(labels.begin(), labels.end());
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      Uint32 flags = 0;
+      if (i == 0) {
+        flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+      }
+      if (i + 1 == names.size()) {
+        flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+      }
+      buttons.push_back({flags, static_cast<int>(i), names[i].c_str()});
     }
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                                 m_.window_,
+                                 m_.options_.title.c_str(),
+                                 text.c_str(),
+                                 static_cast<int>(buttons.size()),
+                                 buttons.data(),
+                                 nullptr};
+    m_.PresentNow();
+    int chosen = -1;
+    const bool shown = SDL_ShowMessageBox(&box, &chosen) == 0;
+    m_.pumpDue_ = true;
+    if (!shown) {
+      return std::nullopt;
+    }
+    return chosen;
   }
 
  private:
@@ -246,7 +277,11 @@ Machine::Machine(MachineOptions options)
       keys_(std::make_unique<KeysPart>(*this)),
       speaker_(std::make_unique<SpeakerPart>(*this)),
       clock_(std::make_unique<ClockPart>(*this)),
-      text_(std::make_unique<TextPart>(*this)) {
+      boxes_(std::make_unique<BoxesPart>(*this)),
+      text_(std::make_unique<BoxedText>(
+          std::cout, std::cerr, *boxes_,
+          options_.boxesWithoutTerminal && StartedWithoutTerminal(STDIN_FILENO, STDERR_FILENO),
+          isatty(STDERR_FILENO) == 0)) {
   // Ctrl+C in the terminal ends the program as it does any other.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -271,6 +306,7 @@ std::string Machine::PresenterName() const {
 }
 
 bool Machine::OpenWindow(Framebuffer& frame) {
+  text_->Flush();
   frame_ = &frame;
   mustPresent_ = true;
   if (window_ != nullptr) {
@@ -589,6 +625,7 @@ void Machine::UsePortBuffer(KeyBuffer& buffer) {
 }
 
 void Machine::PollKeys(KeyBuffer& buffer) {
+  text_->Flush();
   UsePortBuffer(buffer);
   PumpIfAny();
   if (window_ == nullptr) {
@@ -622,6 +659,7 @@ void Machine::PollKeys(KeyBuffer& buffer) {
 }
 
 void Machine::WaitKeys(KeyBuffer& buffer) {
+  text_->Flush();
   UsePortBuffer(buffer);
   Acted();
   if (window_ == nullptr) {
@@ -717,7 +755,10 @@ void Machine::PaceFrame() {
 int RunOnMachine(int argc, char** argv, const MachineOptions& options, int (*program)(Platform&)) {
   Machine machine(options);
   Platform platform(machine.GetBackend(), argc > 1 ? argv[1] : "");
-  return RunProgram(platform, [&] { return program(platform); });
+  const int status = RunProgram(platform, [&] { return program(platform); });
+  // The last lines are read before the program is gone.
+  machine.FlushText();
+  return status;
 }
 
 }  // namespace platform::sdl

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/boxed_text.h"
 #include "platform/clock.h"
 #include "platform/file_service.h"
 #include "platform/graphics.h"
@@ -47,6 +48,8 @@ struct MachineOptions {
   // processor a hundred times a second), and opened again for the next tone.
   int releaseAudioAfterMs = 2000;
   MachineProbe* probe = nullptr;  // none unless watched
+  // Started with no terminal, the program's lines and questions show in message boxes.
+  bool boxesWithoutTerminal = false;
 };
 
 // The real machine: a window showing the framebuffer, keys from the window (or from the
@@ -67,6 +70,8 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   Backend GetBackend();
+  // Shows the lines written since the last message box, if they go in one.
+  void FlushText() { text_->Flush(); }
 
   bool WindowOpen() const { return window_ != nullptr; }
   // Whether sound goes to a device (false: silence with the same timing).
@@ -79,7 +84,7 @@ class Machine {
   class KeysPart;
   class SpeakerPart;
   class ClockPart;
-  class TextPart;
+  class BoxesPart;
   class WaitingTime;
 
   // What a look of the program (an empty poll, a clock reading) saw: the hundredth of the
@@ -183,7 +188,8 @@ class Machine {
   std::unique_ptr<KeysPart> keys_;
   std::unique_ptr<SpeakerPart> speaker_;
   std::unique_ptr<ClockPart> clock_;
-  std::unique_ptr<TextPart> text_;
+  std::unique_ptr<BoxesPart> boxes_;
+  std::unique_ptr<BoxedText> text_;
 };
 
 // Runs `program` on the real machine with the first command-line argument; answers its exit

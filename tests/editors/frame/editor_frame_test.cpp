@@ -9,16 +9,19 @@
 #include <filesystem>
 #include <iterator>
 #include <span>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/boxed_text.h"
 #include "platform/dos_errors.h"
 #include "platform/file_service.h"
 #include "platform/framebuffer.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
+#include "support/fake_boxes.h"
 #include "support/fake_clock.h"
 #include "support/faulty_files.h"
 #include "support/same_screen.h"
@@ -137,12 +140,15 @@ EditorStyle Style(bool loadBeforeGraphics = false) {
 constexpr const char* kName = "Doc.Tune";
 
 // An editor over the logging document, in a directory of its own.
+// Its text screen is `screen` when given.
 struct Rig {
-  explicit Rig(std::string argument = kName, EditorStyle style = Style())
+  explicit Rig(std::string argument = kName, EditorStyle style = Style(),
+               platform::TextScreen* screen = nullptr)
       : here(dir.path()),
         readOnly(disk),
         faulty(readOnly),
-        platform(platform::Backend{display, keys, speaker, clock, faulty, text},
+        platform(platform::Backend{display, keys, speaker, clock, faulty,
+                                   screen != nullptr ? *screen : text},
                  std::move(argument)),
         frame(platform, std::move(style)),
         document(frame, display) {
@@ -286,6 +292,30 @@ TEST(EditorFrameName, NoNameOrALongerOneEndsWithStatus1BeforeAnythingElse) {
   }
 }
 
+TEST(EditorFrameName, WithoutATerminalTheReasonToStopShowsInOneBoxAsTheProgramEnds) {
+  for (const std::size_t length : {0u, 251u}) {
+    SCOPED_TRACE(length);
+    std::ostringstream out;
+    std::ostringstream err;
+    testing_support::FakeBoxes boxes;
+    platform::BoxedText screen(out, err, boxes, true, true);
+    Rig r(std::string(length, 'n'), Style(), &screen);
+    EXPECT_EQ(r.Run(), 1);
+    EXPECT_TRUE(boxes.shown.empty()) << "before the program has ended";
+    // As the machine does once the program has ended.
+    screen.Flush();
+    const std::string lines = out.str();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(
+        boxes.shown,
+        (std::vector<testing_support::FakeBoxes::Shown>{
+            {platform::MessageBoxes::Kind::kInformation, lines.substr(0, lines.size() - 1)}}));
+    EXPECT_TRUE(boxes.asked.empty());
+    EXPECT_EQ(err.str(), "");
+    EXPECT_TRUE(r.dir.Entries().empty());
+  }
+}
+
 // Only a file that is not there is missing: one that is there but will not open for reading
 // (or is no file) stops the editor with its error, in text mode, before the offer to make it.
 TEST(EditorFrameName, AFileExistsWhenItOpensForReadingAndIsMissingOnlyWhenItIsNotThere) {
@@ -423,6 +453,56 @@ TEST(EditorFrameStart, TheOfferToMakeAMissingFileWaitsForYOrN) {
     } else {
       EXPECT_EQ(r.document.log, (std::vector<std::string>{"make on 1", "load on 2", "draw on 2"}));
       // Made at once: it stays though the editor is left without a save.
+      EXPECT_EQ(r.File(), Rig::Bytes(kMadeRecord));
+    }
+  }
+}
+
+TEST(EditorFrameStart, WithoutATerminalTheOfferIsAskedInABoxWhoseButtonsAnswerAsTheKeysDo) {
+  struct Case {
+    const char* what;
+    bool noTerminal;
+    bool boxesWork;
+    int button;                   // chosen in the box
+    std::vector<KeyStroke> keys;  // the answer's, when the keys answer
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"Yes", true, true, 0, {}, 0},
+      {"No", true, true, 1, {}, 2},
+      {"the box closed", true, true, -1, {}, 2},
+      {"no box to be had, then y", true, false, 0, {Key('y')}, 0},
+      {"no box to be had, then n", true, false, 0, {Key('n')}, 2},
+      {"a terminal, then Y", false, true, 0, {Key('Y')}, 0},
+      {"a terminal, then N", false, true, 1, {Key('N')}, 2},
+  };
+  const std::string offer = "File 'Doc.Tune' doesn't exist.\nMake this file? (Y/N)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ostringstream out;
+    std::ostringstream err;
+    testing_support::FakeBoxes boxes;
+    boxes.works = c.boxesWork;
+    boxes.button = c.button;
+    platform::BoxedText screen(out, err, boxes, c.noTerminal, false);
+    Rig r(kName, Style(), &screen);
+    if (!c.keys.empty()) {
+      r.keys.Then(c.keys);
+    }
+    // The edit loop's; a key read for the question after the box would take it, and the run
+    // would end as it waits for another.
+    r.keys.Then({kEscKey});
+    EXPECT_EQ(r.Run(), c.status);
+    EXPECT_EQ(out.str(), offer + "\n");
+    using Asked = std::vector<testing_support::FakeBoxes::Asked>;
+    const Asked asked = c.noTerminal && c.boxesWork ? Asked{{offer, {"Yes", "No"}}} : Asked{};
+    EXPECT_EQ(boxes.asked, asked);
+    if (c.status == 2) {
+      EXPECT_TRUE(r.document.log.empty());
+      EXPECT_EQ(r.display.opened, 0);
+      EXPECT_TRUE(r.dir.Entries().empty());
+    } else {
+      EXPECT_EQ(r.document.log, (std::vector<std::string>{"make on 1", "load on 2", "draw on 2"}));
       EXPECT_EQ(r.File(), Rig::Bytes(kMadeRecord));
     }
   }

@@ -17,6 +17,7 @@
 #include "support/child_process.h"
 #include "support/editor_questions.h"
 #include "support/temp_dir.h"
+#include "support/x_screen.h"
 
 namespace {
 
@@ -88,6 +89,70 @@ bool QuestionShown(const VirtualDisplay& x, const std::string& window) {
   }
   XCloseDisplay(display);
   return shown;
+}
+
+// picedit started from the desktop: no terminal, standard input the null device and standard
+// error a file. It asks in message boxes, answered with their keys (Return for the first
+// button, Esc for the last) or closed; once a new file is made it opens in the window.
+TEST(PiceditWithoutTerminal, AsksInAMessageBoxAndEndsAsTheKeysWouldHaveIt) {
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+  }
+  enum Answer { kReturn, kEscape, kClose };
+  struct Case {
+    const char* what;
+    bool named;  // a file name is given
+    Answer answer;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"Return: Yes", true, kReturn, 0},
+      {"Esc: No", true, kEscape, 2},
+      {"closed", true, kClose, 2},
+      {"no name, Return", false, kReturn, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    TempDir logs;
+    const std::string file = dir.Path("new.pic");
+    ChildProcess::Options options = WindowOptions(x);
+    options.errorFile = logs.Path("errors");
+    // SDL's own box, not one another program on the path would show.
+    options.environment.push_back("PATH=" + logs.path());
+    std::vector<std::string> argv = {PICEDIT};
+    if (c.named) {
+      argv.push_back(file);
+    }
+    ChildProcess picedit(argv, options);
+    ASSERT_TRUE(picedit.Started());
+    const std::string box = testing_support::FocusedDialog(x, "picedit");
+    ASSERT_FALSE(box.empty()) << "no message box";
+    EXPECT_TRUE(dir.Entries().empty()) << "made before the answer";
+    if (c.answer == kClose) {
+      CloseWindow(x, box);
+    } else {
+      OutputOn(x, {"xdotool", "key", c.answer == kReturn ? "Return" : "Escape"});
+    }
+    if (c.status == 0) {
+      // The box is gone once the new file is made; the editor shows it, and Esc leaves it.
+      const std::string window = FocusedWindow(x, "picedit");
+      ASSERT_FALSE(window.empty()) << "no editor window";
+      OutputOn(x, {"xdotool", "key", "Escape"});
+    }
+    EXPECT_EQ(picedit.Wait(20000), c.status);
+    // The lines are on standard output as ever.
+    const std::string first =
+        c.named ? "File '" + file + "' doesn't exist." : "No file name specified.";
+    EXPECT_EQ(picedit.ReadLine(1000), first);
+    EXPECT_EQ(dir.Entries(),
+              c.status == 0 ? std::vector<std::string>{"new.pic"} : std::vector<std::string>{});
+    if (c.status == 0) {
+      EXPECT_EQ(dir.Read("new.pic"), BlackStone());
+    }
+    EXPECT_EQ(logs.Read("errors"), "");
+  }
 }
 
 // picedit in a window of its own on a black stone, with the focus.
