@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_machine.h"
 
+#include <dlfcn.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -131,6 +132,27 @@ std::unique_ptr<FramePresenter> ChoosePresenter(SDL_Window* window) {
   }
   // The renderer asked for could not be had: the window's own surface still shows the frame.
   return MakeSurfacePresenter(window);
+}
+
+// ALSA's library reports on standard error every step of looking for a card that is not there;
+// without a card the programs are silent, and say nothing of it. The handler is set in the
+// library itself, so it is loaded here (and kept: SDL loads the same one).
+void IgnoreAlsaError(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/,
+                     const char* /*fmt*/, ...) {}
+
+void QuietSoundLibraries() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  static const bool done = [] {
+    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+      if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(IgnoreAlsaError);
+      }
+    }
+    // Nor does SDL log about the sound devices it tried.
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
+    return true;
+  }();
+  (void)done;
 }
 
 // The time of the call tells the speaker's timeline how far the device has got.
@@ -658,6 +680,7 @@ void Machine::EnsureAudio(bool tone) {
 }
 
 void Machine::OpenAudio() {
+  QuietSoundLibraries();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return;
   }
