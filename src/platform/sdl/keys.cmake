@@ -3,6 +3,7 @@
 find_package(SDL2 REQUIRED)
 add_library(sdl_keys STATIC
   ${CMAKE_CURRENT_LIST_DIR}/cp437.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gamepad.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_keys.cpp
 )

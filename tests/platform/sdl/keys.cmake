@@ -1,5 +1,6 @@
 add_executable(keys_tests
   ${CMAKE_CURRENT_LIST_DIR}/cp437_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gamepad_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_map_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_keys_test.cpp
 )
