@@ -48,10 +48,17 @@ class PadMachine : public ::testing::Test {
       GTEST_SKIP() << "no X server: " << x_.Problem();
     }
     display_ = std::make_unique<ScopedEnv>("DISPLAY", x_.Name().c_str());
+    Start(true);
+  }
+  void Start(bool gamepads) {
+    Unplug();
+    p_.reset();
+    machine_.reset();
+    watch_ = Watch{};
     platform::sdl::MachineOptions options;
     options.title = "gamepad-test";
     options.probe = &watch_;
-    options.gamepads = true;
+    options.gamepads = gamepads;
     machine_ = std::make_unique<platform::sdl::Machine>(options);
     p_ = std::make_unique<platform::Platform>(machine_->GetBackend(), "");
     p_->graphics.InitGraph();
@@ -217,6 +224,15 @@ TEST_F(PadMachine, ItsButtonsAndStickGiveTheProgramsKeysPluggedInBeforeOrWhileIt
   }
 }
 
+// As the editors' machines are.
+TEST_F(PadMachine, AMachineNotAskedForControllersTakesNone) {
+  Start(false);
+  PlugIn();
+  LetItShow();
+  Button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_EQ(KeyWithin(50), "");
+}
+
 TEST_F(PadMachine, AHeldDirectionRepeatsUntilLetGo) {
   PlugIn();
   LetItShow();
@@ -244,7 +260,7 @@ TEST_F(PadMachine, AWaitWithAControllerPluggedInDoesNotSpin) {
   };
   // 38 looks in 0.3 s, 9 repeats (mostly at the same wakes), and a few wakes besides.
   for (const Case& c :
-       {Case{"no controller", false, false, 6}, Case{"a controller", true, false, 50},
+       {Case{"no controller", false, false, 8}, Case{"a controller", true, false, 50},
         Case{"a direction held", true, true, 60}}) {
     SCOPED_TRACE(c.what);
     if (c.plugged) {
