@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -21,6 +19,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/program_end.h"
+#include "platform/sdl/pad_device.h"
 #include "platform/sdl/window_events.h"
 
 namespace platform::sdl {
@@ -612,21 +611,10 @@ bool Machine::TakePadInput(std::int64_t nowNs) {
 }
 
 void Machine::DrainPadFds() {
-  std::array<char, 1024> bytes;
   for (Pad& pad : pads_) {
-    while (pad.fd >= 0) {
-      const ssize_t got = read(pad.fd, bytes.data(), bytes.size());
-      if (got > 0) {
-        continue;
-      }
-      if (got < 0 && errno == EINTR) {
-        continue;
-      }
-      if (got == 0 || errno != EAGAIN) {
-        close(pad.fd);
-        pad.fd = -1;
-      }
-      break;
+    if (pad.fd >= 0 && DrainDevice(pad.fd) == DeviceRead::kGone) {
+      close(pad.fd);
+      pad.fd = -1;
     }
   }
 }
