@@ -66,7 +66,9 @@ struct MachineOptions {
 // with a key, a new hundredth of the clock, the end of a delay or the next animation frame, so
 // a poll or a clock reading that would see again what the program has just seen sleeps until
 // the next of those instead: a waiting program wakes about a hundred times a second at most,
-// and one that has said how long nothing is due for it sleeps that long.
+// and one that has said how long nothing is due for it sleeps that long. A game controller's
+// input and a held direction's repeats are keys too (a controller SDL names no device for is
+// looked at every 8 ms).
 class Machine {
  public:
   explicit Machine(MachineOptions options);
