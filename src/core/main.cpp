@@ -6,5 +6,6 @@ int main(int argc, char** argv) {
   platform::sdl::MachineOptions options;
   options.title = "tolvo";
   options.onClose = platform::sdl::OnClose::kEndProgram;
+  options.gamepads = true;
   return platform::sdl::RunOnMachine(argc, argv, options, core::RunTolvo);
 }

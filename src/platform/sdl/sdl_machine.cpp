@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_machine.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +20,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/program_end.h"
+#include "platform/sdl/pad_device.h"
 #include "platform/sdl/window_events.h"
 
 namespace platform::sdl {
@@ -34,6 +38,11 @@ constexpr std::int64_t kLongWaitNs = 500'000'000;
 // Now and then the window's events are handled even when none seem to have come: SDL also
 // keeps the screen saver off and an input method's text flowing then.
 constexpr std::int64_t kPumpAnywayNs = 100'000'000;
+// A controller without a descriptor to watch is looked at this often, and after input on a
+// controller's descriptor the descriptors rest this long: a controller that reports all the
+// time (some send their motion sensors' readings hundreds of times a second) wakes the machine
+// no more often than that.
+constexpr std::int64_t kPadLookNs = 8'000'000;
 // Animations run at 60 frames a second whatever the display's refresh.
 constexpr std::int64_t kAnimationFrameNs = 16'666'667;
 
@@ -133,6 +142,27 @@ std::unique_ptr<FramePresenter> ChoosePresenter(SDL_Window* window) {
   }
   // The renderer asked for could not be had: the window's own surface still shows the frame.
   return MakeSurfacePresenter(window);
+}
+
+// ALSA's library reports on standard error every step of looking for a card that is not there;
+// without a card the programs are silent, and say nothing of it. The handler is set in the
+// library itself, so it is loaded here (and kept: SDL loads the same one).
+void IgnoreAlsaError(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/,
+                     const char* /*fmt*/, ...) {}
+
+void QuietSoundLibraries() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  static const bool done = [] {
+    if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+      if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(IgnoreAlsaError);
+      }
+    }
+    // Nor does SDL log about the sound devices it tried.
+    SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
+    return true;
+  }();
+  (void)done;
 }
 
 // The time of the call tells the speaker's timeline how far the device has got.
@@ -358,6 +388,7 @@ void Machine::CloseWindow() {
     return;
   }
   SDL_StopTextInput();
+  ClosePads();
   presenter_.reset();
   SDL_DestroyWindow(window_);
   window_ = nullptr;
@@ -481,8 +512,165 @@ void Machine::HandleEvent(const SDL_Event& event) {
       ++arrivals_;
       translator_.TextInput(event.text.text, KeyTarget());
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+      OpenPad(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      ClosePad(event.cdevice.which);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (Pad* pad = FindPad(event.cbutton.which)) {
+        PadKeysArrived(pad->translator.Button(
+            event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN, SteadyNs(), KeyTarget()));
+      }
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (Pad* pad = FindPad(event.caxis.which)) {
+        PadKeysArrived(
+            pad->translator.Axis(event.caxis.axis, event.caxis.value, SteadyNs(), KeyTarget()));
+      }
+      break;
     default:
       break;
+  }
+}
+
+void Machine::StartPads() {
+  padsStarted_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    pumpDue_ = true;
+  }
+}
+
+void Machine::OpenPad(int deviceIndex) {
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (controller == nullptr) {
+    return;
+  }
+  const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  if (FindPad(id) != nullptr) {
+    SDL_GameControllerClose(controller);
+    return;
+  }
+  Pad pad;
+  pad.controller = controller;
+  pad.id = id;
+  const char* path = SDL_GameControllerPath(controller);
+  if (path != nullptr && *path != '\0') {
+    pad.fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+  pads_.push_back(pad);
+}
+
+void Machine::ClosePad(SDL_JoystickID id) {
+  for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+    if (it->id == id) {
+      if (it->fd >= 0) {
+        close(it->fd);
+      }
+      SDL_GameControllerClose(it->controller);
+      pads_.erase(it);
+      return;
+    }
+  }
+}
+
+void Machine::ClosePads() {
+  while (!pads_.empty()) {
+    ClosePad(pads_.back().id);
+  }
+  if (padsStarted_) {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padsStarted_ = false;
+  }
+}
+
+Machine::Pad* Machine::FindPad(SDL_JoystickID id) {
+  for (Pad& pad : pads_) {
+    if (pad.id == id) {
+      return &pad;
+    }
+  }
+  return nullptr;
+}
+
+std::int64_t Machine::PadDueNs(std::int64_t nowNs) const {
+  std::int64_t due = std::numeric_limits<std::int64_t>::max();
+  bool fds = false;
+  for (const Pad& pad : pads_) {
+    if (const std::optional<std::int64_t> repeat = pad.translator.NextRepeatNs()) {
+      due = std::min(due, *repeat);
+    }
+    if (pad.fd < 0) {
+      due = std::min(due, lastPumpNs_ + kPadLookNs);
+    }
+    fds = fds || pad.fd >= 0;
+  }
+  if (fds && padFdsRestUntilNs_ > nowNs) {
+    due = std::min(due, padFdsRestUntilNs_);
+  }
+  return due;
+}
+
+bool Machine::PadLookDue(std::int64_t nowNs) const {
+  return std::any_of(pads_.begin(), pads_.end(), [&](const Pad& pad) {
+    return pad.fd < 0 && nowNs - lastPumpNs_ >= kPadLookNs;
+  });
+}
+
+void Machine::FillPollSet(std::int64_t nowNs) {
+  pollSet_.assign(1, pollfd{eventsFd_, POLLIN, 0});
+  if (padFdsRestUntilNs_ > nowNs) {
+    return;
+  }
+  for (const Pad& pad : pads_) {
+    if (pad.fd >= 0) {
+      pollSet_.push_back(pollfd{pad.fd, POLLIN, 0});
+    }
+  }
+}
+
+bool Machine::WindowReady() const {
+  return pollSet_.front().revents != 0;
+}
+
+bool Machine::TakePadInput(std::int64_t nowNs) {
+  const bool any = std::any_of(pollSet_.begin() + 1, pollSet_.end(),
+                               [](const pollfd& fd) { return fd.revents != 0; });
+  if (any) {
+    DrainPadFds();
+    padFdsRestUntilNs_ = nowNs + kPadLookNs;
+  }
+  return any;
+}
+
+void Machine::DrainPadFds() {
+  for (Pad& pad : pads_) {
+    if (pad.fd >= 0 && DrainDevice(pad.fd) == DeviceRead::kGone) {
+      close(pad.fd);
+      pad.fd = -1;
+    }
+  }
+}
+
+void Machine::PadKeysArrived(int count) {
+  if (count == 0) {
+    return;
+  }
+  if (options_.probe != nullptr) {
+    options_.probe->KeyEvent(SteadyNs());
+  }
+  arrivals_ += static_cast<std::uint64_t>(count);
+}
+
+void Machine::RepeatPadKeys() {
+  if (pads_.empty()) {
+    return;
+  }
+  const std::int64_t now = SteadyNs();
+  for (Pad& pad : pads_) {
+    PadKeysArrived(pad.translator.Repeat(now, KeyTarget()));
   }
 }
 
@@ -498,6 +686,7 @@ void Machine::PumpEvents() {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     HandleEvent(event);
   }
+  RepeatPadKeys();
   if (closeRequested_) {
     closeRequested_ = false;
     if (options_.onClose == OnClose::kEndProgram) {
@@ -520,6 +709,9 @@ void Machine::Nap(std::int64_t deadlineNs, bool untilKey) {
     if (FrameStale()) {
       wake = std::min(wake, PresentDueNs());
     }
+    if (!pads_.empty()) {
+      wake = std::min(wake, PadDueNs(now));
+    }
     // Even a long wait wakes now and then to let a quiet sound device go.
     wake = std::clamp(wake, now, now + kLongWaitNs);
     if (window_ == nullptr) {
@@ -532,10 +724,14 @@ void Machine::Nap(std::int64_t deadlineNs, bool untilKey) {
 }
 
 void Machine::PumpIfAny() {
-  if (eventsFd_ >= 0 && !pumpDue_ && SteadyNs() - lastPumpNs_ < kPumpAnywayNs) {
-    pollfd fd{eventsFd_, POLLIN, 0};
-    if (poll(&fd, 1, 0) == 0) {
+  const std::int64_t now = SteadyNs();
+  if (eventsFd_ >= 0 && !pumpDue_ && now - lastPumpNs_ < kPumpAnywayNs && !PadLookDue(now)) {
+    FillPollSet(now);
+    const int ready = poll(pollSet_.data(), pollSet_.size(), 0);
+    const bool padInput = ready > 0 && TakePadInput(now);
+    if (ready == 0 || (ready > 0 && !WindowReady() && !padInput)) {
       ReleaseQuietAudio();
+      RepeatPadKeys();
       return;
     }
   }
@@ -543,17 +739,33 @@ void Machine::PumpIfAny() {
 }
 
 void Machine::WaitForEvents(std::int64_t ns) {
+  if (!padsStarted_ && options_.gamepads && lastPresentNs_ != 0) {
+    StartPads();
+  }
   if (pumpDue_) {
     PumpEvents();
   }
-  if (eventsFd_ >= 0) {
-    pollfd fd{eventsFd_, POLLIN, 0};
+  // With a joystick there SDL's own wait would look every millisecond: the controllers'
+  // descriptors and looks serve instead.
+  if (eventsFd_ >= 0 || !pads_.empty() || (padsStarted_ && SDL_NumJoysticks() > 0)) {
+    if (eventsFd_ < 0) {
+      ns = std::min(ns, kPadLookNs);
+    }
+    FillPollSet(SteadyNs());
     const timespec timeout{static_cast<std::time_t>(ns / 1'000'000'000),
                            static_cast<long>(ns % 1'000'000'000)};
-    if (ppoll(&fd, 1, &timeout, nullptr) != 0 || SteadyNs() - lastPumpNs_ >= kPumpAnywayNs) {
+    const int ready = ppoll(pollSet_.data(), pollSet_.size(), &timeout, nullptr);
+    const std::int64_t now = SteadyNs();
+    if (options_.probe != nullptr) {
+      options_.probe->Woke(now);
+    }
+    const bool padInput = ready > 0 && TakePadInput(now);
+    if (ready < 0 || (ready > 0 && WindowReady()) || padInput || eventsFd_ < 0 ||
+        now - lastPumpNs_ >= kPumpAnywayNs || PadLookDue(now)) {
       PumpEvents();
     } else {
       ReleaseQuietAudio();
+      RepeatPadKeys();
     }
     return;
   }
@@ -562,6 +774,9 @@ void Machine::WaitForEvents(std::int64_t ns) {
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, ms) != 0) {
     HandleEvent(event);
+  }
+  if (options_.probe != nullptr) {
+    options_.probe->Woke(SteadyNs());
   }
   PumpEvents();
 }
@@ -696,6 +911,7 @@ void Machine::EnsureAudio(bool tone) {
 }
 
 void Machine::OpenAudio() {
+  QuietSoundLibraries();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return;
   }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/boxed_text.h"
 #include "platform/clock.h"
@@ -13,6 +15,7 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/sdl/frame_presenter.h"
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/speaker_queue.h"
 #include "platform/sdl/speaker_renderer.h"
@@ -39,6 +42,8 @@ class MachineProbe {
   // Presenting a frame began, and ended.
   virtual void PresentStart(std::int64_t /*ns*/) {}
   virtual void PresentEnd(std::int64_t /*ns*/) {}
+  // A wait for the window's (or the controllers') input ended.
+  virtual void Woke(std::int64_t /*ns*/) {}
 };
 
 struct MachineOptions {
@@ -47,13 +52,16 @@ struct MachineOptions {
   // The sound device is let go after this long with the speaker off (its thread wakes the
   // processor a hundred times a second), and opened again for the next tone.
   int releaseAudioAfterMs = 2000;
+  // Whether game controllers give keys too, from when the window has first been shown.
+  bool gamepads = false;
   MachineProbe* probe = nullptr;  // none unless watched
   // Started with no terminal, the program's lines and questions show in message boxes.
   bool boxesWithoutTerminal = false;
 };
 
-// The real machine: a window showing the framebuffer, keys from the window (or from the
-// terminal in text mode), the speaker through the sound card, the computer's clock and disk.
+// The real machine: a window showing the framebuffer, keys from the window and its game
+// controllers (or from the terminal in text mode), the speaker through the sound card, the
+// computer's clock and disk.
 //
 // Everything runs on the program's thread except the audio callback. Whenever the program
 // polls, waits or reads the clock the machine handles window events and shows the framebuffer
@@ -61,7 +69,9 @@ struct MachineOptions {
 // with a key, a new hundredth of the clock, the end of a delay or the next animation frame, so
 // a poll or a clock reading that would see again what the program has just seen sleeps until
 // the next of those instead: a waiting program wakes about a hundred times a second at most,
-// and one that has said how long nothing is due for it sleeps that long.
+// and one that has said how long nothing is due for it sleeps that long. A game controller's
+// input and a held direction's repeats are keys too (a controller SDL names no device for is
+// looked at every 8 ms).
 class Machine {
  public:
   explicit Machine(MachineOptions options);
@@ -86,6 +96,16 @@ class Machine {
   class ClockPart;
   class BoxesPart;
   class WaitingTime;
+
+  // An open game controller. Its input does not come on the window's connection: the wait
+  // watches a descriptor of its own on the controller's device, or without one (a virtual
+  // controller) looks every little while.
+  struct Pad {
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID id = -1;
+    int fd = -1;
+    GamepadTranslator translator;
+  };
 
   // What a look of the program (an empty poll, a clock reading) saw: the hundredth of the
   // clock and the keys that had arrived.
@@ -119,6 +139,32 @@ class Machine {
   // Sleeps up to `ns` or until the window's events arrive, and handles them.
   void WaitForEvents(std::int64_t ns);
   void HandleEvent(const SDL_Event& event);
+  // Starts SDL's game controllers, once the window has shown its first picture: the start of
+  // the program does not wait for them. Controllers there already arrive as events.
+  void StartPads();
+  void OpenPad(int deviceIndex);
+  void ClosePad(SDL_JoystickID id);
+  void ClosePads();
+  Pad* FindPad(SDL_JoystickID id);
+  // When a wait must end for the controllers at the latest: a held direction's repeat, the
+  // next look at a controller without a descriptor, or the end of a pause in watching theirs.
+  std::int64_t PadDueNs(std::int64_t nowNs) const;
+  // Whether a controller without a descriptor is due a look.
+  bool PadLookDue(std::int64_t nowNs) const;
+  // Sets up pollSet_ for a look at the window's connection and, unless they rest, the
+  // controllers' descriptors.
+  void FillPollSet(std::int64_t nowNs);
+  // After a poll of that set: whether the window's connection had something, and whether a
+  // controller had (whose descriptors are then read away and rest for a little while).
+  bool WindowReady() const;
+  bool TakePadInput(std::int64_t nowNs);
+  // Counts keys that came from a controller as the window's keys are counted.
+  void PadKeysArrived(int count);
+  // Reads away what came on the controllers' descriptors (SDL reads its own). A descriptor that
+  // fails (its device is gone) is closed: the controller is looked at instead until SDL says so.
+  void DrainPadFds();
+  // The repeats of held directions that are due.
+  void RepeatPadKeys();
   // Sleeps until `deadlineNs` of the steady clock, handling window events and showing the
   // frame when due meanwhile; with `untilKey` it returns as soon as a key arrives.
   void Nap(std::int64_t deadlineNs, bool untilKey);
@@ -162,6 +208,11 @@ class Machine {
   bool firstOnBlack_ = false;    // nothing shown yet on a window the display keeps black
   bool pumpDue_ = false;         // SDL may hold events read while it talked to the display
   std::int64_t lastPumpNs_ = 0;
+
+  bool padsStarted_ = false;
+  std::vector<Pad> pads_;
+  std::int64_t padFdsRestUntilNs_ = 0;  // the controllers' descriptors are not watched before
+  std::vector<pollfd> pollSet_;
 
   std::uint64_t arrivals_ = 0;  // key events taken from the window
   Seen pollSaw_;                // by the last empty poll, unless the program acted since

@@ -1,0 +1,70 @@
+// A program on a machine without a sound device: playing a tune, it writes nothing on the
+// terminal, whatever the sound library would have said about the missing card.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mkassets/asset_files.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::CurrentDirectory;
+using testing_support::TempDir;
+using testing_support::VirtualDisplay;
+
+std::vector<std::string> LinesUntilTheEnd(ChildProcess& child, bool extra) {
+  std::vector<std::string> lines;
+  while (std::optional<std::string> line =
+             extra ? child.ReadExtraLine(1000) : child.ReadLine(1000)) {
+    lines.push_back(*line);
+  }
+  return lines;
+}
+
+TEST(NoSoundDevice, PlayingATuneWritesNothingOnTheTerminal) {
+  if (access("/dev/snd", F_OK) == 0) {
+    GTEST_SKIP() << "this machine has a sound device";
+  }
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server: " << x.Problem();
+  }
+  // ALSA's library, SDL's order of drivers (ALSA among them), and a driver SDL does not have.
+  for (const char* driver : {"alsa", "", "no-such-driver"}) {
+    SCOPED_TRACE(std::string("SDL_AUDIODRIVER=") + driver);
+    TempDir dir;
+    for (const assets::AssetFile& file : assets::AssetFiles()) {
+      dir.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
+    }
+    ChildProcess::Options options;
+    for (const std::string& entry : testing_support::WindowEnvironment(x)) {
+      if (entry.starts_with("SDL_AUDIODRIVER=")) {
+        options.environment.push_back(std::string("SDL_AUDIODRIVER=") + driver);
+      } else {
+        options.environment.push_back(entry);
+      }
+    }
+    options.pipeOutput = true;
+    options.extraOutputFd = STDERR_FILENO;
+    CurrentDirectory here(dir.path());
+    ChildProcess tuneedit({TUNEEDIT, "Tolvo.T2"}, options);
+    ASSERT_TRUE(tuneedit.Started());
+    ASSERT_FALSE(testing_support::FocusedWindow(x, "tuneedit").empty()) << "no window";
+    // P plays the whole tune (the sound device is looked for at its first note), and Esc,
+    // waiting meanwhile, then ends the editor with nothing changed.
+    testing_support::OutputOn(x, {"xdotool", "key", "p", "Escape"});
+    EXPECT_EQ(tuneedit.Wait(20000), 0);
+    EXPECT_EQ(LinesUntilTheEnd(tuneedit, false), std::vector<std::string>{})
+        << "on standard output";
+    EXPECT_EQ(LinesUntilTheEnd(tuneedit, true), std::vector<std::string>{}) << "on standard error";
+  }
+}
+
+}  // namespace
