@@ -22,7 +22,8 @@ struct HeadlessPlatform {
         keys(machine),
         speaker(machine),
         clock(machine, {12, 0, 0, 0}),
-        platform(platform::Backend{display, keys, speaker, clock, files, text}, "") {}
+        title(machine),
+        platform(platform::Backend{display, keys, speaker, clock, files, text, &title}, "") {}
 
   static platform::headless::Script Parsed(const std::string& text) {
     platform::headless::Script script;
@@ -37,6 +38,7 @@ struct HeadlessPlatform {
   platform::headless::HeadlessKeys keys;
   platform::headless::HeadlessSpeaker speaker;
   platform::headless::HeadlessClock clock;
+  platform::headless::HeadlessTitle title;
   platform::DiskFileService files;
   CapturedText text;
   platform::Platform platform;

@@ -159,6 +159,9 @@ class Machine::KeysPart : public KeySource {
   explicit KeysPart(Machine& m) : m_(m) {}
   void Poll(KeyBuffer& buffer) override { m_.PollKeys(buffer); }
   void Wait(KeyBuffer& buffer) override { m_.WaitKeys(buffer); }
+  void WaitForInput(KeyBuffer& buffer, PointerQueue& pointer) override {
+    m_.WaitInput(buffer, pointer);
+  }
 
  private:
   Machine& m_;
@@ -228,6 +231,15 @@ class Machine::TextPart : public TextScreen {
   Machine& m_;
 };
 
+class Machine::TitlePart : public WindowTitle {
+ public:
+  explicit TitlePart(Machine& m) : m_(m) {}
+  void SetTitle(std::string_view title) override { m_.SetTitle(title); }
+
+ private:
+  Machine& m_;
+};
+
 // Real time for the speaker's timeline; the window stays alive while a note plays.
 class Machine::WaitingTime : public RealTime {
  public:
@@ -246,7 +258,9 @@ Machine::Machine(MachineOptions options)
       keys_(std::make_unique<KeysPart>(*this)),
       speaker_(std::make_unique<SpeakerPart>(*this)),
       clock_(std::make_unique<ClockPart>(*this)),
-      text_(std::make_unique<TextPart>(*this)) {
+      text_(std::make_unique<TextPart>(*this)),
+      titlePart_(std::make_unique<TitlePart>(*this)) {
+  title_ = options_.title;
   // Ctrl+C in the terminal ends the program as it does any other.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -263,7 +277,7 @@ Machine::~Machine() {
 }
 
 Backend Machine::GetBackend() {
-  return Backend{*screen_, *keys_, *speaker_, *clock_, files_, *text_};
+  return Backend{*screen_, *keys_, *speaker_, *clock_, files_, *text_, titlePart_.get()};
 }
 
 std::string Machine::PresenterName() const {
@@ -283,7 +297,7 @@ bool Machine::OpenWindow(const Framebuffer& frame) {
     videoStarted_ = true;
   }
   int scale = ComfortableScale();
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kScreenHeight * scale,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
@@ -445,8 +459,39 @@ void Machine::HandleEvent(const SDL_Event& event) {
       ++arrivals_;
       translator_.TextInput(event.text.text, KeyTarget());
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        PointerAt(PointerEvent::Kind::kPress, event.button.x, event.button.y);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if ((event.motion.state & SDL_BUTTON_LMASK) != 0) {
+        PointerAt(PointerEvent::Kind::kDrag, event.motion.x, event.motion.y);
+      }
+      break;
     default:
       break;
+  }
+}
+
+void Machine::PointerAt(PointerEvent::Kind kind, int x, int y) {
+  if (pointer_ == nullptr || window_ == nullptr || presenter_ == nullptr) {
+    return;
+  }
+  const SDL_Point at = presenter_->ScreenPoint(window_, x, y);
+  if (at.x < 0 || at.y < 0 || at.x >= kScreenWidth || at.y >= kScreenHeight) {
+    return;  // on the black around the screen
+  }
+  // An arrival like a key's: it ends the wait it comes in.
+  ++arrivals_;
+  pointer_->Push({kind, at.x, at.y});
+}
+
+void Machine::SetTitle(std::string_view title) {
+  title_ = title;
+  if (window_ != nullptr) {
+    SDL_SetWindowTitle(window_, title_.c_str());
+    pumpDue_ = true;
   }
 }
 
@@ -636,6 +681,23 @@ void Machine::WaitKeys(KeyBuffer& buffer) {
   while (true) {
     PumpEvents();
     if (!buffer.Empty()) {
+      return;
+    }
+    Nap(SteadyNs() + kLongWaitNs, true);
+  }
+}
+
+void Machine::WaitInput(KeyBuffer& buffer, PointerQueue& pointer) {
+  pointer_ = &pointer;
+  if (window_ == nullptr) {
+    WaitKeys(buffer);  // no mouse in text mode
+    return;
+  }
+  UsePortBuffer(buffer);
+  Acted();
+  while (true) {
+    PumpEvents();
+    if (!buffer.Empty() || !pointer.Empty()) {
       return;
     }
     Nap(SteadyNs() + kLongWaitNs, true);

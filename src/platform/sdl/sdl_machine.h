@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/file_service.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
+#include "platform/pointer.h"
 #include "platform/sdl/frame_presenter.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/speaker_queue.h"
@@ -80,6 +82,7 @@ class Machine {
   class SpeakerPart;
   class ClockPart;
   class TextPart;
+  class TitlePart;
   class WaitingTime;
 
   // What a look of the program (an empty poll, a clock reading) saw: the hundredth of the
@@ -129,6 +132,12 @@ class Machine {
   void UsePortBuffer(KeyBuffer& buffer);
   void PollKeys(KeyBuffer& buffer);
   void WaitKeys(KeyBuffer& buffer);
+  // Until a key or a pointer event is waiting; from the first call on, the mouse's clicks and
+  // drags on the screen go into `pointer`.
+  void WaitInput(KeyBuffer& buffer, PointerQueue& pointer);
+  // A click or drag at window position (x, y), for the program if it takes the mouse.
+  void PointerAt(PointerEvent::Kind kind, int x, int y);
+  void SetTitle(std::string_view title);
   TimeOfDay ReadClock();
   void EnsureAudio(bool tone);
   void OpenAudio();
@@ -168,6 +177,8 @@ class Machine {
   TerminalKeys terminal_;
   KeyBuffer staging_;                // keys that came before the program first asked
   KeyBuffer* portBuffer_ = nullptr;  // the program's type-ahead buffer, once known
+  PointerQueue* pointer_ = nullptr;  // the program's pointer events, once it asks for them
+  std::string title_;                // the window's; the program's name until it sets one
 
   bool audioTried_ = false;
   bool inSpeaker_ = false;  // the timeline is running one of its calls
@@ -184,6 +195,7 @@ class Machine {
   std::unique_ptr<SpeakerPart> speaker_;
   std::unique_ptr<ClockPart> clock_;
   std::unique_ptr<TextPart> text_;
+  std::unique_ptr<TitlePart> titlePart_;
 };
 
 // Runs `program` on the real machine with the first command-line argument; answers its exit
