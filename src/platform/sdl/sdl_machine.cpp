@@ -32,6 +32,9 @@ constexpr std::int64_t kLongWaitNs = 500'000'000;
 // Now and then the window's events are handled even when none seem to have come: SDL also
 // keeps the screen saver off and an input method's text flowing then.
 constexpr std::int64_t kPumpAnywayNs = 100'000'000;
+// Inputs held back behind a pointer event beyond this many are lost, as keys are when the
+// type-ahead buffer is full.
+constexpr std::size_t kMostHeld = 256;
 // Animations run at 60 frames a second whatever the display's refresh.
 constexpr std::int64_t kAnimationFrameNs = 16'666'667;
 
@@ -446,7 +449,7 @@ void Machine::HandleEvent(const SDL_Event& event) {
       }
       ++arrivals_;
       // Holding Alt+Enter switches once.
-      if (translator_.KeyDown(event.key.keysym, KeyTarget()) && window_ != nullptr &&
+      if (translator_.KeyDown(event.key.keysym, NewKeyTarget()) && window_ != nullptr &&
           event.key.repeat == 0) {
         bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -457,7 +460,7 @@ void Machine::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT:
       ++arrivals_;
-      translator_.TextInput(event.text.text, KeyTarget());
+      translator_.TextInput(event.text.text, NewKeyTarget());
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT) {
@@ -484,7 +487,35 @@ void Machine::PointerAt(PointerEvent::Kind kind, int x, int y) {
   }
   // An arrival like a key's: it ends the wait it comes in.
   ++arrivals_;
-  pointer_->Push({kind, at.x, at.y});
+  if (held_.size() < kMostHeld) {
+    held_.push_back({true, {}, {kind, at.x, at.y}});
+  }
+  ReleaseHeld();
+}
+
+void Machine::HoldKeys() {
+  while (!holding_.Empty()) {
+    const KeyStroke key = holding_.Pop();
+    if (held_.size() < kMostHeld) {
+      held_.push_back({false, key, {}});
+    }
+  }
+}
+
+void Machine::ReleaseHeld() {
+  while (!held_.empty()) {
+    const HeldInput& input = held_.front();
+    if (input.isPointer) {
+      if (!KeyTarget().Empty()) {
+        return;  // the keys before it are read first
+      }
+      pointer_->Push(input.pointer);
+    } else {
+      // The program takes its pointer events before its keys.
+      KeyTarget().Push(input.key);
+    }
+    held_.pop_front();
+  }
 }
 
 void Machine::SetTitle(std::string_view title) {
@@ -506,6 +537,7 @@ void Machine::PumpEvents() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     HandleEvent(event);
+    HoldKeys();
   }
   if (closeRequested_) {
     closeRequested_ = false;
@@ -513,8 +545,10 @@ void Machine::PumpEvents() {
       Halt(0);
     }
     ++arrivals_;
-    KeyTarget().Push(KeyStroke::Char(27));
+    NewKeyTarget().Push(KeyStroke::Char(27));
+    HoldKeys();
   }
+  ReleaseHeld();
 }
 
 void Machine::Nap(std::int64_t deadlineNs, bool untilKey) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -128,6 +129,12 @@ class Machine {
   // Whether that word still holds. (A key ends each wait it comes in, and the program acts.)
   bool Quiet(std::int64_t steadyNs) const;
   KeyBuffer& KeyTarget() { return portBuffer_ != nullptr ? *portBuffer_ : staging_; }
+  // Where a new key goes: behind the pointer events held back, if there are any.
+  KeyBuffer& NewKeyTarget() { return held_.empty() ? KeyTarget() : holding_; }
+  // Keys put into `holding_` join the inputs held back.
+  void HoldKeys();
+  // Hands on the inputs held back, in order, as far as the program has read what came before.
+  void ReleaseHeld();
   // From now on keys go straight into the program's buffer, after those that came before.
   void UsePortBuffer(KeyBuffer& buffer);
   void PollKeys(KeyBuffer& buffer);
@@ -178,7 +185,16 @@ class Machine {
   KeyBuffer staging_;                // keys that came before the program first asked
   KeyBuffer* portBuffer_ = nullptr;  // the program's type-ahead buffer, once known
   PointerQueue* pointer_ = nullptr;  // the program's pointer events, once it asks for them
-  std::string title_;                // the window's; the program's name until it sets one
+  // A pointer event waits here until the keys before it are read, and the keys after it wait
+  // behind it: the program sees them in the order they came.
+  struct HeldInput {
+    bool isPointer = false;
+    KeyStroke key;
+    PointerEvent pointer;
+  };
+  std::deque<HeldInput> held_;
+  KeyBuffer holding_;
+  std::string title_;  // the window's; the program's name until it sets one
 
   bool audioTried_ = false;
   bool inSpeaker_ = false;  // the timeline is running one of its calls
