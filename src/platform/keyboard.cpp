@@ -46,4 +46,14 @@ std::uint8_t KeyboardPort::ReadKey() {
   return key.character;
 }
 
+void KeyboardPort::WaitForInput() {
+  if (!scanPending_ && buffer_.Empty() && pointer_.Empty()) {
+    source_.WaitForInput(buffer_, pointer_);
+  }
+}
+
+PointerEvent KeyboardPort::ReadPointer() {
+  return pointer_.Pop();
+}
+
 }  // namespace platform

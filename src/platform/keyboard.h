@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/pointer.h"
+
 namespace platform {
 
 // One key as the PC's BIOS keeps it: its character, or 0 and the scan code of an extended key.
@@ -47,10 +49,15 @@ class KeySource {
   virtual void Poll(KeyBuffer& buffer) = 0;
   // Returns once `buffer` holds a key, waiting for one if it is empty.
   virtual void Wait(KeyBuffer& buffer) = 0;
+  // Returns once `buffer` holds a key or `pointer` an event, waiting if both are empty. From
+  // the first call on, a source with a mouse puts its events into `pointer`; one without
+  // waits for a key.
+  virtual void WaitForInput(KeyBuffer& buffer, PointerQueue& /*pointer*/) { Wait(buffer); }
 };
 
 // The keyboard as programs see it, in text and graphics mode alike: "is a key waiting" and
 // "read one character", where 0 announces an extended key whose scan code is read next.
+// Beside the keys it keeps the mouse's events, for the programs that ask for them.
 class KeyboardPort {
  public:
   explicit KeyboardPort(KeySource& source) : source_(source) {}
@@ -59,9 +66,15 @@ class KeyboardPort {
   void WaitForKey();  // until a key is waiting; reads nothing
   std::uint8_t ReadKey();
 
+  // Until a key or a pointer event is waiting; reads nothing.
+  void WaitForInput();
+  bool PointerWaiting() const { return !pointer_.Empty(); }
+  PointerEvent ReadPointer();  // only when one is waiting
+
  private:
   KeySource& source_;
   KeyBuffer buffer_;
+  PointerQueue pointer_;
   bool scanPending_ = false;
   std::uint8_t pendingScan_ = 0;
 };

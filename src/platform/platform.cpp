@@ -4,6 +4,17 @@
 
 namespace platform {
 
+namespace {
+
+class NoWindowTitle : public WindowTitle {
+ public:
+  void SetTitle(std::string_view) override {}
+};
+
+NoWindowTitle noWindowTitle;
+
+}  // namespace
+
 Platform::Platform(const Backend& backend, std::string arg)
     : graphics(backend.display, backend.text),
       keyboard(backend.keys),
@@ -12,6 +23,7 @@ Platform::Platform(const Backend& backend, std::string arg)
       random(backend.clock),
       files(backend.files),
       text(backend.text),
+      title(backend.title != nullptr ? *backend.title : noWindowTitle),
       argument(std::move(arg)) {}
 
 void Platform::RuntimeError(int code, std::string_view place) {

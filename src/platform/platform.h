@@ -8,6 +8,7 @@
 #include "platform/file_service.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "platform/program_end.h"
 #include "platform/random.h"
 #include "platform/speaker.h"
@@ -23,6 +24,7 @@ struct Backend {
   Clock& clock;
   FileService& files;
   TextScreen& text;
+  WindowTitle* title = nullptr;  // none: the program has no window to name
 };
 
 // Everything a program gets from "the machine". Each program is a function over one of these.
@@ -40,6 +42,7 @@ class Platform {
   SeededRandom random;
   FileService& files;
   TextScreen& text;
+  WindowTitle& title;
   const std::string argument;
 
   // Ends the program with `status`.

@@ -19,10 +19,12 @@ using platform::headless::ScriptItem;
 constexpr std::uint64_t kLongestWait = 1'000'000'000'000;
 
 bool operator==(const ScriptItem& a, const ScriptItem& b) {
-  return a.kind == b.kind && a.offset == b.offset && a.key == b.key && a.shotName == b.shotName;
+  return a.kind == b.kind && a.offset == b.offset && a.key == b.key && a.shotName == b.shotName &&
+         a.pointer == b.pointer;
 }
 
-// The script written with `wait`, `sync`, `key code N`, `key ext N` and `shot NAME` only.
+// The script written with `wait`, `sync`, `key code N`, `key ext N`, `shot NAME`, `click X Y`
+// and `drag X Y` only.
 std::string Written(const Script& script) {
   std::string text;
   std::uint64_t offset = 0;
@@ -48,6 +50,10 @@ std::string Written(const Script& script) {
                                         : "key ext " + std::to_string(item.key.scanCode);
         text += "\n";
         break;
+      case ScriptItem::Kind::kPointer:
+        text += (item.pointer.kind == platform::PointerEvent::Kind::kPress ? "click " : "drag ") +
+                std::to_string(item.pointer.x) + " " + std::to_string(item.pointer.y) + "\n";
+        break;
     }
   }
   return text;
@@ -72,6 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (item.kind == ScriptItem::Kind::kKey) {
       FUZZ_CHECK(item.key.character == 0 || item.key.scanCode == 0);
+    }
+    if (item.kind == ScriptItem::Kind::kPointer) {
+      // On the screen, always.
+      FUZZ_CHECK(item.pointer.x >= 0 && item.pointer.x < 640);
+      FUZZ_CHECK(item.pointer.y >= 0 && item.pointer.y < 480);
     }
   }
 

@@ -14,15 +14,17 @@
 namespace testing_support {
 
 // A platform on the headless machine, in process: virtual time from 12:00:00.00, keys from the
-// key script `script`, the disk's files and the text screen captured.
+// key script `script`, the disk's files, the text screen captured and `argument` on the
+// command line.
 struct HeadlessPlatform {
-  explicit HeadlessPlatform(const std::string& script = "")
+  explicit HeadlessPlatform(const std::string& script = "", const std::string& argument = "")
       : machine(Parsed(script), {}, err),
         display(machine),
         keys(machine),
         speaker(machine),
         clock(machine, {12, 0, 0, 0}),
-        platform(platform::Backend{display, keys, speaker, clock, files, text}, "") {}
+        title(machine),
+        platform(platform::Backend{display, keys, speaker, clock, files, text, &title}, argument) {}
 
   static platform::headless::Script Parsed(const std::string& text) {
     platform::headless::Script script;
@@ -37,6 +39,7 @@ struct HeadlessPlatform {
   platform::headless::HeadlessKeys keys;
   platform::headless::HeadlessSpeaker speaker;
   platform::headless::HeadlessClock clock;
+  platform::headless::HeadlessTitle title;
   platform::DiskFileService files;
   CapturedText text;
   platform::Platform platform;

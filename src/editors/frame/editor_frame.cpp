@@ -108,11 +108,34 @@ void EditorFrame::OfferToMake(Document& document) {
   document.MakeNewDocument();
 }
 
+std::string EditorFrame::Title() const {
+  return (Changed ? "*" : "") + DocumentName + " - " + style_.programName;
+}
+
+void EditorFrame::ShowTitle() {
+  if (titleChanged_ != Changed) {
+    platform.title.SetTitle(Title());
+    titleChanged_ = Changed;
+  }
+}
+
 void EditorFrame::EditLoop(Document& document) {
   Changed = false;
   Finished = false;
+  ShowTitle();
+  platform::KeyboardPort& keys = platform.keyboard;
   do {
-    const KeyCode key = ReadAllowedKey(style_.allowedKeys);
+    // The mouse's events and the keys, in the order they came.
+    keys.WaitForInput();
+    if (keys.PointerWaiting()) {
+      document.OnPointer(keys.ReadPointer());
+      ShowTitle();
+      continue;
+    }
+    const KeyCode key = ReadEditorKey();
+    if (style_.allowedKeys.find(static_cast<char>(key)) == std::string::npos) {
+      continue;
+    }
     if (key == kEsc) {
       Finished = true;
     } else if (key == 's') {
@@ -121,6 +144,7 @@ void EditorFrame::EditLoop(Document& document) {
     } else {
       document.Act(key);
     }
+    ShowTitle();
   } while (!Finished);
 }
 
@@ -130,6 +154,8 @@ void EditorFrame::End(Document& document) {
     platform.graphics.OutTextXY(0, style_.questionY, style_.closingQuestion);
     if (ReadAllowedKey("yn") == 'y') {
       document.SaveDocument();
+      Changed = false;
+      ShowTitle();
     }
   }
   platform.graphics.RestoreCrtMode();

@@ -46,6 +46,9 @@ class Document {
   virtual void DrawDocument() = 0;
   // A key of the editor's set other than Esc and "s"; may set the frame's Changed.
   virtual void Act(KeyCode key) = 0;
+  // A click or drag of the mouse, in screen pixels; may set the frame's Changed. An editor
+  // without a use for the mouse ignores it.
+  virtual void OnPointer(const platform::PointerEvent& /*event*/) {}
 };
 
 // The editor's choices for the frame.
@@ -56,6 +59,7 @@ struct EditorStyle {
   bool loadBeforeGraphics = false;            // load first, then start graphics
   std::string closingQuestion;                // asked on leaving a changed document
   int questionY = 0;                          // the question's row, in pixels
+  std::string programName;                    // in the window's title
 };
 
 // The frame both editors run in: the file name, the offer to make a missing file, graphics,
@@ -83,6 +87,10 @@ class EditorFrame {
 
   platform::RecordFile& DocumentFile() { return *documentFile_; }
 
+  // The window's title for the document: its name and the program's, the name marked with a
+  // "*" while there are unsaved changes.
+  std::string Title() const;
+
   // Writes `lines` one under the other from (x, y) in the drawing colour, a line every 10
   // pixels, as the editors' 8 x 8 text stands.
   void WriteLines(int x, int y, std::span<const char* const> lines);
@@ -97,9 +105,12 @@ class EditorFrame {
   void OfferToMake(Document& document);
   void EditLoop(Document& document);
   void End(Document& document);
+  // Shows the title again if Changed has changed since it was shown.
+  void ShowTitle();
 
   EditorStyle style_;
   std::optional<platform::RecordFile> documentFile_;
+  std::optional<bool> titleChanged_;  // Changed as the title shows it; none before it is shown
 };
 
 }  // namespace editors

@@ -1,5 +1,7 @@
 #include "editors/picedit/picture_editor.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <span>
 
 namespace picedit {
@@ -27,6 +29,7 @@ editors::EditorStyle Style() {
   style.loadBeforeGraphics = false;
   style.closingQuestion = "Picture has been changed. Save to disk before exit? (Y/N)";
   style.questionY = kQuestionY;
+  style.programName = "picedit";
   return style;
 }
 
@@ -184,6 +187,41 @@ void PictureEditor::Act(editors::KeyCode key) {
     default:
       break;
   }
+}
+
+void PictureEditor::PutPixelAt(int x, int y) {
+  const int cx = x / kCellPixels;
+  const int cy = y / kCellPixels;
+  if (x < 0 || y < 0 || cx < 1 || cx > kSize || cy < 1 || cy > kSize) {
+    return;
+  }
+  MoveCursor(cx - CursorX, cy - CursorY);
+  PutNewPixel();
+  frame.Changed = true;
+}
+
+void PictureEditor::OnPointer(const platform::PointerEvent& event) {
+  const ScreenPoint to{event.x, event.y};
+  if (event.kind == platform::PointerEvent::Kind::kPress || !lastPointer_) {
+    PutPixelAt(to.x, to.y);
+  } else {
+    // The pointer may have jumped several cells since the last event: the straight way
+    // between the two, pixel by pixel, gives each cell it crossed once.
+    const ScreenPoint from = *lastPointer_;
+    const int steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+    int lastCx = from.x / kCellPixels;
+    int lastCy = from.y / kCellPixels;
+    for (int i = 1; i <= steps; ++i) {
+      const int x = from.x + (to.x - from.x) * i / steps;
+      const int y = from.y + (to.y - from.y) * i / steps;
+      if (x / kCellPixels != lastCx || y / kCellPixels != lastCy) {
+        lastCx = x / kCellPixels;
+        lastCy = y / kCellPixels;
+        PutPixelAt(x, y);
+      }
+    }
+  }
+  lastPointer_ = to;
 }
 
 int RunPicedit(platform::Platform& platform) {

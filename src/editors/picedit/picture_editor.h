@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "editors/frame/editor_frame.h"
 #include "pictures/picture.h"
@@ -35,6 +36,9 @@ class PictureEditor : public editors::Document {
   void SaveDocument() override { SavePictureFile(); }
   void DrawDocument() override;
   void Act(editors::KeyCode key) override;
+  // A click on a cell moves the cursor there and puts a pixel, as the keys and Space would; a
+  // drag does so on every cell the pointer passes over.
+  void OnPointer(const platform::PointerEvent& event) override;
 
   // The preview area captured into the picture and written to the file.
   void SavePictureFile();
@@ -67,6 +71,14 @@ class PictureEditor : public editors::Document {
  private:
   void DrawCell(int x, int y, int colour);
   void MoveCursor(int dx, int dy);
+  // Puts a pixel on the cell at screen pixel (x, y), if there is one there.
+  void PutPixelAt(int x, int y);
+
+  struct ScreenPoint {
+    int x;
+    int y;
+  };
+  std::optional<ScreenPoint> lastPointer_;  // where the last click or drag was
 };
 
 // The program: picedit FILE.

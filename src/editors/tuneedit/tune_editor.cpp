@@ -1,6 +1,8 @@
 #include "editors/tuneedit/tune_editor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "music/tune_file.h"
@@ -24,6 +26,9 @@ constexpr std::uint8_t kShortestShortened = 1;
 
 constexpr const char* kLoadPlace = "LoadTune";
 
+// How far from a stroke a click still falls on it: the cursor mark's half size.
+constexpr int kStrokeReach = 3;
+
 constexpr editors::ExtendedKey kExtendedKeys[] = {
     {72, editors::kUp}, {80, editors::kDown}, {75, editors::kLeft}, {77, editors::kRight},
     {73, kPgUp},        {81, kPgDn},          {82, kIns},           {83, kDel},
@@ -41,6 +46,7 @@ editors::EditorStyle Style() {
   style.loadBeforeGraphics = true;
   style.closingQuestion = "Tune has been changed. Save to disk before exit? (Y/N)";
   style.questionY = kQuestionY;
+  style.programName = "tuneedit";
   return style;
 }
 
@@ -323,6 +329,43 @@ void TuneEditor::Act(editors::KeyCode key) {
   }
   // Also when a bound stopped the change.
   frame.Changed = true;
+}
+
+int TuneEditor::NoteAt(int x, int y) const {
+  int found = 0;
+  int nearest = kStrokeReach + 1;
+  std::uint16_t t = 0;
+  for (int i = 1; i <= tune.count; ++i) {
+    const music::Note& note = tune.Note(i);
+    const Point from = NotePosition(note.frequency, t);
+    t = static_cast<std::uint16_t>(t + note.duration);
+    const Point to = NotePosition(note.frequency, t);
+    const int dx = x < from.x ? from.x - x : (x > to.x ? x - to.x : 0);
+    const int distance = std::max(dx, std::abs(y - from.y));
+    // On a tie the earlier note: strokes meet end to start.
+    if (distance < nearest) {
+      nearest = distance;
+      found = i;
+    }
+  }
+  return found;
+}
+
+void TuneEditor::OnPointer(const platform::PointerEvent& event) {
+  if (event.kind != platform::PointerEvent::Kind::kPress) {
+    return;
+  }
+  const int target = NoteAt(event.x, event.y);
+  if (target == 0) {
+    return;
+  }
+  // One note at a time, as the keys go, so the screen is what they would leave.
+  while (cursorNote < target) {
+    NextNote();
+  }
+  while (cursorNote > target) {
+    PreviousNote();
+  }
 }
 
 int RunTuneedit(platform::Platform& platform) {

@@ -59,6 +59,11 @@ class TuneEditor : public editors::Document {
   void SaveDocument() override;
   void DrawDocument() override;
   void Act(editors::KeyCode key) override;
+  // A click on a note's stroke moves the cursor to that note, as PgUp and PgDn would.
+  void OnPointer(const platform::PointerEvent& event) override;
+  // The note whose stroke passes nearest to screen pixel (x, y), within the cursor mark's
+  // reach of it; 0 when none does.
+  int NoteAt(int x, int y) const;
 
   // Reads the file into the tune. A file of more than 200 notes is refused, and one without a
   // whole note is taken as the new tune.

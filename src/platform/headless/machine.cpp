@@ -30,36 +30,57 @@ void Machine::RunDueItems() {
     }
     ++next_;
     if (item.kind == ScriptItem::Kind::kKey) {
-      arrived_.push_back({item.key, item.line});
+      arrived_.push_back({item.key, item.line, false, {}});
+    } else if (item.kind == ScriptItem::Kind::kPointer) {
+      arrived_.push_back({{}, item.line, true, item.pointer});
     } else {
       WriteShot(item.shotName);
     }
   }
 }
 
-void Machine::DeliverArrived(KeyBuffer& buffer) {
-  // Keys pressed while the buffer is full are lost, as on the PC; the script's author hears of
-  // it, once for each line.
-  for (const Arrived& a : arrived_) {
-    if (!buffer.Push(a.key) && a.line != droppedLine_) {
+void Machine::DeliverArrived(KeyBuffer& buffer, bool forInput) {
+  while (!arrived_.empty()) {
+    const Arrived& a = arrived_.front();
+    if (a.isPointer) {
+      if (pointer_ != nullptr) {
+        if (!buffer.Empty()) {
+          return;  // the keys before it are read first
+        }
+        pointer_->Push(a.pointer);
+      }
+    } else if (forInput && pointer_ != nullptr && !pointer_->Empty()) {
+      return;  // likewise the pointer events before it
+    } else if (!buffer.Push(a.key) && a.line != droppedLine_) {
+      // Keys pressed while the buffer is full are lost, as on the PC; the script's author
+      // hears of it, once for each line.
       err_ << "headless: line " << a.line << ": key dropped, the type-ahead buffer is full\n";
       droppedLine_ = a.line;
     }
+    arrived_.pop_front();
   }
-  arrived_.clear();
 }
 
 void Machine::Poll(KeyBuffer& buffer) {
-  DeliverArrived(buffer);
+  DeliverArrived(buffer, false);
   if (buffer.Empty()) {
     Advance(1);
   }
 }
 
 void Machine::Wait(KeyBuffer& buffer) {
+  WaitFor(buffer, false);
+}
+
+void Machine::WaitForInput(KeyBuffer& buffer, PointerQueue& pointer) {
+  pointer_ = &pointer;
+  WaitFor(buffer, true);
+}
+
+void Machine::WaitFor(KeyBuffer& buffer, bool forInput) {
   for (;;) {
-    DeliverArrived(buffer);
-    if (!buffer.Empty()) {
+    DeliverArrived(buffer, forInput);
+    if (!buffer.Empty() || (forInput && !pointer_->Empty())) {
       return;
     }
     if (next_ >= script_.items.size()) {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -11,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/headless/script.h"
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 #include "platform/speaker.h"
 
 namespace platform::headless {
@@ -35,9 +37,16 @@ class Machine {
   // with status 124.
   void Advance(std::uint64_t ms);
 
-  // The key source's two halves.
+  // The key source's parts. Pointer items reach a program once it has waited for input (the
+  // others pass them by), and keys and pointer events come in the script's order: neither
+  // reaches the program while it has not read what came before from the other.
   void Poll(KeyBuffer& buffer);
   void Wait(KeyBuffer& buffer);
+  void WaitForInput(KeyBuffer& buffer, PointerQueue& pointer);
+
+  // The window's title as the program last set it.
+  void SetTitle(std::string_view title) { title_ = title; }
+  const std::string& Title() const { return title_; }
 
   // The speaker's log lines, "MS HZ" (0 Hz for off).
   void LogSpeaker(std::uint16_t hz);
@@ -55,7 +64,9 @@ class Machine {
 
  private:
   void RunDueItems();
-  void DeliverArrived(KeyBuffer& buffer);
+  void DeliverArrived(KeyBuffer& buffer, bool forInput);
+  // Until `buffer` holds a key, or with `forInput` the pointer queue an event.
+  void WaitFor(KeyBuffer& buffer, bool forInput);
   void WriteShot(const std::string& name);
   std::uint64_t ItemTime(const ScriptItem& item) const { return anchor_ + item.offset; }
 
@@ -68,13 +79,17 @@ class Machine {
   struct Arrived {
     KeyStroke key;
     int line;  // the script line that pressed it
+    bool isPointer = false;
+    PointerEvent pointer;
   };
-  std::deque<Arrived> arrived_;  // pressed, not yet in the type-ahead buffer
-  int droppedLine_ = 0;          // the last script line reported for a dropped key
+  std::deque<Arrived> arrived_;      // pressed, not yet in the type-ahead buffer
+  PointerQueue* pointer_ = nullptr;  // the program's, once it waited for input
+  int droppedLine_ = 0;              // the last script line reported for a dropped key
   std::vector<std::string> speakerLog_;
   const Framebuffer* frame_ = nullptr;  // while graphics is on
   Framebuffer leftScreen_;              // black until graphics is left
   bool shotFailed_ = false;
+  std::string title_;
 };
 
 class HeadlessClock : public Clock {
@@ -96,6 +111,18 @@ class HeadlessKeys : public KeySource {
   explicit HeadlessKeys(Machine& machine) : machine_(machine) {}
   void Poll(KeyBuffer& buffer) override { machine_.Poll(buffer); }
   void Wait(KeyBuffer& buffer) override { machine_.Wait(buffer); }
+  void WaitForInput(KeyBuffer& buffer, PointerQueue& pointer) override {
+    machine_.WaitForInput(buffer, pointer);
+  }
+
+ private:
+  Machine& machine_;
+};
+
+class HeadlessTitle : public WindowTitle {
+ public:
+  explicit HeadlessTitle(Machine& machine) : machine_(machine) {}
+  void SetTitle(std::string_view title) override { machine_.SetTitle(title); }
 
  private:
   Machine& machine_;

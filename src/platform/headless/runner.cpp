@@ -182,9 +182,10 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
   HeadlessKeys keys(machine);
   HeadlessSpeaker speaker(machine);
   HeadlessClock clock(machine, options.start);
+  HeadlessTitle title(machine);
   DiskFileService files;
   StreamTextScreen text(out, err);
-  Platform platform(Backend{display, keys, speaker, clock, files, text}, options.argument);
+  Platform platform(Backend{display, keys, speaker, clock, files, text, &title}, options.argument);
 
   const int status = RunProgram(platform, [&] { return program->run(platform); });
 

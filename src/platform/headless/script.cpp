@@ -4,6 +4,8 @@
 #include <charconv>
 #include <utility>
 
+#include "platform/framebuffer.h"
+
 namespace platform::headless {
 
 namespace {
@@ -96,7 +98,7 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
       return false;
     };
     auto add = [&](ScriptItem::Kind kind, KeyStroke key, std::string shotName) {
-      script.items.push_back({kind, offset, lineNumber, key, std::move(shotName)});
+      script.items.push_back({kind, offset, lineNumber, key, std::move(shotName), {}});
     };
     // `type` takes the rest of the line as it stands, '#' included.
     std::size_t first = line.find_first_not_of(" \t");
@@ -153,6 +155,18 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
           return fail("no key is called '" + std::string(words[i]) + "'");
         add(ScriptItem::Kind::kKey, *key, {});
       }
+    } else if (command == "click" || command == "drag") {
+      std::uint64_t x = 0;
+      std::uint64_t y = 0;
+      if (words.size() != 3 || !ParseNumber(words[1], kScreenWidth - 1, x) ||
+          !ParseNumber(words[2], kScreenHeight - 1, y)) {
+        return fail(std::string(command) + " takes a pixel's x (0 to 639) and y (0 to 479)");
+      }
+      const int px = static_cast<int>(x);
+      const int py = static_cast<int>(y);
+      add(ScriptItem::Kind::kPointer, {}, {});
+      script.items.back().pointer =
+          command == "click" ? PointerEvent::Press(px, py) : PointerEvent::Drag(px, py);
     } else if (command == "type") {
       continue;  // "type" alone types nothing
     } else {

@@ -7,19 +7,22 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/pointer.h"
 
 namespace platform::headless {
 
 // One step of a key script. Keys and shots happen `offset` milliseconds after the start of
 // their stretch: the start of the run, or the moment a `sync` was met. A sync's offset is the
-// waits before it: it is not met before then.
+// waits before it: it is not met before then. A pointer item is the mouse's: `click X Y`
+// presses the left button at framebuffer pixel (X, Y), `drag X Y` moves there with it held.
 struct ScriptItem {
-  enum class Kind { kKey, kShot, kSync };
+  enum class Kind { kKey, kShot, kSync, kPointer };
   Kind kind = Kind::kKey;
   std::uint64_t offset = 0;
   int line = 0;  // where it stands in the script, for the runner's reports
   KeyStroke key;
   std::string shotName;
+  PointerEvent pointer;
 };
 
 struct Script {

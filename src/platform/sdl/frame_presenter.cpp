@@ -158,6 +158,9 @@ class RendererPresenter : public FramePresenter {
   RendererPresenter(const RendererPresenter&) = delete;
   RendererPresenter& operator=(const RendererPresenter&) = delete;
 
+  // SDL has already turned the mouse's positions into the renderer's logical 640 x 480.
+  SDL_Point ScreenPoint(SDL_Window*, int x, int y) const override { return {x, y}; }
+
   bool Show(Framebuffer& frame, bool all) override {
     int top = kScreenHeight;
     int bottom = -1;
@@ -202,6 +205,16 @@ class RendererPresenter : public FramePresenter {
 };
 
 }  // namespace
+
+SDL_Point FramePresenter::ScreenPoint(SDL_Window* window, int x, int y) const {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  const Placement p = PlaceScreen(width, height);
+  // Rounded down, so that the border left of and above the screen is outside it too.
+  const auto down = [&](int v) { return v >= 0 ? v / p.scale : -1 - (-1 - v) / p.scale; };
+  return {down(x - p.left), down(y - p.top)};
+}
 
 Placement PlaceScreen(int width, int height) {
   Placement p;

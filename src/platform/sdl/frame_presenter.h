@@ -24,6 +24,9 @@ class FramePresenter {
   virtual const char* Name() const = 0;
   // The window shows black everywhere: the first picture need only send what differs.
   virtual void WindowIsBlack() {}
+  // Where the position (x, y) of a mouse event in the window falls on the screen, in
+  // framebuffer pixels; outside it, a point beyond its edges.
+  virtual SDL_Point ScreenPoint(SDL_Window* window, int x, int y) const;
 };
 
 // Draws straight into the window's own surface, copying only the changed pixels and sending

@@ -43,6 +43,9 @@ constexpr std::int64_t kPumpAnywayNs = 100'000'000;
 // time (some send their motion sensors' readings hundreds of times a second) wakes the machine
 // no more often than that.
 constexpr std::int64_t kPadLookNs = 8'000'000;
+// Inputs held back behind a pointer event beyond this many are lost, as keys are when the
+// type-ahead buffer is full.
+constexpr std::size_t kMostHeld = 256;
 // Animations run at 60 frames a second whatever the display's refresh.
 constexpr std::int64_t kAnimationFrameNs = 16'666'667;
 
@@ -191,6 +194,9 @@ class Machine::KeysPart : public KeySource {
   explicit KeysPart(Machine& m) : m_(m) {}
   void Poll(KeyBuffer& buffer) override { m_.PollKeys(buffer); }
   void Wait(KeyBuffer& buffer) override { m_.WaitKeys(buffer); }
+  void WaitForInput(KeyBuffer& buffer, PointerQueue& pointer) override {
+    m_.WaitInput(buffer, pointer);
+  }
 
  private:
   Machine& m_;
@@ -289,6 +295,15 @@ class Machine::BoxesPart : public MessageBoxes {
   Machine& m_;
 };
 
+class Machine::TitlePart : public WindowTitle {
+ public:
+  explicit TitlePart(Machine& m) : m_(m) {}
+  void SetTitle(std::string_view title) override { m_.SetTitle(title); }
+
+ private:
+  Machine& m_;
+};
+
 // Real time for the speaker's timeline; the window stays alive while a note plays.
 class Machine::WaitingTime : public RealTime {
  public:
@@ -311,7 +326,9 @@ Machine::Machine(MachineOptions options)
       text_(std::make_unique<BoxedText>(
           std::cout, std::cerr, *boxes_,
           options_.boxesWithoutTerminal && StartedWithoutTerminal(STDIN_FILENO, STDERR_FILENO),
-          isatty(STDERR_FILENO) == 0)) {
+          isatty(STDERR_FILENO) == 0)),
+      titlePart_(std::make_unique<TitlePart>(*this)) {
+  title_ = options_.title;
   // Ctrl+C in the terminal ends the program as it does any other.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -328,7 +345,7 @@ Machine::~Machine() {
 }
 
 Backend Machine::GetBackend() {
-  return Backend{*screen_, *keys_, *speaker_, *clock_, files_, *text_};
+  return Backend{*screen_, *keys_, *speaker_, *clock_, files_, *text_, titlePart_.get()};
 }
 
 std::string Machine::PresenterName() const {
@@ -349,7 +366,7 @@ bool Machine::OpenWindow(Framebuffer& frame) {
     videoStarted_ = true;
   }
   int scale = ComfortableScale();
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kScreenHeight * scale,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
@@ -499,7 +516,7 @@ void Machine::HandleEvent(const SDL_Event& event) {
       }
       ++arrivals_;
       // Holding Alt+Enter switches once.
-      if (translator_.KeyDown(event.key.keysym, KeyTarget()) && window_ != nullptr &&
+      if (translator_.KeyDown(event.key.keysym, NewKeyTarget()) && window_ != nullptr &&
           event.key.repeat == 0) {
         bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -510,7 +527,17 @@ void Machine::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_TEXTINPUT:
       ++arrivals_;
-      translator_.TextInput(event.text.text, KeyTarget());
+      translator_.TextInput(event.text.text, NewKeyTarget());
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        PointerAt(PointerEvent::Kind::kPress, event.button.x, event.button.y);
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if ((event.motion.state & SDL_BUTTON_LMASK) != 0) {
+        PointerAt(PointerEvent::Kind::kDrag, event.motion.x, event.motion.y);
+      }
       break;
     case SDL_CONTROLLERDEVICEADDED:
       OpenPad(event.cdevice.which);
@@ -533,6 +560,55 @@ void Machine::HandleEvent(const SDL_Event& event) {
       break;
     default:
       break;
+  }
+}
+
+void Machine::PointerAt(PointerEvent::Kind kind, int x, int y) {
+  if (pointer_ == nullptr || window_ == nullptr || presenter_ == nullptr) {
+    return;
+  }
+  const SDL_Point at = presenter_->ScreenPoint(window_, x, y);
+  if (at.x < 0 || at.y < 0 || at.x >= kScreenWidth || at.y >= kScreenHeight) {
+    return;  // on the black around the screen
+  }
+  // An arrival like a key's: it ends the wait it comes in.
+  ++arrivals_;
+  if (held_.size() < kMostHeld) {
+    held_.push_back({true, {}, {kind, at.x, at.y}});
+  }
+  ReleaseHeld();
+}
+
+void Machine::HoldKeys() {
+  while (!holding_.Empty()) {
+    const KeyStroke key = holding_.Pop();
+    if (held_.size() < kMostHeld) {
+      held_.push_back({false, key, {}});
+    }
+  }
+}
+
+void Machine::ReleaseHeld() {
+  while (!held_.empty()) {
+    const HeldInput& input = held_.front();
+    if (input.isPointer) {
+      if (!KeyTarget().Empty()) {
+        return;  // the keys before it are read first
+      }
+      pointer_->Push(input.pointer);
+    } else {
+      // The program takes its pointer events before its keys.
+      KeyTarget().Push(input.key);
+    }
+    held_.pop_front();
+  }
+}
+
+void Machine::SetTitle(std::string_view title) {
+  title_ = title;
+  if (window_ != nullptr) {
+    SDL_SetWindowTitle(window_, title_.c_str());
+    pumpDue_ = true;
   }
 }
 
@@ -685,6 +761,7 @@ void Machine::PumpEvents() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     HandleEvent(event);
+    HoldKeys();
   }
   RepeatPadKeys();
   if (closeRequested_) {
@@ -693,8 +770,10 @@ void Machine::PumpEvents() {
       Halt(0);
     }
     ++arrivals_;
-    KeyTarget().Push(KeyStroke::Char(27));
+    NewKeyTarget().Push(KeyStroke::Char(27));
+    HoldKeys();
   }
+  ReleaseHeld();
 }
 
 void Machine::Nap(std::int64_t deadlineNs, bool untilKey) {
@@ -889,6 +968,23 @@ void Machine::WaitKeys(KeyBuffer& buffer) {
   while (true) {
     PumpEvents();
     if (!buffer.Empty()) {
+      return;
+    }
+    Nap(SteadyNs() + kLongWaitNs, true);
+  }
+}
+
+void Machine::WaitInput(KeyBuffer& buffer, PointerQueue& pointer) {
+  pointer_ = &pointer;
+  if (window_ == nullptr) {
+    WaitKeys(buffer);  // no mouse in text mode
+    return;
+  }
+  UsePortBuffer(buffer);
+  Acted();
+  while (true) {
+    PumpEvents();
+    if (!buffer.Empty() || !pointer.Empty()) {
       return;
     }
     Nap(SteadyNs() + kLongWaitNs, true);

@@ -4,8 +4,10 @@
 #include <poll.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/boxed_text.h"
@@ -14,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
+#include "platform/pointer.h"
 #include "platform/sdl/frame_presenter.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/key_map.h"
@@ -95,6 +98,7 @@ class Machine {
   class SpeakerPart;
   class ClockPart;
   class BoxesPart;
+  class TitlePart;
   class WaitingTime;
 
   // An open game controller. Its input does not come on the window's connection: the wait
@@ -176,10 +180,22 @@ class Machine {
   // Whether that word still holds. (A key ends each wait it comes in, and the program acts.)
   bool Quiet(std::int64_t steadyNs) const;
   KeyBuffer& KeyTarget() { return portBuffer_ != nullptr ? *portBuffer_ : staging_; }
+  // Where a new key goes: behind the pointer events held back, if there are any.
+  KeyBuffer& NewKeyTarget() { return held_.empty() ? KeyTarget() : holding_; }
+  // Keys put into `holding_` join the inputs held back.
+  void HoldKeys();
+  // Hands on the inputs held back, in order, as far as the program has read what came before.
+  void ReleaseHeld();
   // From now on keys go straight into the program's buffer, after those that came before.
   void UsePortBuffer(KeyBuffer& buffer);
   void PollKeys(KeyBuffer& buffer);
   void WaitKeys(KeyBuffer& buffer);
+  // Until a key or a pointer event is waiting; from the first call on, the mouse's clicks and
+  // drags on the screen go into `pointer`.
+  void WaitInput(KeyBuffer& buffer, PointerQueue& pointer);
+  // A click or drag at window position (x, y), for the program if it takes the mouse.
+  void PointerAt(PointerEvent::Kind kind, int x, int y);
+  void SetTitle(std::string_view title);
   TimeOfDay ReadClock();
   void EnsureAudio(bool tone);
   void OpenAudio();
@@ -224,6 +240,17 @@ class Machine {
   TerminalKeys terminal_;
   KeyBuffer staging_;                // keys that came before the program first asked
   KeyBuffer* portBuffer_ = nullptr;  // the program's type-ahead buffer, once known
+  PointerQueue* pointer_ = nullptr;  // the program's pointer events, once it asks for them
+  // A pointer event waits here until the keys before it are read, and the keys after it wait
+  // behind it: the program sees them in the order they came.
+  struct HeldInput {
+    bool isPointer = false;
+    KeyStroke key;
+    PointerEvent pointer;
+  };
+  std::deque<HeldInput> held_;
+  KeyBuffer holding_;
+  std::string title_;  // the window's; the program's name until it sets one
 
   bool audioTried_ = false;
   bool inSpeaker_ = false;  // the timeline is running one of its calls
@@ -241,6 +268,7 @@ class Machine {
   std::unique_ptr<ClockPart> clock_;
   std::unique_ptr<BoxesPart> boxes_;
   std::unique_ptr<BoxedText> text_;
+  std::unique_ptr<TitlePart> titlePart_;
 };
 
 // Runs `program` on the real machine with the first command-line argument; answers its exit

@@ -134,6 +134,7 @@ EditorStyle Style(bool loadBeforeGraphics = false) {
   style.loadBeforeGraphics = loadBeforeGraphics;
   style.closingQuestion = kQuestion;
   style.questionY = kQuestionRow;
+  style.programName = "docedit";
   return style;
 }
 
@@ -148,7 +149,7 @@ struct Rig {
         readOnly(disk),
         faulty(readOnly),
         platform(platform::Backend{display, keys, speaker, clock, faulty,
-                                   screen != nullptr ? *screen : text},
+                                   screen != nullptr ? *screen : text, &title},
                  std::move(argument)),
         frame(platform, std::move(style)),
         document(frame, display) {
@@ -180,10 +181,50 @@ struct Rig {
   platform::DiskFileService disk;
   testing_support::ReadOnlyFiles readOnly;
   testing_support::FaultyFileService faulty;
+  // Each title set, with the groups of keys pressed by then.
+  struct Titles : platform::WindowTitle {
+    explicit Titles(const testing_support::SteppedKeys& k) : keys(k) {}
+    void SetTitle(std::string_view shown) override {
+      set.emplace_back(keys.screens().size(), std::string(shown));
+    }
+    const testing_support::SteppedKeys& keys;
+    std::vector<std::pair<std::size_t, std::string>> set;
+  } title{keys};
   platform::Platform platform;
   EditorFrame frame;
   LoggingDocument document;
 };
+
+// The title names the file and the program, with a mark from the first change to the next save;
+// it is set again only when the mark comes or goes.
+TEST(EditorFrameTitle, MarksUnsavedChangesUntilTheyAreSaved) {
+  const std::string plain = std::string(kName) + " - docedit";
+  const std::string marked = "*" + plain;
+  struct Case {
+    const char* what;
+    std::vector<std::vector<KeyStroke>> groups;
+    std::vector<std::pair<std::size_t, std::string>> titles;
+  };
+  const std::vector<Case> cases = {
+      {"a change saved, another saved on leaving",
+       {{Key('c')}, {Key('s')}, {Key('a')}, {Key('c')}, {Key('c')}, {kEscKey}, {Key('y')}},
+       {{0, plain}, {1, marked}, {2, plain}, {4, marked}, {7, plain}}},
+      {"a change not saved on leaving",
+       {{Key('c')}, {kEscKey}, {Key('n')}},
+       {{0, plain}, {1, marked}}},
+      {"saving with nothing changed", {{Key('s')}, {Key('a')}, {kEscKey}}, {{0, plain}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig r;
+    r.dir.Write(kName, "abc");
+    for (const auto& group : c.groups) {
+      r.keys.Then(group);
+    }
+    EXPECT_EQ(r.Run(), 0);
+    EXPECT_EQ(r.title.set, c.titles);
+  }
+}
 
 TEST(FoldLetter, OnlyCapitalLettersBecomeLowerCase) {
   const std::vector<std::pair<int, int>> cases = {

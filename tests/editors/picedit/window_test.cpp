@@ -198,6 +198,83 @@ TEST_F(PiceditWindow, ClosingTheWindowIsEscSoAChangeIsAskedAbout) {
   EXPECT_EQ(dir.Read("stone.pic"), BlackStone());
 }
 
+// The window's title as the X server has it.
+std::string TitleOf(const VirtualDisplay& x, const std::string& window) {
+  const std::vector<std::string> lines = OutputOn(x, {"xdotool", "getwindowname", window});
+  return lines.empty() ? std::string() : lines.front();
+}
+
+// Waits, a while at most, for the window's title to read `title`.
+bool TitleBecomes(const VirtualDisplay& x, const std::string& window, const std::string& title) {
+  for (int tries = 0; tries < 400; ++tries) {
+    if (TitleOf(x, window) == title) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
+
+// The mouse in the real window, drawn either way the machine draws it: through the window's
+// own surface (the choice on a virtual X server), and through SDL's renderer, which hands
+// on the mouse's positions already scaled.
+class PiceditMouseWindow : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PiceditMouseWindow, AClickAndADragPaintAsTheKeysDoAndTheTitleMarksTheChange) {
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+  }
+  TempDir dir;
+  const std::string file = dir.Write("stone.pic", BlackStone());
+  ChildProcess::Options options = WindowOptions(x);
+  if (*GetParam() != '\0') {
+    options.environment.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam());
+  }
+  ChildProcess picedit({PICEDIT, file}, options);
+  ASSERT_TRUE(picedit.Started());
+  const std::string window = FocusedWindow(x, "picedit");
+  ASSERT_FALSE(window.empty()) << "no window";
+  const std::string plain = file + " - picedit";
+  EXPECT_TRUE(TitleBecomes(x, window, plain)) << "the title is " << TitleOf(x, window);
+
+  const testing_support::WindowGeometry w = GeometryOf(x, window);
+  const PixelMapping map{
+      w, std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight)};
+  ASSERT_GE(map.scale, 1);
+  // The middle of cell (cx, cy), in the X screen's pixels.
+  const auto cellX = [&](int cx) { return std::to_string(map.X(8 * cx + 3)); };
+  const auto cellY = [&](int cy) { return std::to_string(map.Y(8 * cy + 4)); };
+  // Colour 1, a click on cell (2, 3), and a drag from cell (4, 5) to (8, 5) in one move.
+  OutputOn(x, {"xdotool", "key", "plus"});
+  OutputOn(x, {"xdotool", "mousemove", "--sync", cellX(2), cellY(3), "click", "1"});
+  EXPECT_TRUE(TitleBecomes(x, window, "*" + plain)) << "the title is " << TitleOf(x, window);
+  OutputOn(x, {"xdotool", "mousemove", "--sync", cellX(4), cellY(5), "mousedown", "1", "mousemove",
+               "--sync", cellX(8), cellY(5), "mouseup", "1"});
+  OutputOn(x, {"xdotool", "key", "s"});
+  EXPECT_TRUE(TitleBecomes(x, window, plain)) << "the title is " << TitleOf(x, window);
+  OutputOn(x, {"xdotool", "key", "Escape"});
+  EXPECT_EQ(picedit.Wait(20000), 0);
+
+  // The same by keys, on the headless machine.
+  const std::string byKeys = dir.Write("keys.pic", BlackStone());
+  const std::string script = dir.Write(
+      "keys.txt",
+      "key +\nsync\nkey right\nsync\nkey down\nsync\nkey down\nsync\nkey space\nsync\n"
+      "key right\nsync\nkey right\nsync\nkey down\nsync\nkey down\nsync\nkey space\nsync\n"
+      "key right\nsync\nkey space\nsync\nkey right\nsync\nkey space\nsync\n"
+      "key right\nsync\nkey space\nsync\nkey right\nsync\nkey space\nsync\n"
+      "key s\nsync\nkey esc\n");
+  ASSERT_EQ(testing_support::RunToEnd({HEADLESS, "--keys", script, "picedit", byKeys}), 0);
+  EXPECT_EQ(dir.Read("stone.pic"), dir.Read("keys.pic"));
+  EXPECT_NE(dir.Read("stone.pic"), BlackStone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, PiceditMouseWindow, ::testing::Values("", "software"),
+                         [](const auto& param) {
+                           return std::string(*param.param == '\0' ? "Surface" : "Renderer");
+                         });
+
 TEST(PiceditTextMode, AMissingFileIsNotMadeOnNoOrAtTheEndOfInput) {
   for (const std::string input : {"n", "N\n", "x\nn", "", "x\n"}) {
     SCOPED_TRACE("input \"" + input + "\"");

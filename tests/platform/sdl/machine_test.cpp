@@ -186,6 +186,82 @@ TEST_F(MachineClose, ArrivesInAnEditorAsEsc) {
   EXPECT_FALSE(p.keyboard.KeyPressed());
 }
 
+// The mouse beside the keys, on SDL's windowless video driver: its screen is the window, one
+// window pixel to a screen pixel.
+class MachinePointer : public ::testing::Test {
+ protected:
+  static void Push(SDL_Event event) { SDL_PushEvent(&event); }
+  static SDL_Event KeyDown(SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    return e;
+  }
+  static SDL_Event Button(int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = button;
+    e.button.state = SDL_PRESSED;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  static SDL_Event Motion(int x, int y, Uint32 state) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.state = state;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+  }
+
+  // What a program waiting for input reads, pointer events first as the editors take them,
+  // up to F10: a key's codes (1000 and the second code of an extended key), or "P x y" /
+  // "D x y".
+  static std::vector<std::string> Inputs(platform::Platform& p) {
+    std::vector<std::string> got;
+    while (got.empty() || got.back() != "1068") {
+      p.keyboard.WaitForInput();
+      if (p.keyboard.PointerWaiting()) {
+        const platform::PointerEvent e = p.keyboard.ReadPointer();
+        got.push_back((e.kind == platform::PointerEvent::Kind::kPress ? "P " : "D ") +
+                      std::to_string(e.x) + " " + std::to_string(e.y));
+      } else {
+        const int c = p.keyboard.ReadKey();
+        got.push_back(std::to_string(c == 0 ? 1000 + p.keyboard.ReadKey() : c));
+      }
+    }
+    return got;
+  }
+
+  ScopedEnv video_{"SDL_VIDEODRIVER", "dummy"};
+};
+
+TEST_F(MachinePointer, ClicksAndKeysThatCameTogetherAreReadInTheOrderTheyCame) {
+  platform::sdl::Machine machine({});
+  platform::Platform p(machine.GetBackend(), "");
+  p.graphics.InitGraph();
+  ASSERT_TRUE(machine.WindowOpen());
+  // The program has asked for input once: from then on the mouse is its.
+  Push(KeyDown(SDL_SCANCODE_F10));
+  EXPECT_EQ(Inputs(p), std::vector<std::string>{"1068"});
+
+  Push(KeyDown(SDL_SCANCODE_UP));
+  Push(Button(10, 20));
+  Push(KeyDown(SDL_SCANCODE_DOWN));
+  Push(KeyDown(SDL_SCANCODE_ESCAPE));
+  Push(Motion(30, 40, SDL_BUTTON_LMASK));
+  Push(Motion(31, 41, 0));                 // no button held: no drag
+  Push(Button(50, 60, SDL_BUTTON_RIGHT));  // only the left button paints
+  Push(Button(639, 479));
+  Push(KeyDown(SDL_SCANCODE_LEFT));
+  Push(KeyDown(SDL_SCANCODE_F10));
+  EXPECT_EQ(Inputs(p), (std::vector<std::string>{"1072", "P 10 20", "1080", "27", "D 30 40",
+                                                 "P 639 479", "1075", "1068"}));
+}
+
 TEST_F(MachineClose, ARunTimeErrorWithNoBoxToShowItInStillEndsTheProgram) {
   // Standard error is no terminal under the test runner, so the report is offered in a message
   // box too; with no window system to show one the program still ends at once.

@@ -1,0 +1,145 @@
+// The picture editor with the mouse, on the headless machine: a click or a drag does what
+// moving there by keys and pressing Space does.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editors/picedit/picture_editor.h"
+#include "picedit_rig.h"
+#include "platform/framebuffer.h"
+#include "support/headless_platform.h"
+#include "support/same_screen.h"
+#include "support/temp_dir.h"
+
+namespace picedit {
+namespace {
+
+using testing_support::SameScreen;
+
+struct Outcome {
+  int status = 0;
+  platform::Framebuffer screen;
+  std::string file;
+  std::string title;
+};
+
+// `script` with a sync after each key and pointer event: one at a time, as a person gives them,
+// and never more than the type-ahead buffer holds.
+std::string Paced(const std::string& script) {
+  std::string paced;
+  std::istringstream lines(script);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string command;
+    words >> command;
+    if (command == "key") {
+      for (std::string key; words >> key;) {
+        paced += "key " + key + "\nsync\n";
+      }
+    } else {
+      paced += line + "\nsync\n";
+    }
+  }
+  return paced;
+}
+
+// picedit run by `script` on a picture of every colour.
+Outcome RunScript(const std::string& script) {
+  testing_support::TempDir dir;
+  testing_support::CurrentDirectory here(dir.path());
+  dir.Write(rig::kFileName, rig::AsText(rig::StoneFile(rig::AllColours())));
+  testing_support::HeadlessPlatform h(Paced(script), rig::kFileName);
+  Outcome o;
+  o.status = RunPicedit(h.platform);
+  o.screen = h.machine.FinalScreen();
+  o.file = dir.Read(rig::kFileName);
+  o.title = h.machine.Title();
+  EXPECT_EQ(h.err.str(), "");
+  return o;
+}
+
+// The keys that move the cursor `dx` cells right and `dy` down (left and up when negative).
+std::string Moves(int dx, int dy) {
+  std::string keys = "key";
+  for (int i = 0; i < dx; ++i)
+    keys += " right";
+  for (int i = 0; i > dx; --i)
+    keys += " left";
+  for (int i = 0; i < dy; ++i)
+    keys += " down";
+  for (int i = 0; i > dy; --i)
+    keys += " up";
+  return keys == "key" ? "" : keys + "\n";
+}
+
+// A pixel of cell (x, y): its middle.
+std::string At(int x, int y) {
+  return std::to_string(8 * x + 3) + " " + std::to_string(8 * y + 4);
+}
+
+TEST(PiceditMouse, ClicksAndDragsPutThePixelsTheKeysPut) {
+  struct Case {
+    const char* what;
+    std::string mouse;
+    std::string keys;
+  };
+  const std::vector<Case> cases = {
+      {"a click", "click " + At(2, 3) + "\n", Moves(1, 2) + "key space\n"},
+      {"a click at the far corner in another colour", "key +\nclick 159 159\n",
+       "key +\n" + Moves(18, 18) + "key space\n"},
+      {"a click on the cursor's own cell", "key -\nclick " + At(1, 1) + "\n", "key - space\n"},
+      {"two clicks, a colour between", "click " + At(5, 5) + "\nkey +\nclick " + At(4, 7) + "\n",
+       Moves(4, 4) + "key space +\n" + Moves(-1, 2) + "key space\n"},
+      {"a drag along a row, in one jump", "click " + At(3, 4) + "\ndrag " + At(7, 4) + "\n",
+       Moves(2, 3) + "key space right space right space right space right space\n"},
+      {"a drag that turns a corner",
+       "click " + At(3, 4) + "\ndrag " + At(5, 4) + "\ndrag " + At(5, 6) + "\n",
+       Moves(2, 3) + "key space right space right space down space down space\n"},
+      {"a drag back over its own cells",
+       "click " + At(3, 4) + "\ndrag " + At(5, 4) + "\ndrag " + At(3, 4) + "\n",
+       Moves(2, 3) + "key space right space right space left space left space\n"},
+      {"a drag that comes in from outside the grid", "click 4 20\ndrag 27 20\n",
+       "key down space right space right space\n"},
+      {"a drag that leaves the grid and comes back",
+       "click " + At(18, 2) + "\ndrag 200 20\ndrag 400 20\ndrag " + At(19, 3) + "\n",
+       Moves(17, 1) + "key space right space down space\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Outcome byMouse = RunScript(c.mouse + "key s esc\n");
+    const Outcome byKeys = RunScript(c.keys + "key s esc\n");
+    EXPECT_EQ(byMouse.status, 0);
+    EXPECT_EQ(byKeys.status, 0);
+    EXPECT_TRUE(SameScreen(byMouse.screen, byKeys.screen));
+    EXPECT_EQ(byMouse.file, byKeys.file);
+    EXPECT_TRUE(byMouse.file != rig::AsText(rig::StoneFile(rig::AllColours())))
+        << "nothing painted";
+    EXPECT_EQ(byMouse.title, "stone.pic - picedit");
+  }
+}
+
+// Outside the grid a click does nothing: nothing is changed, so Esc ends without a question.
+TEST(PiceditMouse, AClickOutsideTheGridIsIgnored) {
+  const Outcome untouched = RunScript("key esc\n");
+  for (const char* where :
+       {"4 4", "4 80", "80 4", "160 80", "80 160", "159 160", "400 300", "300 18", "639 479"}) {
+    SCOPED_TRACE(where);
+    const Outcome o = RunScript(std::string("click ") + where + "\nkey esc\n");
+    EXPECT_EQ(o.status, 0);
+    EXPECT_TRUE(SameScreen(o.screen, untouched.screen));
+    EXPECT_EQ(o.file, untouched.file);
+    EXPECT_EQ(o.title, "stone.pic - picedit");
+  }
+}
+
+TEST(PiceditMouse, AClickMarksTheTitleUntilTheNextSave) {
+  const Outcome clicked = RunScript("click " + At(2, 3) + "\nkey esc n\n");
+  EXPECT_EQ(clicked.status, 0);
+  EXPECT_EQ(clicked.title, "*stone.pic - picedit");
+  EXPECT_EQ(clicked.file, rig::AsText(rig::StoneFile(rig::AllColours())));
+}
+
+}  // namespace
+}  // namespace picedit
