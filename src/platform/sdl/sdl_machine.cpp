@@ -520,7 +520,8 @@ void Machine::HandleEvent(const SDL_Event& event) {
           event.key.repeat == 0) {
         bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+        // Full screen hides the pointer, unless the program takes the mouse (the editors).
+        SDL_ShowCursor(full || pointer_ != nullptr ? SDL_ENABLE : SDL_DISABLE);
         mustPresent_ = true;
         pumpDue_ = true;
       }

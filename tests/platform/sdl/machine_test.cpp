@@ -262,6 +262,30 @@ TEST_F(MachinePointer, ClicksAndKeysThatCameTogetherAreReadInTheOrderTheyCame) {
                                                  "P 639 479", "1075", "1068"}));
 }
 
+// Full screen hides the pointer from a program that never takes the mouse (the game), not from
+// one that paints with it (the editors).
+TEST_F(MachinePointer, FullScreenHidesThePointerOnlyFromAProgramWithoutTheMouse) {
+  for (const bool mouse : {false, true}) {
+    SCOPED_TRACE(mouse ? "with the mouse" : "keys only");
+    platform::sdl::Machine machine({});
+    platform::Platform p(machine.GetBackend(), "");
+    p.graphics.InitGraph();
+    ASSERT_TRUE(machine.WindowOpen());
+    SDL_Event altEnter = KeyDown(SDL_SCANCODE_RETURN);
+    altEnter.key.keysym.mod = KMOD_LALT;
+    Push(altEnter);
+    Push(KeyDown(SDL_SCANCODE_F10));
+    if (mouse) {
+      EXPECT_EQ(Inputs(p), std::vector<std::string>{"1068"});
+    } else {
+      p.keyboard.WaitForKey();
+      EXPECT_EQ(p.keyboard.ReadKey(), 0);
+      EXPECT_EQ(p.keyboard.ReadKey(), 68);
+    }
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), mouse ? SDL_ENABLE : SDL_DISABLE);
+  }
+}
+
 TEST_F(MachineClose, ARunTimeErrorWithNoBoxToShowItInStillEndsTheProgram) {
   // Standard error is no terminal under the test runner, so the report is offered in a message
   // box too; with no window system to show one the program still ends at once.
