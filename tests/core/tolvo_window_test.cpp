@@ -72,8 +72,14 @@ TEST(TolvoWindow, OpensWithTheTitleThenTheMenuAndEscEndsTheGame) {
   }
   ASSERT_TRUE(menu) << "no menu after 30 seconds";
 
-  OutputOn(x, {"xdotool", "key", "Escape"});
-  EXPECT_EQ(tolvo.Wait(20000), 0);
+  // The menu empties the type-ahead buffer as it starts to wait for a key, so an Esc sent the
+  // moment its frame shows may be emptied away: sent again until the game ends.
+  std::optional<int> status;
+  for (int tries = 0; tries < 10 && !status; ++tries) {
+    OutputOn(x, {"xdotool", "key", "Escape"});
+    status = tolvo.Wait(2000);
+  }
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(dir.Read("Tolvo.Scr").size(), 960u) << "the hiscore file is made at the start";
 }
 
