@@ -1,11 +1,14 @@
 // The tune editor program itself, in a real window on a virtual X server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "music/tune_bytes.h"
+#include "platform/framebuffer.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 // After the test framework, whose names the X headers' macros would otherwise replace.
@@ -53,6 +56,66 @@ TEST(TuneeditWindow, ShowsTheTuneAndAnUnchangedTuneEndsWithEsc) {
   OutputOn(x, {"xdotool", "key", "p", "Escape"});
   EXPECT_EQ(tuneedit.Wait(20000), 0);
   EXPECT_EQ(dir.Read("new.tune"), tune);
+}
+
+// The window's title as the X server has it.
+std::string TitleOf(const VirtualDisplay& x, const std::string& window) {
+  const std::vector<std::string> lines = OutputOn(x, {"xdotool", "getwindowname", window});
+  return lines.empty() ? std::string() : lines.front();
+}
+
+// Waits, a while at most, for the window's title to read `title`.
+bool TitleBecomes(const VirtualDisplay& x, const std::string& window, const std::string& title) {
+  for (int tries = 0; tries < 400; ++tries) {
+    if (TitleOf(x, window) == title) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
+
+// A click on the last note's stroke in the real window picks that note as two PgDn would: Up
+// then raises it, and the saved file is the one the keys make. The title marks the change
+// until the save.
+TEST(TuneeditWindow, AClickOnAStrokePicksItsNoteAsTheKeysDo) {
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+  }
+  TempDir dir;
+  // Strokes from x = 0 to 182 at y = 370, to 456 at y = 20 and to 639 at y = 219.
+  const std::string tune = music::fixtures::FileBytes({{1000, 2}, {1700, 3}, {1303, 2}});
+  const std::string file = dir.Write("three.tune", tune);
+  ChildProcess::Options options;
+  options.environment = WindowEnvironment(x);
+  ChildProcess tuneedit({TUNEEDIT, file}, options);
+  ASSERT_TRUE(tuneedit.Started());
+  const std::string window = FocusedWindow(x, "tuneedit");
+  ASSERT_FALSE(window.empty()) << "no window";
+  const std::string plain = file + " - tuneedit";
+  EXPECT_TRUE(TitleBecomes(x, window, plain)) << "the title is " << TitleOf(x, window);
+  const testing_support::WindowGeometry w = GeometryOf(x, window);
+  const PixelMapping map{
+      w, std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight)};
+  ASSERT_GE(map.scale, 1);
+
+  OutputOn(x, {"xdotool", "mousemove", "--sync", std::to_string(map.X(500)),
+               std::to_string(map.Y(219)), "click", "1"});
+  OutputOn(x, {"xdotool", "key", "Up"});
+  EXPECT_TRUE(TitleBecomes(x, window, "*" + plain)) << "the title is " << TitleOf(x, window);
+  OutputOn(x, {"xdotool", "key", "s"});
+  EXPECT_TRUE(TitleBecomes(x, window, plain)) << "the title is " << TitleOf(x, window);
+  OutputOn(x, {"xdotool", "key", "Escape"});
+  EXPECT_EQ(tuneedit.Wait(20000), 0);
+
+  // The same by keys, on the headless machine.
+  const std::string byKeys = dir.Write("keys.tune", tune);
+  const std::string script =
+      dir.Write("keys.txt", "key pgdn\nsync\nkey pgdn\nsync\nkey up\nsync\nkey s\nsync\nkey esc\n");
+  ASSERT_EQ(testing_support::RunToEnd({HEADLESS, "--keys", script, "tuneedit", byKeys}), 0);
+  EXPECT_EQ(dir.Read("three.tune"), dir.Read("keys.tune"));
+  EXPECT_NE(dir.Read("three.tune"), tune);
 }
 
 }  // namespace
