@@ -248,6 +248,21 @@ std::string FocusedWindow(const VirtualDisplay& x, const std::string& name) {
   return found.front();
 }
 
+std::string TitleOf(const VirtualDisplay& x, const std::string& window) {
+  const std::vector<std::string> lines = OutputOn(x, {"xdotool", "getwindowname", window});
+  return lines.empty() ? std::string() : lines.front();
+}
+
+bool TitleBecomes(const VirtualDisplay& x, const std::string& window, const std::string& title) {
+  for (int tries = 0; tries < 400; ++tries) {
+    if (TitleOf(x, window) == title) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  return false;
+}
+
 unsigned long PaletteRgb(int colour) {
   const platform::Rgb& c = platform::kPalette[colour];
   return static_cast<unsigned long>(c.r) << 16 | static_cast<unsigned long>(c.g) << 8 | c.b;

@@ -92,6 +92,10 @@ WindowGeometry GeometryOf(const VirtualDisplay& x, const std::string& window);
 // Waits for a visible window named `name` and gives it the focus; its id, or empty.
 std::string FocusedWindow(const VirtualDisplay& x, const std::string& name);
 
+// A window's title as the X server has it, and a wait (a while at most) for it to read `title`.
+std::string TitleOf(const VirtualDisplay& x, const std::string& window);
+bool TitleBecomes(const VirtualDisplay& x, const std::string& window, const std::string& title);
+
 // Where the centre of logical pixel (lx, ly) shows on the X screen, for a window that shows
 // the framebuffer centred at `scale`.
 struct PixelMapping {

@@ -24,6 +24,8 @@ using testing_support::PaletteRgb;
 using testing_support::PixelMapping;
 using testing_support::ScreenPixel;
 using testing_support::TempDir;
+using testing_support::TitleBecomes;
+using testing_support::TitleOf;
 using testing_support::VirtualDisplay;
 using testing_support::WindowEnvironment;
 
@@ -56,23 +58,6 @@ TEST(TuneeditWindow, ShowsTheTuneAndAnUnchangedTuneEndsWithEsc) {
   OutputOn(x, {"xdotool", "key", "p", "Escape"});
   EXPECT_EQ(tuneedit.Wait(20000), 0);
   EXPECT_EQ(dir.Read("new.tune"), tune);
-}
-
-// The window's title as the X server has it.
-std::string TitleOf(const VirtualDisplay& x, const std::string& window) {
-  const std::vector<std::string> lines = OutputOn(x, {"xdotool", "getwindowname", window});
-  return lines.empty() ? std::string() : lines.front();
-}
-
-// Waits, a while at most, for the window's title to read `title`.
-bool TitleBecomes(const VirtualDisplay& x, const std::string& window, const std::string& title) {
-  for (int tries = 0; tries < 400; ++tries) {
-    if (TitleOf(x, window) == title) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return false;
 }
 
 // A click on the last note's stroke in the real window picks that note as two PgDn would: Up
