@@ -248,6 +248,15 @@ std::string FocusedWindow(const VirtualDisplay& x, const std::string& name) {
   return found.front();
 }
 
+std::vector<std::string> LinesUntilTheEnd(ChildProcess& child, bool extra) {
+  std::vector<std::string> lines;
+  while (std::optional<std::string> line =
+             extra ? child.ReadExtraLine(1000) : child.ReadLine(1000)) {
+    lines.push_back(*line);
+  }
+  return lines;
+}
+
 std::string TitleOf(const VirtualDisplay& x, const std::string& window) {
   const std::vector<std::string> lines = OutputOn(x, {"xdotool", "getwindowname", window});
   return lines.empty() ? std::string() : lines.front();

@@ -80,6 +80,10 @@ class VirtualDisplay {
 // cannot name, so leak checking is off there; our own code's leaks are checked in process.
 std::vector<std::string> WindowEnvironment(const VirtualDisplay& x);
 
+// The lines a child writes on its standard output (or, with `extra`, its other piped stream)
+// until it closes it, each waited for up to a second.
+std::vector<std::string> LinesUntilTheEnd(ChildProcess& child, bool extra);
+
 // Runs a command (xdotool, say) on the display and answers its output lines.
 std::vector<std::string> OutputOn(const VirtualDisplay& x, const std::vector<std::string>& argv);
 

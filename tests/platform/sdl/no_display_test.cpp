@@ -22,15 +22,6 @@ using testing_support::TempDir;
 const std::vector<std::string> kDisplayVariables = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
                                                     "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
 
-std::vector<std::string> LinesUntilTheEnd(ChildProcess& child, bool extra) {
-  std::vector<std::string> lines;
-  while (std::optional<std::string> line =
-             extra ? child.ReadExtraLine(1000) : child.ReadLine(1000)) {
-    lines.push_back(*line);
-  }
-  return lines;
-}
-
 TEST(NoDisplay, EachProgramEndsWithOurLineAndStatus1HavingWrittenNothing) {
   // The editors get an existing file: for a missing one they ask on the text screen first.
   const std::vector<std::vector<std::string>> programs = {

@@ -16,17 +16,9 @@ namespace {
 
 using testing_support::ChildProcess;
 using testing_support::CurrentDirectory;
+using testing_support::LinesUntilTheEnd;
 using testing_support::TempDir;
 using testing_support::VirtualDisplay;
-
-std::vector<std::string> LinesUntilTheEnd(ChildProcess& child, bool extra) {
-  std::vector<std::string> lines;
-  while (std::optional<std::string> line =
-             extra ? child.ReadExtraLine(1000) : child.ReadLine(1000)) {
-    lines.push_back(*line);
-  }
-  return lines;
-}
 
 TEST(NoSoundDevice, PlayingATuneWritesNothingOnTheTerminal) {
   if (access("/dev/snd", F_OK) == 0) {
