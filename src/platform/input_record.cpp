@@ -54,15 +54,19 @@ std::string Escaped(std::string_view text) {
 bool Unescaped(std::string_view word, std::string& out) {
   out.clear();
   for (std::size_t i = 0; i < word.size(); ++i) {
+    const auto b = static_cast<unsigned char>(word[i]);
+    if (b <= ' ' || b >= 127) {
+      return false;  // written escaped
+    }
     if (word[i] != '%') {
       out += word[i];
       continue;
     }
-    unsigned b = 0;
-    if (i + 2 >= word.size() || !ParseInt(word.substr(i + 1, 2), b, 16)) {
+    unsigned escaped = 0;
+    if (i + 2 >= word.size() || !ParseInt(word.substr(i + 1, 2), escaped, 16)) {
       return false;
     }
-    out += static_cast<char>(b);
+    out += static_cast<char>(escaped);
     i += 2;
   }
   return true;
