@@ -95,6 +95,17 @@ TEST_F(RecordTest, AReplayPlaysTheRecordedGameAgainAndWritesTheSameHiscoreFile) 
   EXPECT_EQ(Lines(record_).back(), "end 0");
   EXPECT_LT(record_.size(), 20'000u) << "a run of equal answers is one entry";
 
+  // Recording changes nothing of the run.
+  GameDir plain;
+  const std::string keys = plain.dir.Write("keys.txt", kGame);
+  ASSERT_EQ(RunIn(plain, {"--keys", keys, "--screen", plain.dir.Path("end.png"), "--speaker",
+                          plain.dir.Path("speaker.txt"), "tolvo"})
+                .status,
+            0);
+  EXPECT_EQ(plain.File(halloffame::kHiscoreFileName), hiscores);
+  EXPECT_EQ(plain.dir.Read("end.png"), recorded_.dir.Read("end.png"));
+  EXPECT_EQ(plain.dir.Read("speaker.txt"), recorded_.dir.Read("speaker.txt"));
+
   GameDir replayed;
   const Outcome o = Replay(replayed, record_);
   ASSERT_EQ(o.status, 0) << o.err;

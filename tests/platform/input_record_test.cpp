@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -264,6 +267,23 @@ TEST(InputRecord, WhatTheWriterCountsIsWrittenAtTheNextEntryOrAtFinish) {
   writer.EmptyPoll();
   writer.Finish();
   EXPECT_EQ(out.str(), "tolvo-record 1 tolvo\nclock 12:00:00.00 1 1\nidle 1\n");
+}
+
+// What is written is on the disk at once, for a run that is killed.
+TEST(InputRecord, EachEntryWrittenIsOnTheDiskAtOnce) {
+  testing_support::TempDir dir;
+  const std::string path = dir.Path("run.rec");
+  std::ofstream file(path, std::ios::binary);
+  RecordWriter writer(file, "tolvo", "");
+  EXPECT_EQ(dir.Read("run.rec"), "tolvo-record 1 tolvo\n");
+  writer.ClockRead({12, 0, 0, 0});
+  writer.EmptyPoll();
+  writer.Add(Brought(RecordEntry::Kind::kWait, 30, {Key(KeyStroke::Char(27))}));
+  EXPECT_EQ(dir.Read("run.rec"), "tolvo-record 1 tolvo\nclock 12:00:00.00 1 1\nwait 30 c27\n");
+  writer.EmptyPoll();
+  writer.Finish();
+  EXPECT_EQ(dir.Read("run.rec"),
+            "tolvo-record 1 tolvo\nclock 12:00:00.00 1 1\nwait 30 c27\nidle 1\n");
 }
 
 TEST(InputRecord, ARecordIsReadUpToItsCutOrItsFirstBadLine) {
