@@ -9,11 +9,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/file_service.h"
 #include "platform/headless/machine.h"
 #include "platform/headless/png_writer.h"
 #include "platform/headless/script.h"
+#include "platform/input_record.h"
+#include "platform/recording.h"
 #include "platform/text_screen.h"
 
 namespace platform::headless {
@@ -25,17 +28,21 @@ constexpr int kOutputError = 74;
 
 constexpr std::string_view kUsage =
     "usage: headless [--keys FILE] [--clock HH:MM:SS.hh] [--shots DIR] [--screen FILE]\n"
-    "                [--speaker FILE] [--limit SECONDS] PROGRAM [ARG]";
+    "                [--speaker FILE] [--limit SECONDS] [--record FILE | --replay FILE]\n"
+    "                PROGRAM [ARG]";
 
 struct Options {
   std::string keys;
   std::string shots = ".";
   std::string screen;
   std::string speaker;
+  std::string record;
+  std::string replay;
   TimeOfDay start{12, 0, 0, 0};
   std::uint64_t limitSeconds = 3600;
   std::string program;
   std::string argument;
+  bool hasArgument = false;
 };
 
 bool ParseField(std::string_view text, unsigned max, std::uint16_t& value) {
@@ -72,6 +79,10 @@ std::string ParseOptions(std::span<const std::string> args, Options& o) {
       o.screen = value;
     } else if (flag == "--speaker") {
       o.speaker = value;
+    } else if (flag == "--record") {
+      o.record = value;
+    } else if (flag == "--replay") {
+      o.replay = value;
     } else if (flag == "--clock") {
       if (!ParseClock(value, o.start))
         return "--clock takes HH:MM:SS.hh";
@@ -91,19 +102,25 @@ std::string ParseOptions(std::span<const std::string> args, Options& o) {
   o.program = args[i++];
   if (i < args.size()) {
     o.argument = args[i++];
+    o.hasArgument = true;
   }
   if (i < args.size()) {
     return "too many arguments";
+  }
+  if (!o.record.empty() && !o.replay.empty()) {
+    return "--record and --replay do not go together";
   }
   return {};
 }
 
 // A key script is small; the cap keeps a device that never ends, such as /dev/zero, from
-// being read for ever. Pipes are read to their end, so no size is asked of the file.
+// being read for ever. Pipes are read to their end, so no size is asked of the file. A record
+// of a long run is bigger.
 constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+constexpr std::size_t kMaxRecordBytes = std::size_t{256} << 20;
 
-// Reads the key script at `path`; answers what is wrong, empty when it was read.
-std::string ReadKeyScript(const std::string& path, std::string& text) {
+// Reads the text file at `path`; answers what is wrong, empty when it was read.
+std::string ReadTextFile(const std::string& path, std::size_t cap, std::string& text) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     return std::strerror(errno);
@@ -125,8 +142,8 @@ std::string ReadKeyScript(const std::string& path, std::string& text) {
       problem = std::strerror(errno);
     } else if (n == 0) {
       break;
-    } else if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes) {
-      problem = "too long (more than 16 MiB)";
+    } else if (text.size() + static_cast<std::size_t>(n) > cap) {
+      problem = "too long (more than " + std::to_string(cap >> 20) + " MiB)";
     } else {
       text.append(chunk, static_cast<std::size_t>(n));
     }
@@ -134,6 +151,26 @@ std::string ReadKeyScript(const std::string& path, std::string& text) {
   ::close(fd);
   return problem;
 }
+
+// A replay's machine time moves as the recorded run's did, so shots and the speaker's log fall
+// at the same virtual times.
+class HeadlessPace : public ReplayPace {
+ public:
+  explicit HeadlessPace(Machine& machine) : machine_(machine) {}
+  std::optional<std::uint64_t> ClockRead() override {
+    machine_.Advance(1);
+    return machine_.Now() / 10;
+  }
+  void Polled(bool bufferEmpty) override {
+    if (bufferEmpty) {
+      machine_.Advance(1);
+    }
+  }
+  void Waited(std::uint64_t ms) override { machine_.Advance(ms); }
+
+ private:
+  Machine& machine_;
+};
 
 }  // namespace
 
@@ -161,13 +198,45 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
   if (!options.keys.empty()) {
     std::string text;
     std::string problem;
-    if (std::string why = ReadKeyScript(options.keys, text); !why.empty()) {
+    if (std::string why = ReadTextFile(options.keys, kMaxScriptBytes, text); !why.empty()) {
       err << "headless: cannot read the key script " << options.keys << ": " << why << "\n";
       return kUsageError;
     }
     if (!ParseScript(text, script, problem)) {
       err << "headless: " << options.keys << ": " << problem << "\n";
       return kUsageError;
+    }
+  }
+  Record record;
+  if (!options.replay.empty()) {
+    std::string text;
+    if (std::string why = ReadTextFile(options.replay, kMaxRecordBytes, text); !why.empty()) {
+      err << "headless: cannot read the record " << options.replay << ": " << why << "\n";
+      return kUsageError;
+    }
+    if (!ParseRecord(text, record)) {
+      err << "headless: " << options.replay << " is not a record: its first line is not '"
+          << RecordHeader("PROGRAM", "") << "'\n";
+      return kUsageError;
+    }
+    if (record.program != options.program) {
+      err << "headless: " << options.replay << " is a record of " << record.program << ", not of "
+          << options.program << "\n";
+      return kUsageError;
+    }
+    if (options.hasArgument && options.argument != record.argument) {
+      err << "headless: " << options.replay << " was recorded with the argument '"
+          << record.argument << "'\n";
+      return kUsageError;
+    }
+    options.argument = record.argument;
+  }
+  std::ofstream recordFile;
+  if (!options.record.empty()) {
+    recordFile.open(options.record, std::ios::binary | std::ios::trunc);
+    if (!recordFile) {
+      err << "headless: cannot write " << options.record << "\n";
+      return kOutputError;
     }
   }
   std::error_code ec;
@@ -185,9 +254,34 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
   HeadlessTitle title(machine);
   DiskFileService files;
   StreamTextScreen text(out, err);
-  Platform platform(Backend{display, keys, speaker, clock, files, text, &title}, options.argument);
+  const Backend machineBackend{display, keys, speaker, clock, files, text, &title};
 
+  // The program's platform outlives its run: the machine's screen is its framebuffer.
+  HeadlessPace pace(machine);
+  std::optional<RecordWriter> writer;
+  std::optional<RecordingBackend> recording;
+  std::optional<ReplayBackend> replay;
+  const Backend* backend = &machineBackend;
+  if (!options.record.empty()) {
+    writer.emplace(recordFile, options.program, options.argument);
+    recording.emplace(machineBackend, *writer, [&machine] { return machine.Now(); });
+    backend = &recording->backend();
+  } else if (!options.replay.empty()) {
+    replay.emplace(machineBackend, record, pace, err, "headless: " + options.replay + ": ",
+                   options.program);
+    backend = &replay->backend();
+  }
+  Platform platform(*backend, options.argument);
   const int status = RunProgram(platform, [&] { return program->run(platform); });
+  if (writer) {
+    RecordEntry end;
+    end.kind = RecordEntry::Kind::kEnd;
+    end.status = status;
+    writer->Add(end);
+  }
+  if (replay && (replay->Stopped() || !replay->Finish(status))) {
+    return kReplayMismatch;
+  }
 
   bool written = !machine.ShotFailed();
   if (!options.screen.empty()) {
@@ -204,6 +298,13 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
     log.flush();
     if (!log) {
       err << "headless: cannot write " << options.speaker << "\n";
+      written = false;
+    }
+  }
+  if (recordFile.is_open()) {
+    recordFile.close();
+    if (!recordFile) {
+      err << "headless: cannot write " << options.record << "\n";
       written = false;
     }
   }

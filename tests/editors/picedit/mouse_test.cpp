@@ -9,6 +9,7 @@
 #include "editors/picedit/picture_editor.h"
 #include "picedit_rig.h"
 #include "platform/framebuffer.h"
+#include "platform/headless/runner.h"
 #include "support/headless_platform.h"
 #include "support/same_screen.h"
 #include "support/temp_dir.h"
@@ -139,6 +140,48 @@ TEST(PiceditMouse, AClickMarksTheTitleUntilTheNextSave) {
   EXPECT_EQ(clicked.status, 0);
   EXPECT_EQ(clicked.title, "*stone.pic - picedit");
   EXPECT_EQ(clicked.file, rig::AsText(rig::StoneFile(rig::AllColours())));
+}
+
+// A record of clicks and drags replays them where they came among the keys: the same picture is
+// saved, in its own directory.
+TEST(PiceditMouse, ARecordOfClicksAndDragsReplaysThem) {
+  const std::string script = Paced("click " + At(3, 4) + "\ndrag " + At(5, 4) + "\nkey +\nclick " +
+                                   At(1, 1) + "\ndrag " + At(1, 3) + "\nkey s esc\n");
+  const std::vector<platform::headless::Program> programs = {{"picedit", RunPicedit}};
+  const std::string original = rig::AsText(rig::StoneFile(rig::AllColours()));
+  std::string saved;
+  std::string record;
+  std::string screen;
+  for (const char* step : {"record", "replay"}) {
+    SCOPED_TRACE(step);
+    testing_support::TempDir dir;
+    testing_support::CurrentDirectory here(dir.path());
+    dir.Write(rig::kFileName, original);
+    std::vector<std::string> args = {"--screen", dir.Path("end.png")};
+    if (saved.empty()) {
+      args.insert(args.end(),
+                  {"--keys", dir.Write("keys.txt", script), "--record", dir.Path("edit.rec")});
+    } else {
+      args.insert(args.end(), {"--replay", dir.Write("edit.rec", record)});
+    }
+    args.insert(args.end(), {"picedit", rig::kFileName});
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(platform::headless::RunHeadless(args, programs, out, err), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    if (saved.empty()) {
+      saved = dir.Read(rig::kFileName);
+      record = dir.Read("edit.rec");
+      screen = dir.Read("end.png");
+      EXPECT_NE(saved, original) << "nothing painted";
+      EXPECT_NE(record.find(" p" + std::to_string(8 * 3 + 3) + "," + std::to_string(8 * 4 + 4)),
+                std::string::npos)
+          << record;
+    } else {
+      EXPECT_EQ(dir.Read(rig::kFileName), saved);
+      EXPECT_EQ(dir.Read("end.png"), screen);
+    }
+  }
 }
 
 }  // namespace
