@@ -174,6 +174,8 @@ std::string_view KindWord(RecordEntry::Kind kind) {
       return "input";
     case RecordEntry::Kind::kFile:
       return "file";
+    case RecordEntry::Kind::kRealClock:
+      return "real-clock";
     case RecordEntry::Kind::kEnd:
       break;
   }
@@ -244,6 +246,8 @@ std::string FormatEntry(const RecordEntry& e) {
     case RecordEntry::Kind::kEnd:
       add(std::to_string(e.status));
       break;
+    case RecordEntry::Kind::kRealClock:
+      break;
   }
   return line;
 }
@@ -311,6 +315,13 @@ bool ParseEntry(std::string_view line, RecordEntry& e, std::string& error) {
          (!ParseInt(w[4], e.length) || w[5].size() != 16 || !ParseInt(w[5], e.checksum, 16)))) {
       return fail(content ? "a file opened to be read takes its length and checksum"
                           : "a file not opened to be read takes nothing more");
+    }
+    return true;
+  }
+  if (kind == "real-clock") {
+    e.kind = RecordEntry::Kind::kRealClock;
+    if (w.size() != 1) {
+      return fail("real-clock takes nothing more");
     }
     return true;
   }

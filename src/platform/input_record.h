@@ -38,6 +38,9 @@ struct RecordEntry {
     kFile,   // an open of `name` in `mode` that answered `error`; a file opened to be read has
              // `length` bytes whose checksum is `checksum`
     kEnd,    // the program ended with `status`
+    // The readings come from a real clock, as in a window, not from the headless runner's
+    // virtual one: a replay on the runner takes its time from them rather than checking them.
+    kRealClock,
   };
   Kind kind = Kind::kClock;
   TimeOfDay time;

@@ -197,6 +197,7 @@ class ReplayBackend::Player {
           ++readings_;
           const TimeOfDay t = AddHundredths(e.time, static_cast<std::uint32_t>(stretch_));
           CheckPace(t, moved);
+          pace_.Reading(t);
           return t;
         }
         if (polls_ == e.polls && stretch_ + 1 < e.stretches) {
@@ -271,6 +272,9 @@ class ReplayBackend::Player {
 
  private:
   bool Used(const RecordEntry& e) const {
+    if (e.kind == RecordEntry::Kind::kRealClock) {
+      return true;  // says how the readings were made; no request takes it
+    }
     if (e.kind == RecordEntry::Kind::kIdle) {
       return polls_ == e.polls;
     }

@@ -50,6 +50,8 @@ class ReplayPace {
   // After a poll; `bufferEmpty` when the type-ahead buffer holds no key.
   virtual void Polled(bool bufferEmpty) { static_cast<void>(bufferEmpty); }
   virtual void Waited(std::uint64_t ms) { static_cast<void>(ms); }
+  // The reading the replay gave the program.
+  virtual void Reading(const TimeOfDay& t) { static_cast<void>(t); }
 };
 
 // A backend that answers the clock and the keys from a record and passes the rest to `inner`,

@@ -83,4 +83,57 @@ TEST(TolvoWindow, OpensWithTheTitleThenTheMenuAndEscEndsTheGame) {
   EXPECT_EQ(dir.Read("Tolvo.Scr").size(), 960u) << "the hiscore file is made at the start";
 }
 
+// A game played in the window with --record, replayed on the headless runner in a fresh copy of
+// the data set: the replay fits the record to its end and writes the same hiscore file. However
+// the keys fall in time, the record holds what the game read, so the test does not hang on it.
+TEST(TolvoWindow, AGameRecordedInTheWindowReplaysOnTheRunner) {
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+  }
+  TempDir played;
+  TempDir replayed;
+  for (const assets::AssetFile& file : assets::AssetFiles()) {
+    played.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
+    replayed.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
+  }
+  const std::string record = played.Path("game.rec");
+  ChildProcess::Options options;
+  options.environment = WindowEnvironment(x);
+  std::optional<int> status;
+  {
+    testing_support::CurrentDirectory here(played.path());
+    ChildProcess tolvo({TOLVO, "--record", record}, options);
+    ASSERT_TRUE(tolvo.Started());
+    const std::string window = FocusedWindow(x, "tolvo");
+    ASSERT_FALSE(window.empty()) << "no window";
+    const PixelMapping map{GeometryOf(x, window), 2};
+    const auto [fx, fy] = MenuFramePixel();
+    bool menu = false;
+    for (int tries = 0; tries < 600 && !menu; ++tries) {
+      menu = ScreenPixel(x, map.X(fx), map.Y(fy)) == PaletteRgb(screen::kYellow);
+      if (!menu) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    ASSERT_TRUE(menu) << "no menu after 30 seconds";
+    // A game: its countdown, moves, turns, drops and a pause; given up; then the menu's Esc,
+    // again when the menu's flush of the keys took it.
+    OutputOn(x, {"xdotool", "key",  "Return", "sleep", "5",     "key",   "--delay", "150",
+                 "Left",    "Left", "Up",     "space", "Right", "Down",  "space",   "p",
+                 "sleep",   "0.5",  "x",      "Right", "space", "Escape"});
+    for (int tries = 0; tries < 10 && !status; ++tries) {
+      OutputOn(x, {"xdotool", "key", "Escape"});
+      status = tolvo.Wait(2000);
+    }
+  }
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(played.Read("game.rec").rfind("tolvo-record 1 tolvo\n", 0), 0u);
+
+  testing_support::CurrentDirectory here(replayed.path());
+  EXPECT_EQ(testing_support::RunToEnd({HEADLESS, "--replay", record, "tolvo"}, 60000), 0);
+  EXPECT_EQ(replayed.Read("Tolvo.Scr"), played.Read("Tolvo.Scr"));
+  EXPECT_EQ(played.Read("Tolvo.Scr").size(), 960u);
+}
+
 }  // namespace

@@ -70,6 +70,12 @@ RecordEntry End(int status) {
   return e;
 }
 
+RecordEntry RealClock() {
+  RecordEntry e;
+  e.kind = RecordEntry::Kind::kRealClock;
+  return e;
+}
+
 TEST(InputRecord, EveryEntryKindIsOneLineThatReadsBackTheSame) {
   using Kind = RecordEntry::Kind;
   struct Case {
@@ -98,6 +104,7 @@ TEST(InputRecord, EveryEntryKindIsOneLineThatReadsBackTheSame) {
       {File("a b%\n\xe9.pic", OpenMode::kReplace, 5), "file a%20b%25%0A%E9.pic new 5"},
       {End(0), "end 0"},
       {End(65), "end 65"},
+      {RealClock(), "real-clock"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatEntry(c.entry), c.line);
@@ -143,6 +150,7 @@ TEST(InputRecord, LinesThatAreNoEntryAreRefused) {
       "file Tolvo.Scr new -1",
       "end",
       "end zero",
+      "real-clock 1",
   };
   for (const std::string& line : lines) {
     RecordEntry entry;

@@ -153,13 +153,34 @@ std::string ReadTextFile(const std::string& path, std::size_t cap, std::string& 
 }
 
 // A replay's machine time moves as the recorded run's did, so shots and the speaker's log fall
-// at the same virtual times.
+// at the same virtual times. A record made on a real clock (a window's) sets the pace by its
+// readings: the machine's time is moved on to each.
 class HeadlessPace : public ReplayPace {
  public:
-  explicit HeadlessPace(Machine& machine) : machine_(machine) {}
+  HeadlessPace(Machine& machine, bool byReadings) : machine_(machine), byReadings_(byReadings) {}
   std::optional<std::uint64_t> ClockRead() override {
     machine_.Advance(1);
+    if (byReadings_) {
+      return std::nullopt;
+    }
     return machine_.Now() / 10;
+  }
+  void Reading(const TimeOfDay& t) override {
+    if (!byReadings_) {
+      return;
+    }
+    constexpr std::uint64_t kDay = 24 * 360'000;
+    const std::uint64_t reading = HundredthsOfDay(t);
+    if (!anchored_) {
+      anchored_ = true;
+      anchorReading_ = reading;
+      anchorMs_ = machine_.Now();
+      return;
+    }
+    const std::uint64_t due = anchorMs_ + 10 * ((reading + kDay - anchorReading_) % kDay);
+    if (due > machine_.Now()) {
+      machine_.Advance(due - machine_.Now());
+    }
   }
   void Polled(bool bufferEmpty) override {
     if (bufferEmpty) {
@@ -170,6 +191,10 @@ class HeadlessPace : public ReplayPace {
 
  private:
   Machine& machine_;
+  bool byReadings_;
+  bool anchored_ = false;
+  std::uint64_t anchorReading_ = 0;  // hundredths of the day
+  std::uint64_t anchorMs_ = 0;
 };
 
 }  // namespace
@@ -257,7 +282,8 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
   const Backend machineBackend{display, keys, speaker, clock, files, text, &title};
 
   // The program's platform outlives its run: the machine's screen is its framebuffer.
-  HeadlessPace pace(machine);
+  HeadlessPace pace(machine, !record.entries.empty() &&
+                                 record.entries.front().kind == RecordEntry::Kind::kRealClock);
   std::optional<RecordWriter> writer;
   std::optional<RecordingBackend> recording;
   std::optional<ReplayBackend> replay;

@@ -3,12 +3,14 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -20,6 +22,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/program_end.h"
+#include "platform/recording.h"
 #include "platform/sdl/pad_device.h"
 #include "platform/sdl/window_events.h"
 
@@ -920,6 +923,7 @@ void Machine::UsePortBuffer(KeyBuffer& buffer) {
 }
 
 void Machine::PollKeys(KeyBuffer& buffer) {
+  const KeyCall call(*this);
   text_->Flush();
   UsePortBuffer(buffer);
   PumpIfAny();
@@ -954,6 +958,7 @@ void Machine::PollKeys(KeyBuffer& buffer) {
 }
 
 void Machine::WaitKeys(KeyBuffer& buffer) {
+  const KeyCall call(*this);
   text_->Flush();
   UsePortBuffer(buffer);
   Acted();
@@ -981,6 +986,7 @@ void Machine::WaitInput(KeyBuffer& buffer, PointerQueue& pointer) {
     WaitKeys(buffer);  // no mouse in text mode
     return;
   }
+  const KeyCall call(*this);
   UsePortBuffer(buffer);
   Acted();
   while (true) {
@@ -1063,6 +1069,43 @@ void Machine::PaceFrame() {
   }
   WaitUntil(due);
   lastPaceNs_ = due;
+}
+
+int RecordOnMachine(const char* recordPath, const char* name, const MachineOptions& options,
+                    int (*program)(Platform&)) {
+  // Only a regular file (or a new one): a FIFO's open would wait for a reader.
+  struct stat there {};
+  if (stat(recordPath, &there) == 0 && !S_ISREG(there.st_mode)) {
+    std::cerr << name << ": cannot write the record " << recordPath << ": not a regular file\n";
+    return 64;
+  }
+  std::ofstream file(recordPath, std::ios::binary | std::ios::trunc);
+  if (!file) {
+    std::cerr << name << ": cannot write the record " << recordPath << "\n";
+    return 64;
+  }
+  Machine machine(options);
+  RecordWriter writer(file, name, "");
+  RecordEntry realClock;
+  realClock.kind = RecordEntry::Kind::kRealClock;
+  writer.Add(realClock);
+  const std::int64_t start = SteadyNs();
+  RecordingBackend recording(machine.GetBackend(), writer, [start] {
+    return static_cast<std::uint64_t>((SteadyNs() - start) / 1'000'000);
+  });
+  Platform platform(recording.backend(), "");
+  const int status = RunProgram(platform, [&] { return program(platform); });
+  RecordEntry end;
+  end.kind = RecordEntry::Kind::kEnd;
+  end.status = status;
+  writer.Add(end);
+  writer.Finish();
+  machine.FlushText();
+  file.close();
+  if (!file) {
+    std::cerr << name << ": cannot write the record " << recordPath << "\n";
+  }
+  return status;
 }
 
 int RunOnMachine(int argc, char** argv, const MachineOptions& options, int (*program)(Platform&)) {

@@ -179,7 +179,18 @@ class Machine {
   void NothingDueFor(std::uint32_t hundredths);
   // Whether that word still holds. (A key ends each wait it comes in, and the program acts.)
   bool Quiet(std::int64_t steadyNs) const;
-  KeyBuffer& KeyTarget() { return portBuffer_ != nullptr ? *portBuffer_ : staging_; }
+  // Keys reach the program's buffer only while it looks at the keys or waits for them, so that
+  // what a look brought is all that came before it (a record of the run holds it there).
+  KeyBuffer& KeyTarget() {
+    return portBuffer_ != nullptr && inKeyCall_ > 0 ? *portBuffer_ : staging_;
+  }
+  struct KeyCall {
+    explicit KeyCall(Machine& m) : m_(m) { ++m_.inKeyCall_; }
+    ~KeyCall() { --m_.inKeyCall_; }
+    KeyCall(const KeyCall&) = delete;
+    KeyCall& operator=(const KeyCall&) = delete;
+    Machine& m_;
+  };
   // Where a new key goes: behind the pointer events held back, if there are any.
   KeyBuffer& NewKeyTarget() { return held_.empty() ? KeyTarget() : holding_; }
   // Keys put into `holding_` join the inputs held back.
@@ -238,8 +249,10 @@ class Machine {
 
   SdlKeyTranslator translator_;
   TerminalKeys terminal_;
-  KeyBuffer staging_;                // keys that came before the program first asked
-  KeyBuffer* portBuffer_ = nullptr;  // the program's type-ahead buffer, once known
+  KeyBuffer staging_;  // keys that came before the program first asked
+  KeyBuffer* portBuffer_ = nullptr;
+  int inKeyCall_ = 0;  // looks at the keys and waits for them under way  // the program's
+                       // type-ahead buffer, once known
   PointerQueue* pointer_ = nullptr;  // the program's pointer events, once it asks for them
   // A pointer event waits here until the keys before it are read, and the keys after it wait
   // behind it: the program sees them in the order they came.
@@ -274,5 +287,11 @@ class Machine {
 // Runs `program` on the real machine with the first command-line argument; answers its exit
 // status. For the programs' main functions.
 int RunOnMachine(int argc, char** argv, const MachineOptions& options, int (*program)(Platform&));
+
+// Runs `program` (named `name`) on the real machine as RunOnMachine does, writing to the file
+// `recordPath` all it takes from the machine (see platform/recording.h), as it goes. Answers its
+// exit status; 64 when the record cannot be written there.
+int RecordOnMachine(const char* recordPath, const char* name, const MachineOptions& options,
+                    int (*program)(Platform&));
 
 }  // namespace platform::sdl
