@@ -42,6 +42,34 @@ std::pair<int, int> MenuFramePixel() {
   return {-1, -1};
 }
 
+// Waits for the menu's frame in the game's window (the title stays for seven seconds first).
+bool MenuShows(const VirtualDisplay& x, const std::string& window) {
+  const PixelMapping map{GeometryOf(x, window), 2};
+  const auto [fx, fy] = MenuFramePixel();
+  if (fx < 0) {
+    return false;
+  }
+  for (int tries = 0; tries < 600; ++tries) {
+    if (ScreenPixel(x, map.X(fx), map.Y(fy)) == PaletteRgb(screen::kYellow)) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// Ends the game from its menu with Esc. The menu empties the type-ahead buffer as it starts to
+// wait for a key, so an Esc sent the moment its frame shows may be emptied away: sent again until
+// the game ends. Its exit status, or nothing.
+std::optional<int> EndFromTheMenu(const VirtualDisplay& x, ChildProcess& tolvo) {
+  std::optional<int> status;
+  for (int tries = 0; tries < 10 && !status; ++tries) {
+    OutputOn(x, {"xdotool", "key", "Escape"});
+    status = tolvo.Wait(2000);
+  }
+  return status;
+}
+
 TEST(TolvoWindow, OpensWithTheTitleThenTheMenuAndEscEndsTheGame) {
   VirtualDisplay x;
   if (!x.Running()) {
@@ -58,28 +86,8 @@ TEST(TolvoWindow, OpensWithTheTitleThenTheMenuAndEscEndsTheGame) {
   ASSERT_TRUE(tolvo.Started());
   const std::string window = FocusedWindow(x, "tolvo");
   ASSERT_FALSE(window.empty()) << "no window";
-  const PixelMapping map{GeometryOf(x, window), 2};
-
-  // The title stays for seven seconds; then the menu shows its frame.
-  const auto [fx, fy] = MenuFramePixel();
-  ASSERT_GE(fx, 0);
-  bool menu = false;
-  for (int tries = 0; tries < 600 && !menu; ++tries) {
-    menu = ScreenPixel(x, map.X(fx), map.Y(fy)) == PaletteRgb(screen::kYellow);
-    if (!menu) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  ASSERT_TRUE(menu) << "no menu after 30 seconds";
-
-  // The menu empties the type-ahead buffer as it starts to wait for a key, so an Esc sent the
-  // moment its frame shows may be emptied away: sent again until the game ends.
-  std::optional<int> status;
-  for (int tries = 0; tries < 10 && !status; ++tries) {
-    OutputOn(x, {"xdotool", "key", "Escape"});
-    status = tolvo.Wait(2000);
-  }
-  EXPECT_EQ(status, 0);
+  ASSERT_TRUE(MenuShows(x, window)) << "no menu after 30 seconds";
+  EXPECT_EQ(EndFromTheMenu(x, tolvo), 0);
   EXPECT_EQ(dir.Read("Tolvo.Scr").size(), 960u) << "the hiscore file is made at the start";
 }
 
@@ -107,25 +115,12 @@ TEST(TolvoWindow, AGameRecordedInTheWindowReplaysOnTheRunner) {
     ASSERT_TRUE(tolvo.Started());
     const std::string window = FocusedWindow(x, "tolvo");
     ASSERT_FALSE(window.empty()) << "no window";
-    const PixelMapping map{GeometryOf(x, window), 2};
-    const auto [fx, fy] = MenuFramePixel();
-    bool menu = false;
-    for (int tries = 0; tries < 600 && !menu; ++tries) {
-      menu = ScreenPixel(x, map.X(fx), map.Y(fy)) == PaletteRgb(screen::kYellow);
-      if (!menu) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-    }
-    ASSERT_TRUE(menu) << "no menu after 30 seconds";
-    // A game: its countdown, moves, turns, drops and a pause; given up; then the menu's Esc,
-    // again when the menu's flush of the keys took it.
+    ASSERT_TRUE(MenuShows(x, window)) << "no menu after 30 seconds";
+    // A game: its countdown, moves, turns, drops and a pause; given up; then the menu ends it.
     OutputOn(x, {"xdotool", "key",  "Return", "sleep", "5",     "key",   "--delay", "150",
                  "Left",    "Left", "Up",     "space", "Right", "Down",  "space",   "p",
                  "sleep",   "0.5",  "x",      "Right", "space", "Escape"});
-    for (int tries = 0; tries < 10 && !status; ++tries) {
-      OutputOn(x, {"xdotool", "key", "Escape"});
-      status = tolvo.Wait(2000);
-    }
+    status = EndFromTheMenu(x, tolvo);
   }
   ASSERT_EQ(status, 0);
   ASSERT_EQ(played.Read("game.rec").rfind("tolvo-record 1 tolvo\n", 0), 0u);
