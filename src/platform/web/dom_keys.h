@@ -17,8 +17,8 @@ struct DomKeyEvent {
   bool alt = false;
   bool meta = false;
   bool altGraph = false;  // getModifierState("AltGraph")
-  std::optional<bool> numLock =
-      std::nullopt;  // getModifierState("NumLock"), where the browser keeps it
+  // getModifierState("NumLock"), where the browser keeps it.
+  std::optional<bool> numLock = std::nullopt;
   bool repeat = false;
   bool composing = false;  // isComposing: an input method has the key
 };
@@ -47,12 +47,14 @@ struct DomKeyAnswer {
 //   composition's end, not by keydown.
 //
 // The programs read every BIOS key (pages wait for any key, the name entry types codes 32..128,
-// Ctrl+N..T and Alt+Q..T give the cursor codes, picedit takes F3 as "="), so every key that
-// gives one suppresses the browser's own action: arrows, Space, Backspace, Tab and the
-// characters (no scrolling, going back, focus moves or quick find), Ctrl and Alt codes, F-keys.
-// F5, F11 and F12 with any modifier stay the browser's (reload, full screen, developer tools):
-// their codes act in no program's key set, and any other key turns a page. Keys that give no
-// BIOS key (Ctrl+1, Meta, Shift alone, dead keys) are left to the browser.
+// Ctrl+N..T and Alt+Q, W, E, R, T give the codes of the cursor and editing keys, picedit takes
+// F3 as "="), so every key that gives one suppresses the browser's own action: arrows, Space,
+// Backspace, Tab and the characters (no scrolling, going back, focus moves or quick find), Ctrl
+// and Alt codes, F-keys. F5, F11 and F12 with any modifier stay the browser's (reload, full
+// screen, developer tools): no program gives their codes a use of their own (F5 and its forms
+// type "?", "X", "b" or "l" in the name entry, as those keys do), and any other key turns a
+// page. Keys that give no BIOS key (Ctrl+1, Meta, Shift alone, dead keys) are left to the
+// browser.
 class DomKeyTranslator {
  public:
   DomKeyAnswer KeyDown(const DomKeyEvent& event, KeyBuffer& buffer);
