@@ -7,6 +7,9 @@
 #               (SOAK_RUNS runs per case, 1000 unless told)
 # make fuzz     install missing packages, build the fuzz harnesses and run each for FUZZ_SECONDS
 # make format   reformat the sources with .clang-format
+# make web      install missing packages (emscripten too), build the browser version into
+#               build/web
+# make serve-web  serve build/web on http://127.0.0.1:$(WEB_PORT)/ to play it in a browser
 
 BUILD     := build
 SANITIZE  := build/sanitize
@@ -16,10 +19,14 @@ SOAK_RUNS ?= 1000
 # make fuzz: seconds for each harness, and its workers.
 FUZZ_SECONDS ?= 180
 FUZZ_JOBS    ?= $(shell nproc)
+WEB       := build/web
+WEB_BUILD := build/web-build
+WEB_DATA  := build/web-data
+WEB_PORT  ?= 8000
 SOURCES    = $(shell find src tests bench tools -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
 .PHONY: all deps configure check check-format test test-sanitize test-fuzz fuzz-build fuzz play \
-        bench soak format clean
+        bench soak format clean web web-deps serve-web
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -81,3 +88,28 @@ format:
 
 clean:
 	rm -rf $(BUILD)
+
+# The browser version: emscripten builds the programs, with the native build's data files
+# (not a hiscore file a local game left there) preloaded.
+WEB_FILES = Tolvo.p1 Tolvo.p2 Tolvo.p3 Tolvo.p4 Tolvo.p5 Tolvo.p6 Tolvo.p7 Tolvo.chr Tolvo.ttl \
+            Tolvo.T1 Tolvo.T2 Tolvo.T3 Tolvo.T4 Tolvo.T5 Tolvo.T6 Tolvo.T7 Tolvo.T8 Tolvo.T9
+
+web-deps:
+	@tools/install-packages
+	@tools/install-packages tools/web-packages.txt
+
+web: web-deps
+	$(MAKE) all
+	mkdir -p $(WEB_DATA) $(WEB)
+	cd $(BUILD)/data && cp $(WEB_FILES) $(CURDIR)/$(WEB_DATA)/
+	@test -f $(WEB_BUILD)/build.ninja || emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release -DTOLVO_WEB=ON -DTOLVO_WEB_DATA=$(CURDIR)/$(WEB_DATA)
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target tolvo_web
+	cp $(WEB_BUILD)/bin/tolvo.js $(WEB_BUILD)/bin/tolvo.wasm $(WEB_BUILD)/bin/tolvo.data $(WEB)/
+	for page in index picedit tuneedit; do \
+	  cp src/platform/web/page/shell.html $(WEB)/$$page.html; done
+	@echo "built $(WEB); make serve-web, then open http://127.0.0.1:$(WEB_PORT)/"
+
+serve-web:
+	@test -f $(WEB)/index.html || { echo "no $(WEB) yet: make web"; exit 1; }
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $(WEB_PORT)

@@ -1,0 +1,392 @@
+// The machine's side in the page: waits, the canvas, keys and clicks, Web Audio, the text
+// pane and the saves in IndexedDB. Runs before the module, in its scope.
+(function () {
+  'use strict';
+  const inPage = typeof document !== 'undefined';
+  const kWidth = 640;
+  const kHeight = 480;
+
+  // ---- Turns for the browser ----
+
+  // A chain of setTimeout(0) takes 4 ms or more a step; a posted message comes back at once.
+  const turns = [];
+  let channel = null;
+  function turn(f) {
+    if (typeof MessageChannel === 'undefined') {
+      setTimeout(f, 0);
+      return;
+    }
+    if (channel === null) {
+      channel = new MessageChannel();
+      channel.port1.onmessage = () => turns.shift()();
+    }
+    turns.push(f);
+    channel.port2.postMessage(0);
+  }
+
+  let wake = null;  // ends the present wait, when it waits for input too
+  function inputCame() {
+    if (wake !== null) {
+      wake();
+    }
+  }
+
+  // Until `deadline` of performance.now(), or the next input: a timer to just before the
+  // deadline (timers come late by up to a millisecond or so), then turns until it has passed.
+  // The browser always gets at least one turn.
+  Module.tolvoNap = function (deadline, untilInput) {
+    return new Promise((resolve) => {
+      let done = false;
+      let timer = null;
+      const finish = () => {
+        if (done) {
+          return;
+        }
+        done = true;
+        if (timer !== null) {
+          clearTimeout(timer);
+        }
+        if (wake === finish) {
+          wake = null;
+        }
+        resolve();
+      };
+      const step = () => {
+        timer = null;
+        if (done) {
+          return;
+        }
+        const left = deadline - performance.now();
+        if (left <= 0) {
+          finish();
+        } else if (left > 2) {
+          timer = setTimeout(step, left - 1.5);
+        } else {
+          turn(step);
+        }
+      };
+      if (untilInput) {
+        wake = finish;
+      }
+      turn(step);
+    });
+  };
+
+  // ---- Text ----
+
+  Module.print = Module.print || ((line) => console.log(line));
+  Module.printErr = Module.printErr || ((line) => console.error(line));
+  let textPane = null;
+  Module.tolvoLine = function (line, error) {
+    if (textPane === null) {
+      (error ? Module.printErr : Module.print)(line);
+      return;
+    }
+    const span = document.createElement('span');
+    if (error) {
+      span.className = 'error';
+    }
+    span.textContent = line + '\n';
+    textPane.appendChild(span);
+    textPane.hidden = false;
+    textPane.scrollTop = textPane.scrollHeight;
+    fit();
+  };
+  Module.tolvoTitle = function (title) {
+    if (inPage) {
+      document.title = title;
+    }
+  };
+  Module.tolvoEnded = function (status) {
+    Module.tolvoStatus = status;
+    if (channel !== null) {
+      channel.port1.close();  // node keeps running while it is open
+      channel = null;
+    }
+    Module.tolvoLine('[the program has ended with status ' + status + '; reload the page to ' +
+                     'start again]', false);
+    if (Module.onTolvoEnded) {
+      Module.onTolvoEnded(status);
+    }
+  };
+
+  // ---- Files ----
+
+  // The data files are preloaded into /game, where the programs run. IndexedDB keeps the
+  // saves in /persist, apart: loading it changes only /persist, so an answer that comes late
+  // cannot take away the data files. Its saves are copied into /game at the start when they
+  // came in time; a late answer only lets later saves be written through.
+  const saves = {state: 'waiting', ready: false, names: new Set(), syncing: false, again: false};
+  Module.tolvoSaves = saves;
+  const kPersist = '/persist';
+  const kGame = '/game';
+  const kWaitForSavesMs = 2000;
+
+  function plainName(name) {
+    return name !== '' && name !== '.' && name !== '..' && name.indexOf('/') < 0;
+  }
+
+  function sync() {
+    if (saves.syncing) {
+      saves.again = true;
+      return;
+    }
+    saves.syncing = true;
+    FS.syncfs(false, (err) => {
+      saves.syncing = false;
+      if (err) {
+        Module.printErr('tolvo: the save did not reach IndexedDB: ' + err);
+      }
+      if (saves.again) {
+        saves.again = false;
+        sync();
+      }
+    });
+  }
+
+  // Each save whole under a new name, then renamed: the stored file is the old or the new.
+  function writeThrough() {
+    if (!saves.ready) {
+      return;
+    }
+    for (const name of saves.names) {
+      const data = FS.readFile(kGame + '/' + name);
+      const temporary = kPersist + '/.' + name + '.new';
+      FS.writeFile(temporary, data);
+      FS.rename(temporary, kPersist + '/' + name);
+    }
+    saves.names.clear();
+    sync();
+  }
+
+  Module.tolvoSaved = function (name) {
+    if (!plainName(name)) {
+      return;
+    }
+    saves.names.add(name);
+    writeThrough();
+  };
+
+  Module.tolvoBegin = function () {
+    try {
+      FS.mkdir(kGame);
+    } catch (e) {
+      // there already, with the data files
+    }
+    FS.chdir(kGame);
+    if (saves.state !== 'loaded') {
+      return;
+    }
+    for (const name of FS.readdir(kPersist)) {
+      if (plainName(name) && name[0] !== '.' && FS.isFile(FS.stat(kPersist + '/' + name).mode)) {
+        FS.writeFile(kGame + '/' + name, FS.readFile(kPersist + '/' + name));
+      }
+    }
+  };
+
+  Module.preRun = [].concat(Module.preRun || []);
+  Module.preRun.push(() => {
+    FS.mkdir(kPersist);
+    if (typeof indexedDB === 'undefined') {
+      saves.state = 'memory';  // node, or a browser without it
+      return;
+    }
+    FS.mount(IDBFS, {}, kPersist);
+    addRunDependency('tolvo-saves');
+    let starting = true;
+    const start = (state) => {
+      saves.state = state;
+      if (starting) {
+        starting = false;
+        removeRunDependency('tolvo-saves');
+      }
+    };
+    FS.syncfs(true, (err) => {
+      if (!starting) {
+        // Late: the program plays on the files it has; saves from now on are kept.
+        saves.ready = !err;
+        saves.state = err ? 'memory' : 'late';
+        writeThrough();
+        return;
+      }
+      saves.ready = !err;
+      start(err ? 'memory' : 'loaded');
+    });
+    setTimeout(() => {
+      if (starting) {
+        start('memory');
+      }
+    }, kWaitForSavesMs);
+  });
+
+  Module.tolvoGraphics = () => {};  // no canvas outside a page
+  if (!inPage) {
+    return;
+  }
+
+  // ---- The canvas ----
+
+  let canvas = null;
+  let context = null;
+  let image = null;
+  let graphics = false;
+
+  function fit() {
+    if (canvas === null) {
+      return;
+    }
+    const area = canvas.parentElement;
+    const scale = Math.max(1, Math.floor(Math.min(area.clientWidth / kWidth,
+                                                  area.clientHeight / kHeight)));
+    canvas.style.width = kWidth * scale + 'px';
+    canvas.style.height = kHeight * scale + 'px';
+  }
+
+  function draw() {
+    if (context !== null && graphics) {
+      const frame = Module['_tolvo_frame'] ? Module['_tolvo_frame']() : 0;
+      if (frame) {
+        image.data.set(HEAPU8.subarray(frame, frame + kWidth * kHeight * 4));
+        context.putImageData(image, 0, 0);
+      }
+    }
+    requestAnimationFrame(draw);
+  }
+
+  Module.tolvoGraphics = function (on) {
+    graphics = on;
+    if (context !== null) {
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, kWidth, kHeight);
+    }
+  };
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else {
+      document.documentElement.requestFullscreen().catch(() => {});
+    }
+  }
+
+  // ---- Sound ----
+
+  let audio = null;
+  // Browsers let a page sound only after a gesture: the first key or click starts it.
+  function startAudio() {
+    if (audio !== null) {
+      if (audio.state === 'suspended') {
+        audio.resume();
+      }
+      return;
+    }
+    const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContextClass) {
+      return;
+    }
+    try {
+      audio = new AudioContextClass({sampleRate: 48000});
+    } catch (e) {
+      return;  // no 48 kHz: silence, with the same timing
+    }
+    // 512 frames a call, as the window's device; the renderer's edges need the rate above.
+    const node = audio.createScriptProcessor(512, 0, 1);
+    node.onaudioprocess = (event) => {
+      const out = event.outputBuffer.getChannelData(0);
+      const samples = Module['_tolvo_audio'](out.length);
+      if (!samples) {
+        out.fill(0);
+        return;
+      }
+      const from = samples >> 1;
+      for (let i = 0; i < out.length; ++i) {
+        out[i] = HEAP16[from + i] / 32768;
+      }
+    };
+    node.connect(audio.destination);
+    Module['_tolvo_audio_start']();
+    audio.resume();
+  }
+
+  // ---- Keys and clicks ----
+
+  function flagsOf(e) {
+    const has = (name) => (e.getModifierState ? e.getModifierState(name) : false);
+    return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) |
+           (has('AltGraph') ? 16 : 0) | (e.getModifierState ? 32 : 0) | (has('NumLock') ? 64 : 0) |
+           (e.repeat ? 128 : 0) | (e.isComposing ? 256 : 0);
+  }
+
+  window.addEventListener('keydown', (e) => {
+    if (!Module['_tolvo_key_down']) {
+      return;
+    }
+    const answer =
+        ccall('tolvo_key_down', 'number', ['string', 'string', 'number'], [e.code, e.key, flagsOf(e)]);
+    if (answer & 1) {
+      e.preventDefault();
+    }
+    if (answer & 2) {
+      toggleFullScreen();
+    }
+    startAudio();
+    inputCame();
+  });
+  window.addEventListener('keyup', (e) => {
+    if (Module['_tolvo_key_up']) {
+      ccall('tolvo_key_up', null, ['string', 'string', 'number'], [e.code, e.key, flagsOf(e)]);
+    }
+  });
+  window.addEventListener('blur', () => {
+    if (Module['_tolvo_blur']) {
+      Module['_tolvo_blur']();
+    }
+  });
+
+  function pointer(kind, e) {
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor((e.clientX - box.left) * kWidth / box.width);
+    const y = Math.floor((e.clientY - box.top) * kHeight / box.height);
+    Module['_tolvo_pointer'](kind, x, y);
+    inputCame();
+  }
+
+  function setUp() {
+    canvas = document.getElementById('screen');
+    textPane = document.getElementById('text');
+    canvas.width = kWidth;
+    canvas.height = kHeight;
+    context = canvas.getContext('2d', {alpha: false});
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, kWidth, kHeight);
+    image = context.createImageData(kWidth, kHeight);
+    canvas.addEventListener('mousedown', (e) => {
+      if (e.button === 0 && Module['_tolvo_pointer']) {
+        startAudio();
+        pointer(0, e);
+      }
+    });
+    canvas.addEventListener('mousemove', (e) => {
+      if ((e.buttons & 1) !== 0 && Module['_tolvo_pointer']) {
+        pointer(1, e);
+      }
+    });
+    const button = document.getElementById('fullscreen');
+    if (button !== null) {
+      button.addEventListener('click', () => {
+        toggleFullScreen();
+        button.blur();  // Space and Return are the program's
+      });
+    }
+    window.addEventListener('resize', fit);
+    document.addEventListener('fullscreenchange', fit);
+    fit();
+    requestAnimationFrame(draw);
+  }
+
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', setUp);
+  } else {
+    setUp();
+  }
+})();

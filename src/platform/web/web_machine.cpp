@@ -1,0 +1,416 @@
+#include "platform/web/web_machine.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <ctime>
+#include <span>
+
+#include "platform/web/frame_rgba.h"
+
+// The page's side of the machine lives in page/machine.js, as functions of Module.
+
+// Hands the thread back until the deadline (performance.now() milliseconds) or, with
+// `untilInput`, the next key or click.
+EM_ASYNC_JS(void, tolvo_js_nap, (double deadline_ms, int until_input),
+            { await Module.tolvoNap(deadline_ms, until_input != 0); });
+EM_JS(void, tolvo_js_graphics, (int on), { Module.tolvoGraphics(on != 0); });
+EM_JS(void, tolvo_js_line, (const char* text, int length, int error),
+      { Module.tolvoLine(UTF8ToString(text, length), error != 0); });
+EM_JS(void, tolvo_js_title, (const char* text, int length),
+      { Module.tolvoTitle(UTF8ToString(text, length)); });
+EM_JS(void, tolvo_js_saved, (const char* name, int length),
+      { Module.tolvoSaved(UTF8ToString(name, length)); });
+
+namespace platform::web {
+
+namespace {
+
+constexpr std::int64_t kAnimationFrameNs = 16'666'667;
+// A reading just after the tick, so that it is the new hundredth.
+constexpr std::int64_t kPastTheTickNs = 200'000;
+// The longest the program keeps the thread without giving the page a turn.
+constexpr std::int64_t kTurnEveryNs = 50'000'000;
+// A wait for a key looks again this often even when nothing comes.
+constexpr std::int64_t kLongWaitNs = 1'000'000'000;
+constexpr std::size_t kMostArrivals = 256;
+constexpr std::size_t kQueueCapacity = 1024;
+
+std::int64_t SteadyNs() {
+  return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
+}
+
+std::int64_t RealNs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// A save that has taken its name's place is written through to IndexedDB.
+class SavedFile : public OpenFile {
+ public:
+  SavedFile(std::unique_ptr<OpenFile> inner, std::string name)
+      : inner_(std::move(inner)), name_(std::move(name)) {}
+  int Read(std::span<std::uint8_t> into, std::size_t& got) override {
+    return inner_->Read(into, got);
+  }
+  int Write(std::span<const std::uint8_t> bytes) override { return inner_->Write(bytes); }
+  int Size(std::uint64_t& size) override { return inner_->Size(size); }
+  int Position(std::uint64_t& position) override { return inner_->Position(position); }
+  int Close() override {
+    const int error = inner_->Close();
+    if (error == 0) {
+      tolvo_js_saved(name_.data(), static_cast<int>(name_.size()));
+    }
+    return error;
+  }
+
+ private:
+  std::unique_ptr<OpenFile> inner_;
+  std::string name_;
+};
+
+}  // namespace
+
+class Machine::ScreenPart : public Display {
+ public:
+  explicit ScreenPart(Machine& m) : m_(m) {}
+  bool Open(Framebuffer& frame) override { return m_.OpenScreen(frame); }
+  void Close() override { m_.CloseScreen(); }
+  void PaceFrame() override { m_.PaceFrame(); }
+
+ private:
+  Machine& m_;
+};
+
+class Machine::KeysPart : public KeySource {
+ public:
+  explicit KeysPart(Machine& m) : m_(m) {}
+  void Poll(KeyBuffer& buffer) override { m_.PollKeys(buffer); }
+  void Wait(KeyBuffer& buffer) override { m_.WaitKeys(buffer); }
+  void WaitForInput(KeyBuffer& buffer, PointerQueue& pointer) override {
+    m_.WaitInput(buffer, pointer);
+  }
+
+ private:
+  Machine& m_;
+};
+
+class Machine::SpeakerPart : public Speaker {
+ public:
+  explicit SpeakerPart(Machine& m) : m_(m) {}
+  void NoSound() override {
+    Inside inside(m_);
+    m_.Timeline().NoSound();
+  }
+  void Delay(std::uint16_t ms) override {
+    Inside inside(m_);
+    m_.Timeline().Delay(ms);
+  }
+
+ protected:
+  void StartTone(std::uint16_t hz) override {
+    Inside inside(m_);
+    m_.Timeline().Sound(hz);
+  }
+
+ private:
+  struct Inside {
+    explicit Inside(Machine& m) { m.Acted(); }
+  };
+
+  Machine& m_;
+};
+
+class Machine::ClockPart : public Clock {
+ public:
+  explicit ClockPart(Machine& m) : m_(m) {}
+  TimeOfDay GetTime() override { return m_.ReadClock(); }
+  void NothingDueFor(std::uint32_t hundredths) override { m_.NothingDueFor(hundredths); }
+
+ private:
+  Machine& m_;
+};
+
+// The page's text pane.
+class Machine::TextPart : public TextScreen {
+ public:
+  void WriteLine(std::string_view line) override {
+    tolvo_js_line(line.data(), static_cast<int>(line.size()), 0);
+  }
+  void WriteErrorLine(std::string_view line) override {
+    tolvo_js_line(line.data(), static_cast<int>(line.size()), 1);
+  }
+};
+
+class Machine::TitlePart : public WindowTitle {
+ public:
+  void SetTitle(std::string_view title) override {
+    tolvo_js_title(title.data(), static_cast<int>(title.size()));
+  }
+};
+
+class Machine::FilesPart : public FileService {
+ public:
+  int Open(const std::string& name, OpenMode mode, std::unique_ptr<OpenFile>& file) override {
+    const int error = disk_.Open(name, mode, file);
+    if (error == 0 && mode == OpenMode::kReplace) {
+      file = std::make_unique<SavedFile>(std::move(file), name);
+    }
+    return error;
+  }
+
+ private:
+  DiskFileService disk_;
+};
+
+// Real time for the speaker's timeline; the page has the thread while a note plays.
+class Machine::WaitingTime : public sdl::RealTime {
+ public:
+  explicit WaitingTime(Machine& m) : m_(m) {}
+  std::int64_t NowNs() override { return SteadyNs(); }
+  void WaitUntilNs(std::int64_t when) override { m_.Nap(when, false); }
+
+ private:
+  Machine& m_;
+};
+
+Machine::Machine()
+    : rgba_(kRgbaBytes),
+      time_(std::make_unique<WaitingTime>(*this)),
+      screen_(std::make_unique<ScreenPart>(*this)),
+      keys_(std::make_unique<KeysPart>(*this)),
+      speaker_(std::make_unique<SpeakerPart>(*this)),
+      clock_(std::make_unique<ClockPart>(*this)),
+      text_(std::make_unique<TextPart>()),
+      title_(std::make_unique<TitlePart>()),
+      files_(std::make_unique<FilesPart>()) {
+  lastTurnNs_ = SteadyNs();
+}
+
+Machine::~Machine() = default;
+
+Backend Machine::GetBackend() {
+  return Backend{*screen_, *keys_, *speaker_, *clock_, *files_, *text_, title_.get()};
+}
+
+DomKeyAnswer Machine::KeyDown(const DomKeyEvent& event) {
+  KeyBuffer typed;
+  const DomKeyAnswer answer = translator_.KeyDown(event, typed);
+  while (!typed.Empty()) {
+    const KeyStroke key = typed.Pop();
+    // The BIOS drops what does not fit; this only bounds a program that never reads.
+    if (arrived_.size() < kMostArrivals) {
+      arrived_.push_back(Arrival{.key = key});
+      ++arrivals_;
+    }
+  }
+  return answer;
+}
+
+void Machine::Pointer(PointerEvent::Kind kind, int x, int y) {
+  if (pointer_ == nullptr || !Framebuffer::Inside(x, y)) {
+    return;
+  }
+  if (arrived_.size() < kMostArrivals) {
+    arrived_.push_back(Arrival{.isPointer = true, .pointer = {kind, x, y}});
+    ++arrivals_;
+  }
+}
+
+const std::uint8_t* Machine::TakeFrame() {
+  if (frame_ == nullptr || (!repaint_ && frame_->version == shownVersion_)) {
+    return nullptr;
+  }
+  if (repaint_) {
+    // A new start of graphics: every row afresh, the ones never written black.
+    std::fill(rgba_.begin(), rgba_.end(), 0);
+    for (std::size_t i = 3; i < rgba_.size(); i += 4) {
+      rgba_[i] = 0xFF;
+    }
+    shownVersion_ = 0;
+    repaint_ = false;
+  }
+  shownVersion_ = UpdateRgba(*frame_, shownVersion_, rgba_);
+  return rgba_.data();
+}
+
+void Machine::StartAudio() {
+  if (renderer_ != nullptr) {
+    return;
+  }
+  queue_ = std::make_unique<sdl::SpeakerQueue>(kQueueCapacity);
+  renderer_ = std::make_unique<sdl::SpeakerRenderer>(*queue_);
+}
+
+const std::int16_t* Machine::RenderAudio(int frames) {
+  if (renderer_ == nullptr || frames <= 0) {
+    return nullptr;
+  }
+  samples_.resize(static_cast<std::size_t>(frames));
+  renderer_->Render(samples_, SteadyNs());
+  return samples_.data();
+}
+
+sdl::TimelineSpeaker& Machine::Timeline() {
+  // Taken at the start of each of the speaker's calls, so a call (a delay, during which the
+  // audio may start) ends on the timeline it began on.
+  if (timeline_ == nullptr || (renderer_ != nullptr && !timelineOnDevice_)) {
+    // Silence keeps its timing until the page may sound; then a timeline on the device.
+    timelineOnDevice_ = renderer_ != nullptr;
+    timeline_ = std::make_unique<sdl::TimelineSpeaker>(*time_, queue_.get(), renderer_.get());
+  }
+  return *timeline_;
+}
+
+bool Machine::OpenScreen(Framebuffer& frame) {
+  frame_ = &frame;
+  repaint_ = true;
+  tolvo_js_graphics(1);
+  return true;
+}
+
+void Machine::CloseScreen() {
+  frame_ = nullptr;
+  tolvo_js_graphics(0);
+}
+
+void Machine::Nap(std::int64_t deadlineNs, bool untilInput) {
+  if (untilInput && !arrived_.empty()) {
+    return;
+  }
+  tolvo_js_nap(static_cast<double>(deadlineNs) / 1e6, untilInput ? 1 : 0);
+  lastTurnNs_ = SteadyNs();
+}
+
+void Machine::KeepAlive() {
+  const std::int64_t now = SteadyNs();
+  if (now - lastTurnNs_ >= kTurnEveryNs) {
+    Nap(now, false);
+  }
+}
+
+void Machine::Deliver(KeyBuffer& buffer) {
+  while (!arrived_.empty()) {
+    const Arrival& next = arrived_.front();
+    if (next.isPointer) {
+      if (pointer_ == nullptr) {
+        arrived_.pop_front();
+        continue;
+      }
+      if (!buffer.Empty()) {
+        return;
+      }
+      pointer_->Push(next.pointer);
+    } else {
+      if (pointer_ != nullptr && !pointer_->Empty()) {
+        return;
+      }
+      buffer.Push(next.key);
+    }
+    arrived_.pop_front();
+  }
+}
+
+void Machine::Acted() {
+  pollSaw_ = Seen{};
+  clockSaw_ = Seen{};
+  quietUntilNs_ = 0;
+}
+
+void Machine::NothingDueFor(std::uint32_t hundredths) {
+  quietUntilNs_ = 0;
+  if (lastReadingHundredth_ < 0) {
+    return;
+  }
+  const std::int64_t real = RealNs();
+  const std::int64_t until =
+      (lastReadingHundredth_ + std::int64_t{hundredths}) * kHundredthNs + kPastTheTickNs;
+  if (until > real) {
+    quietUntilNs_ = SteadyNs() + (until - real);
+  }
+}
+
+void Machine::PollKeys(KeyBuffer& buffer) {
+  Deliver(buffer);
+  if (!buffer.Empty()) {
+    Acted();
+    return;
+  }
+  KeepAlive();
+  std::int64_t real = RealNs();
+  const std::int64_t steady = SteadyNs();
+  if (Now(real) == pollSaw_ || Quiet(steady)) {
+    // Nothing new since the last look: until a key, the next hundredth (or as long as the
+    // program said nothing is due) or the next animation frame.
+    std::int64_t wake = steady + (real / kHundredthNs + 1) * kHundredthNs + kPastTheTickNs - real;
+    if (Quiet(steady)) {
+      wake = std::max(wake, quietUntilNs_);
+    }
+    const std::int64_t frameDue = lastPaceNs_ + kAnimationFrameNs;
+    if (lastPaceNs_ != 0 && frameDue > steady) {
+      wake = std::min(wake, frameDue);
+    }
+    Nap(wake, true);
+    Deliver(buffer);
+    real = RealNs();
+  }
+  pollSaw_ = Now(real);
+}
+
+void Machine::WaitKeys(KeyBuffer& buffer) {
+  Acted();
+  while (true) {
+    Deliver(buffer);
+    if (!buffer.Empty()) {
+      return;
+    }
+    Nap(SteadyNs() + kLongWaitNs, true);
+  }
+}
+
+void Machine::WaitInput(KeyBuffer& buffer, PointerQueue& pointer) {
+  pointer_ = &pointer;
+  Acted();
+  while (true) {
+    Deliver(buffer);
+    if (!buffer.Empty() || !pointer.Empty()) {
+      return;
+    }
+    Nap(SteadyNs() + kLongWaitNs, true);
+  }
+}
+
+TimeOfDay Machine::ReadClock() {
+  KeepAlive();
+  if (Quiet(SteadyNs())) {
+    Nap(quietUntilNs_, true);
+  }
+  quietUntilNs_ = 0;
+  std::int64_t real = RealNs();
+  if (Now(real) == clockSaw_) {
+    // The program has this reading already; the next differs at the next hundredth.
+    const std::int64_t next = (real / kHundredthNs + 1) * kHundredthNs + kPastTheTickNs;
+    Nap(SteadyNs() + (next - real), true);
+    real = RealNs();
+  }
+  clockSaw_ = Now(real);
+  lastReadingHundredth_ = clockSaw_.hundredth;
+  return SystemClock::At(real / 1'000'000'000, real % 1'000'000'000);
+}
+
+void Machine::PaceFrame() {
+  Acted();
+  const std::int64_t now = SteadyNs();
+  const std::int64_t due = lastPaceNs_ + kAnimationFrameNs;
+  if (now - due > kAnimationFrameNs) {
+    // Far behind (the first frame, or the program was busy): start afresh, no catching up.
+    lastPaceNs_ = now;
+    Nap(now, false);
+    return;
+  }
+  Nap(due, false);
+  lastPaceNs_ = due;
+}
+
+}  // namespace platform::web

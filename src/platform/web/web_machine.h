@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file_service.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/pointer.h"
+#include "platform/sdl/speaker_queue.h"
+#include "platform/sdl/speaker_renderer.h"
+#include "platform/sdl/speaker_timeline.h"
+#include "platform/speaker.h"
+#include "platform/text_screen.h"
+#include "platform/web/dom_keys.h"
+
+namespace platform::web {
+
+// The browser tab: the framebuffer on the page's canvas, keys and clicks from the page, the
+// speaker through Web Audio, the browser's clock, files in the page's file system (saves kept
+// in IndexedDB).
+//
+// The program runs on the page's only thread, so every wait hands the thread back to the
+// browser (ASYNCIFY) and the page's events, its drawing and the audio callback run meanwhile.
+// It waits where the window sleeps: at a poll or a clock reading that would see again what the
+// program has just seen (until a key, the next hundredth, the next animation frame or as long
+// as the program said nothing is due), in a delay, a paced frame and a wait for a key. A
+// program that never waits is still given a turn every little while, so the page stays alive.
+class Machine {
+ public:
+  Machine();
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Backend GetBackend();
+
+  // The page's side, called from its event handlers while the program waits.
+  DomKeyAnswer KeyDown(const DomKeyEvent& event);
+  void KeyUp(const DomKeyEvent& event) { translator_.KeyUp(event); }
+  void LostFocus() { translator_.Reset(); }
+  // A click or drag at canvas pixel (x, y).
+  void Pointer(PointerEvent::Kind kind, int x, int y);
+  // The canvas's picture, when it has changed since the page last took it; nullptr otherwise.
+  const std::uint8_t* TakeFrame();
+  // Web Audio has started: the speaker sounds from the next call on.
+  void StartAudio();
+  // The audio callback: the next `frames` samples, or nullptr before StartAudio.
+  const std::int16_t* RenderAudio(int frames);
+
+ private:
+  class ScreenPart;
+  class KeysPart;
+  class SpeakerPart;
+  class ClockPart;
+  class TextPart;
+  class TitlePart;
+  class FilesPart;
+  class WaitingTime;
+
+  struct Seen {
+    std::int64_t hundredth = -1;
+    std::uint64_t arrivals = 0;
+    friend bool operator==(const Seen&, const Seen&) = default;
+  };
+  // A key or a click that came and the program has not yet been given.
+  struct Arrival {
+    bool isPointer = false;
+    KeyStroke key;
+    PointerEvent pointer;
+  };
+
+  bool OpenScreen(Framebuffer& frame);
+  void CloseScreen();
+  // Hands the thread to the browser until `deadlineNs` of the steady clock, or with
+  // `untilInput` until a key or click comes, whichever is first.
+  void Nap(std::int64_t deadlineNs, bool untilInput);
+  // A turn for the browser when the program has not given it one for a while.
+  void KeepAlive();
+  // Gives the program what has arrived, in order: a key only once the clicks before it are
+  // read, a click only once the keys before it are (and none without a pointer queue).
+  void Deliver(KeyBuffer& buffer);
+  Seen Now(std::int64_t realNs) const { return Seen{realNs / kHundredthNs, arrivals_}; }
+  void Acted();
+  void NothingDueFor(std::uint32_t hundredths);
+  bool Quiet(std::int64_t steadyNs) const { return quietUntilNs_ > steadyNs; }
+  void PollKeys(KeyBuffer& buffer);
+  void WaitKeys(KeyBuffer& buffer);
+  void WaitInput(KeyBuffer& buffer, PointerQueue& pointer);
+  TimeOfDay ReadClock();
+  void PaceFrame();
+  // The speaker's timeline, on the sound device once it has started.
+  sdl::TimelineSpeaker& Timeline();
+
+  static constexpr std::int64_t kHundredthNs = 10'000'000;
+
+  Framebuffer* frame_ = nullptr;
+  std::uint64_t shownVersion_ = 0;
+  bool repaint_ = false;
+  std::vector<std::uint8_t> rgba_;
+
+  std::int64_t lastTurnNs_ = 0;  // when the browser last had the thread
+  std::int64_t lastPaceNs_ = 0;
+  std::uint64_t arrivals_ = 0;
+  Seen pollSaw_;
+  Seen clockSaw_;
+  std::int64_t lastReadingHundredth_ = -1;
+  std::int64_t quietUntilNs_ = 0;
+
+  DomKeyTranslator translator_;
+  std::deque<Arrival> arrived_;
+  PointerQueue* pointer_ = nullptr;
+
+  std::unique_ptr<sdl::SpeakerQueue> queue_;
+  std::unique_ptr<sdl::SpeakerRenderer> renderer_;
+  std::vector<std::int16_t> samples_;
+  bool timelineOnDevice_ = false;
+  std::unique_ptr<WaitingTime> time_;
+  std::unique_ptr<sdl::TimelineSpeaker> timeline_;
+
+  std::unique_ptr<ScreenPart> screen_;
+  std::unique_ptr<KeysPart> keys_;
+  std::unique_ptr<SpeakerPart> speaker_;
+  std::unique_ptr<ClockPart> clock_;
+  std::unique_ptr<TextPart> text_;
+  std::unique_ptr<TitlePart> title_;
+  std::unique_ptr<FilesPart> files_;
+};
+
+}  // namespace platform::web
