@@ -24,6 +24,7 @@
     channel.port2.postMessage(0);
   }
 
+  const kStillTurns = 20;
   let wake = null;  // ends the present wait, when it waits for input too
   function inputCame() {
     if (wake !== null) {
@@ -51,16 +52,23 @@
         }
         resolve();
       };
+      let seen = -1;
+      let still = 0;
       const step = () => {
         timer = null;
         if (done) {
           return;
         }
-        const left = deadline - performance.now();
+        const now = performance.now();
+        const left = deadline - now;
+        // A clock that stands still through turns (a headless browser's virtual time moves
+        // only when the page is idle) gets a timer instead.
+        still = now === seen ? still + 1 : 0;
+        seen = now;
         if (left <= 0) {
           finish();
-        } else if (left > 2) {
-          timer = setTimeout(step, left - 1.5);
+        } else if (left > 2 || still >= kStillTurns) {
+          timer = setTimeout(step, Math.max(left - 1.5, 1));
         } else {
           turn(step);
         }
