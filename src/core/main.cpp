@@ -1,5 +1,5 @@
 // tolvo: the falling-stones game, in a window. With --record FILE, it writes to FILE all the
-// game takes from the machine, for a replay.
+// game takes from the machine; with --replay FILE, it plays such a record back.
 #include <iostream>
 #include <string_view>
 
@@ -31,12 +31,15 @@ int main(int argc, char** argv) {
   options.title = "tolvo";
   options.onClose = platform::sdl::OnClose::kEndProgram;
   options.gamepads = true;
-  if (argc > 1 && std::string_view(argv[1]) == "--record") {
+  const std::string_view option = argc > 1 ? argv[1] : "";
+  if (option == "--record" || option == "--replay") {
     if (argc != 3) {
-      std::cerr << "usage: tolvo [--record FILE]\n";
+      std::cerr << "usage: tolvo [--record FILE | --replay FILE]\n";
       return 64;
     }
-    return platform::sdl::RecordOnMachine(argv[2], "tolvo", options, core::RunTolvo);
+    return option == "--record"
+               ? platform::sdl::RecordOnMachine(argv[2], "tolvo", options, core::RunTolvo)
+               : platform::sdl::ReplayOnMachine(argv[2], "tolvo", options, core::RunTolvo);
   }
   return platform::sdl::RunOnMachine(argc, argv, options, core::RunTolvo);
 }

@@ -1,5 +1,7 @@
 #include "platform/recording.h"
 
+#include "platform/text_file.h"
+
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,22 @@ std::string_view ModeName(OpenMode mode) {
 }
 
 }  // namespace
+
+std::string LoadRecord(const std::string& path, std::string_view program, Record& record) {
+  // A record of a long run is big; the cap keeps a device that never ends from being read.
+  constexpr std::size_t kMaxRecordBytes = std::size_t{256} << 20;
+  std::string text;
+  if (std::string why = ReadTextFile(path, kMaxRecordBytes, text); !why.empty()) {
+    return "cannot read the record " + path + ": " + why;
+  }
+  if (!ParseRecord(text, record)) {
+    return path + " is not a record: its first line is not '" + RecordHeader("PROGRAM", "") + "'";
+  }
+  if (record.program != program) {
+    return path + " is a record of " + record.program + ", not of " + std::string(program);
+  }
+  return {};
+}
 
 bool FileContent(FileService& files, const std::string& name, std::uint64_t& length,
                  std::uint64_t& checksum) {

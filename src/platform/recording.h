@@ -86,6 +86,11 @@ class ReplayBackend {
   Backend backend_;
 };
 
+// Reads the record at `path`, made by `program`; answers what is wrong ("cannot read the
+// record PATH: ...", "PATH is not a record: ...", "PATH is a record of OTHER, not of PROGRAM"),
+// empty when it can be replayed.
+std::string LoadRecord(const std::string& path, std::string_view program, Record& record);
+
 // The length and checksum of the file `name` as `files` gives it; false when it does not open
 // for reading.
 bool FileContent(FileService& files, const std::string& name, std::uint64_t& length,

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "support/child_process.h"
 
@@ -34,6 +35,32 @@ inline unsigned long ScreenPixel(const VirtualDisplay& x, int px, int py) {
   const unsigned long pixel = ScreenPixel(display, px, py);
   XCloseDisplay(display);
   return pixel;
+}
+
+// The framebuffer as the X screen of `x` shows it where `map` says: the colour (0xRRGGBB) at the
+// centre of each logical pixel, row after row; empty when it cannot be read.
+inline std::vector<unsigned long> ShownScreen(const VirtualDisplay& x, const PixelMapping& map) {
+  std::vector<unsigned long> pixels;
+  Display* display = XOpenDisplay(x.Name().c_str());
+  if (display == nullptr) {
+    return pixels;
+  }
+  XImage* image =
+      XGetImage(display, DefaultRootWindow(display), map.Left(), map.Top(),
+                static_cast<unsigned>(platform::kScreenWidth * map.scale),
+                static_cast<unsigned>(platform::kScreenHeight * map.scale), AllPlanes, ZPixmap);
+  if (image != nullptr) {
+    pixels.reserve(std::size_t{platform::kScreenWidth} * platform::kScreenHeight);
+    for (int ly = 0; ly < platform::kScreenHeight; ++ly) {
+      for (int lx = 0; lx < platform::kScreenWidth; ++lx) {
+        pixels.push_back(XGetPixel(image, map.X(lx) - map.Left(), map.Y(ly) - map.Top()) &
+                         0xFFFFFF);
+      }
+    }
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return pixels;
 }
 
 // Whether `window` is a shown dialog titled `title`.

@@ -1,12 +1,6 @@
 #include "platform/headless/runner.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -17,6 +11,7 @@
 #include "platform/headless/script.h"
 #include "platform/input_record.h"
 #include "platform/recording.h"
+#include "platform/text_file.h"
 #include "platform/text_screen.h"
 
 namespace platform::headless {
@@ -113,44 +108,8 @@ std::string ParseOptions(std::span<const std::string> args, Options& o) {
   return {};
 }
 
-// A key script is small; the cap keeps a device that never ends, such as /dev/zero, from
-// being read for ever. Pipes are read to their end, so no size is asked of the file. A record
-// of a long run is bigger.
+// A key script is small.
 constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
-constexpr std::size_t kMaxRecordBytes = std::size_t{256} << 20;
-
-// Reads the text file at `path`; answers what is wrong, empty when it was read.
-std::string ReadTextFile(const std::string& path, std::size_t cap, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return std::strerror(errno);
-  }
-  std::string problem;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    problem = std::strerror(errno);
-  } else if (S_ISDIR(st.st_mode)) {
-    problem = "is a directory";
-  }
-  char chunk[65536];
-  while (problem.empty()) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n < 0) {
-      problem = std::strerror(errno);
-    } else if (n == 0) {
-      break;
-    } else if (text.size() + static_cast<std::size_t>(n) > cap) {
-      problem = "too long (more than " + std::to_string(cap >> 20) + " MiB)";
-    } else {
-      text.append(chunk, static_cast<std::size_t>(n));
-    }
-  }
-  ::close(fd);
-  return problem;
-}
 
 // A replay's machine time moves as the recorded run's did, so shots and the speaker's log fall
 // at the same virtual times. A record made on a real clock (a window's) sets the pace by its
@@ -234,19 +193,8 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
   }
   Record record;
   if (!options.replay.empty()) {
-    std::string text;
-    if (std::string why = ReadTextFile(options.replay, kMaxRecordBytes, text); !why.empty()) {
-      err << "headless: cannot read the record " << options.replay << ": " << why << "\n";
-      return kUsageError;
-    }
-    if (!ParseRecord(text, record)) {
-      err << "headless: " << options.replay << " is not a record: its first line is not '"
-          << RecordHeader("PROGRAM", "") << "'\n";
-      return kUsageError;
-    }
-    if (record.program != options.program) {
-      err << "headless: " << options.replay << " is a record of " << record.program << ", not of "
-          << options.program << "\n";
+    if (std::string why = LoadRecord(options.replay, options.program, record); !why.empty()) {
+      err << "headless: " << why << "\n";
       return kUsageError;
     }
     if (options.hasArgument && options.argument != record.argument) {

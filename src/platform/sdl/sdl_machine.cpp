@@ -1071,6 +1071,101 @@ void Machine::PaceFrame() {
   lastPaceNs_ = due;
 }
 
+bool Machine::ReplayIdle(std::int64_t deadlineNs) {
+  PumpIfAny();
+  while (true) {
+    bool esc = false;
+    while (!staging_.Empty()) {
+      esc = esc || staging_.Pop().character == 27;
+    }
+    if (esc) {
+      return true;
+    }
+    if (SteadyNs() >= deadlineNs) {
+      PresentIfLong();
+      return false;
+    }
+    Nap(deadlineNs, true);
+  }
+}
+
+namespace {
+
+// A replay in the window keeps the recorded pace: each new reading of the clock comes when as
+// much time has passed since the first as had passed in the recorded run, and a wait for a key
+// takes as long as it took. Meanwhile the window shows the frame and takes its events; an Esc
+// typed ends the replay.
+class WindowPace : public ReplayPace {
+ public:
+  explicit WindowPace(Machine& machine) : machine_(machine) {}
+  bool EndedByEsc() const { return esc_; }
+
+  void Reading(const TimeOfDay& t) override {
+    constexpr std::int64_t kDay = 24 * 360'000;
+    const std::int64_t reading = HundredthsOfDay(t);
+    if (!anchored_) {
+      anchored_ = true;
+      dueNs_ = SteadyNs();
+    } else {
+      const std::int64_t moved = (reading - lastReading_ + kDay) % kDay;
+      // A reading earlier than the last (the computer's clock set back) takes no time.
+      if (moved < kDay / 2) {
+        dueNs_ += moved * kHundredthNs;
+      }
+    }
+    lastReading_ = reading;
+    Idle(dueNs_);
+  }
+  void Polled(bool bufferEmpty) override {
+    static_cast<void>(bufferEmpty);
+    Idle(0);
+  }
+  void Waited(std::uint64_t ms) override {
+    Idle(SteadyNs() + static_cast<std::int64_t>(ms) * 1'000'000);
+  }
+
+ private:
+  void Idle(std::int64_t deadlineNs) {
+    if (machine_.ReplayIdle(deadlineNs)) {
+      esc_ = true;
+      Halt(0);
+    }
+  }
+
+  Machine& machine_;
+  bool anchored_ = false;
+  std::int64_t lastReading_ = 0;  // hundredths of the day
+  std::int64_t dueNs_ = 0;        // when the last reading is due, on the steady clock
+  bool esc_ = false;
+};
+
+}  // namespace
+
+int ReplayOnMachine(const char* recordPath, const char* name, MachineOptions options,
+                    int (*program)(Platform&)) {
+  Record record;
+  if (std::string why = LoadRecord(recordPath, name, record); !why.empty()) {
+    std::cerr << name << ": " << why << "\n";
+    return 64;
+  }
+  // A close of the window comes as Esc, which ends the replay rather than the program.
+  options.onClose = OnClose::kEscape;
+  Machine machine(options);
+  WindowPace pace(machine);
+  ReplayBackend replay(machine.GetBackend(), record, pace, std::cerr,
+                       std::string(name) + ": " + recordPath + ": ", name);
+  Platform platform(replay.backend(), record.argument);
+  const int status = RunProgram(platform, [&] { return program(platform); });
+  machine.FlushText();
+  if (pace.EndedByEsc()) {
+    return 0;
+  }
+  if (replay.Stopped() || !replay.Finish(status)) {
+    return kReplayMismatch;
+  }
+  return status;
+}
+
 int RecordOnMachine(const char* recordPath, const char* name, const MachineOptions& options,
                     int (*program)(Platform&)) {
   // Only a regular file (or a new one): a FIFO's open would wait for a reader.

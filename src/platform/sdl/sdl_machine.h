@@ -92,6 +92,12 @@ class Machine {
   // How the window is drawn, for reports; empty without a window.
   std::string PresenterName() const;
 
+  // For a replay, which answers the program's clock and keys itself: sleeps until `deadlineNs`
+  // of the steady clock (not at all when that has passed), showing the frame and handling the
+  // window's events meanwhile. The keys typed are not the program's and are thrown away; the
+  // answer is whether an Esc (or a close of the window, which comes as one) was among them.
+  bool ReplayIdle(std::int64_t deadlineNs);
+
  private:
   class ScreenPart;
   class KeysPart;
@@ -292,6 +298,14 @@ int RunOnMachine(int argc, char** argv, const MachineOptions& options, int (*pro
 // `recordPath` all it takes from the machine (see platform/recording.h), as it goes. Answers its
 // exit status; 64 when the record cannot be written there.
 int RecordOnMachine(const char* recordPath, const char* name, const MachineOptions& options,
+                    int (*program)(Platform&));
+
+// Plays the record at `recordPath` back in the window at its recorded pace: the program's
+// clock and keys answer from the record, the screen and the speaker are the machine's. A key
+// typed meanwhile never reaches the program; Esc or closing the window ends the replay (status
+// 0). Answers the program's exit status when the record fits it to its end, kReplayMismatch at
+// a request the record does not hold, 64 when the file is not a record of `name`.
+int ReplayOnMachine(const char* recordPath, const char* name, MachineOptions options,
                     int (*program)(Platform&));
 
 }  // namespace platform::sdl
