@@ -7,6 +7,10 @@
 #               (SOAK_RUNS runs per case, 1000 unless told)
 # make fuzz     install missing packages, build the fuzz harnesses and run each for FUZZ_SECONDS
 # make format   reformat the sources with .clang-format
+# make install  build and install into PREFIX (/usr/local unless told), under DESTDIR if given
+# make deb      install missing packages and build the Debian package in build/deb
+# make deb-test build the Debian package, then install, start and remove it in a fresh
+#               Debian 12 root (made once with debootstrap, kept in build/deb-root)
 
 BUILD     := build
 SANITIZE  := build/sanitize
@@ -16,10 +20,13 @@ SOAK_RUNS ?= 1000
 # make fuzz: seconds for each harness, and its workers.
 FUZZ_SECONDS ?= 180
 FUZZ_JOBS    ?= $(shell nproc)
+PREFIX    ?= /usr/local
+DESTDIR   ?=
+DEB       := build/deb
 SOURCES    = $(shell find src tests bench tools -name '*.cpp' -o -name '*.h' 2>/dev/null)
 
 .PHONY: all deps configure check check-format test test-sanitize test-fuzz fuzz-build fuzz play \
-        bench soak format clean
+        bench soak format clean install deb deb-test
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -75,6 +82,21 @@ bench: deps all
 
 soak: deps all
 	$(BUILD)/bin/soak --runs $(SOAK_RUNS) --jobs $(JOBS) $(BUILD)/bin/headless $(BUILD)/data
+
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Release build of its own for packaging, installed into /usr, without -Werror: a packager's
+# compiler may warn where ours does not.
+deb: deps
+	cmake -S . -B $(DEB) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+	  -DTOLVO_WERROR=OFF -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(DEB) -j $(JOBS) --target tolvo picedit tuneedit assets_data icons_theme
+	rm -f $(DEB)/*.deb
+	cd $(DEB) && cpack -G DEB
+
+deb-test: deb
+	tools/deb-test $(DEB)/tolvo_*.deb build/deb-root
 
 format:
 	clang-format -i $(SOURCES)
