@@ -83,8 +83,11 @@ bench: deps all
 soak: deps all
 	$(BUILD)/bin/soak --runs $(SOAK_RUNS) --jobs $(JOBS) $(BUILD)/bin/headless $(BUILD)/data
 
-install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+# The prefix goes into the build too: the manual pages name the installed places.
+install: configure
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
 # A Release build of its own for packaging, installed into /usr, without -Werror: a packager's
 # compiler may warn where ours does not.
