@@ -1,6 +1,9 @@
+# Every target that builds first installs the missing packages (tools/install-packages).
 # make          build into build/ (programs in build/bin)
 # make check    install missing packages, then build and run every test, also under sanitizers,
 #               and every fuzz harness briefly
+# make builds   build and test with g++ and with clang++ in Debug, Release and RelWithDebInfo
+#               (build/ is the g++ RelWithDebInfo one, the others are in build/variants/)
 # make play     install missing packages, build and start the game in a window
 # make bench    install missing packages, build and run the benchmarks
 # make soak     install missing packages, build and kill the programs while they save
@@ -17,9 +20,18 @@ SOAK_RUNS ?= 1000
 FUZZ_SECONDS ?= 180
 FUZZ_JOBS    ?= $(shell nproc)
 SOURCES    = $(shell find src tests bench tools -name '*.cpp' -o -name '*.h' 2>/dev/null)
+# make builds: the builds other than build/ (g++ RelWithDebInfo), as COMPILER-TYPE, each in a
+# folder of its own.
+VARIANT    := build/variants
+VARIANTS   := gcc-debug gcc-release clang-debug clang-release clang-relwithdebinfo
+VARIANT_CXX_gcc             := g++
+VARIANT_CXX_clang           := clang++
+VARIANT_TYPE_debug          := Debug
+VARIANT_TYPE_release        := Release
+VARIANT_TYPE_relwithdebinfo := RelWithDebInfo
 
 .PHONY: all deps configure check check-format test test-sanitize test-fuzz fuzz-build fuzz play \
-        bench soak format clean
+        bench soak builds format clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -27,18 +39,18 @@ all: configure
 deps:
 	@tools/install-packages
 
-configure:
+configure: deps
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++
 
-$(SANITIZE)/build.ninja:
+$(SANITIZE)/build.ninja: | deps
 	cmake -S . -B $(SANITIZE) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTOLVO_SANITIZE=ON
 
 check: deps
 	$(MAKE) check-format test test-sanitize test-fuzz
 
-check-format:
+check-format: deps
 	clang-format --dry-run -Werror $(SOURCES)
 
 test: all
@@ -49,7 +61,7 @@ test-sanitize: $(SANITIZE)/build.ninja
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 
 # The libFuzzer harnesses (clang, with the sanitizers) in a build of their own.
-$(FUZZ)/build.ninja:
+$(FUZZ)/build.ninja: | deps
 	cmake -S . -B $(FUZZ) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTOLVO_FUZZ=ON
 
@@ -76,7 +88,21 @@ bench: deps all
 soak: deps all
 	$(BUILD)/bin/soak --runs $(SOAK_RUNS) --jobs $(JOBS) $(BUILD)/bin/headless $(BUILD)/data
 
-format:
+# Every build type with both compilers, each built and tested.
+builds: test $(VARIANTS:%=variant-%)
+
+$(VARIANT)/%/build.ninja: | deps
+	cmake -S . -B $(@D) -G Ninja \
+	  -DCMAKE_CXX_COMPILER=$(VARIANT_CXX_$(firstword $(subst -, ,$*))) \
+	  -DCMAKE_BUILD_TYPE=$(VARIANT_TYPE_$(lastword $(subst -, ,$*)))
+
+# Kept though made on the way to variant-%.
+.PRECIOUS: $(VARIANT)/%/build.ninja
+variant-%: $(VARIANT)/%/build.ninja
+	cmake --build $(VARIANT)/$* -j $(JOBS)
+	ctest --test-dir $(VARIANT)/$* --output-on-failure -j $(JOBS)
+
+format: deps
 	clang-format -i $(SOURCES)
 
 clean:
