@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   options.title = "tolvo";
   options.onClose = platform::sdl::OnClose::kEndProgram;
   options.gamepads = true;
+  options.dataPlaces = true;
   if (argc > 1 && std::string_view(argv[1]) == "--record") {
     if (argc != 3) {
       std::cerr << "usage: tolvo [--record FILE]\n";
