@@ -77,10 +77,12 @@ fuzz: deps
 	$(MAKE) fuzz-build
 	tools/fuzz-run $(FUZZ) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
-# The game plays in build/data, where the data files and the hiscore file live.
+# The game plays from here, where there is no data set: it reads the build's (build/share/tolvo,
+# beside build/bin) and keeps the hiscore file in the player's $XDG_DATA_HOME/tolvo, which
+# `make clean` leaves alone.
 play: deps
 	$(MAKE) all
-	cd $(BUILD)/data && ../bin/tolvo
+	$(BUILD)/bin/tolvo
 
 bench: deps all
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
