@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   options.title = "tolvo";
   options.onClose = platform::sdl::OnClose::kEndProgram;
   options.gamepads = true;
+  options.dataPlaces = true;
   const std::string_view option = argc > 1 ? argv[1] : "";
   if (option == "--record" || option == "--replay") {
     if (argc != 3) {

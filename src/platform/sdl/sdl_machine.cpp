@@ -332,6 +332,9 @@ Machine::Machine(MachineOptions options)
           isatty(STDERR_FILENO) == 0)),
       titlePart_(std::make_unique<TitlePart>(*this)) {
   title_ = options_.title;
+  if (options_.dataPlaces) {
+    placed_ = std::make_unique<PlacedFileService>(disk_, FindDataPlaces(PlaceSources::OfProcess()));
+  }
   // Ctrl+C in the terminal ends the program as it does any other.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -348,7 +351,8 @@ Machine::~Machine() {
 }
 
 Backend Machine::GetBackend() {
-  return Backend{*screen_, *keys_, *speaker_, *clock_, files_, *text_, titlePart_.get()};
+  FileService& files = placed_ ? static_cast<FileService&>(*placed_) : disk_;
+  return Backend{*screen_, *keys_, *speaker_, *clock_, files, *text_, titlePart_.get()};
 }
 
 std::string Machine::PresenterName() const {

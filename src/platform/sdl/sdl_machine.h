@@ -12,6 +12,7 @@
 
 #include "platform/boxed_text.h"
 #include "platform/clock.h"
+#include "platform/data_places.h"
 #include "platform/file_service.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -60,6 +61,9 @@ struct MachineOptions {
   MachineProbe* probe = nullptr;  // none unless watched
   // Started with no terminal, the program's lines and questions show in message boxes.
   bool boxesWithoutTerminal = false;
+  // The program's plain file names are opened in the game's data places (platform/data_places.h),
+  // decided when the machine is made.
+  bool dataPlaces = false;
 };
 
 // The real machine: a window showing the framebuffer, keys from the window and its game
@@ -279,7 +283,8 @@ class Machine {
   std::unique_ptr<WaitingTime> time_;
   std::unique_ptr<TimelineSpeaker> timeline_;
 
-  DiskFileService files_;
+  DiskFileService disk_;
+  std::unique_ptr<PlacedFileService> placed_;  // with options_.dataPlaces
 
   std::unique_ptr<ScreenPart> screen_;
   std::unique_ptr<KeysPart> keys_;
