@@ -173,7 +173,7 @@ void QuietSoundLibraries() {
 
 // The time of the call tells the speaker's timeline how far the device has got.
 void AudioCallback(void* userdata, Uint8* stream, int length) {
-  auto* renderer = static_cast<SpeakerRenderer*>(userdata);
+  auto* renderer = static_cast<shared::SpeakerRenderer*>(userdata);
   renderer->Render(std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream),
                                            static_cast<std::size_t>(length) / 2),
                    SteadyNs());
@@ -308,7 +308,7 @@ class Machine::TitlePart : public WindowTitle {
 };
 
 // Real time for the speaker's timeline; the window stays alive while a note plays.
-class Machine::WaitingTime : public RealTime {
+class Machine::WaitingTime : public shared::RealTime {
  public:
   explicit WaitingTime(Machine& m) : m_(m) {}
   std::int64_t NowNs() override { return SteadyNs(); }
@@ -1014,7 +1014,7 @@ void Machine::EnsureAudio(bool tone) {
   if (time_ == nullptr) {
     time_ = std::make_unique<WaitingTime>(*this);
   }
-  timeline_ = std::make_unique<TimelineSpeaker>(*time_, queue_.get(), renderer16_.get());
+  timeline_ = std::make_unique<shared::TimelineSpeaker>(*time_, queue_.get(), renderer16_.get());
 }
 
 void Machine::OpenAudio() {
@@ -1022,10 +1022,10 @@ void Machine::OpenAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return;
   }
-  queue_ = std::make_unique<SpeakerQueue>(kQueueCapacity);
-  renderer16_ = std::make_unique<SpeakerRenderer>(*queue_);
+  queue_ = std::make_unique<shared::SpeakerQueue>(kQueueCapacity);
+  renderer16_ = std::make_unique<shared::SpeakerRenderer>(*queue_);
   SDL_AudioSpec want{};
-  want.freq = kSampleRate;
+  want.freq = shared::kSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = kDeviceFrames;
@@ -1049,7 +1049,7 @@ void Machine::ReleaseQuietAudio() {
   SDL_CloseAudioDevice(audioDevice_);
   audioDevice_ = 0;
   // Silence keeps its timing on a timeline of its own; the next tone opens the device again.
-  timeline_ = std::make_unique<TimelineSpeaker>(*time_, nullptr, nullptr);
+  timeline_ = std::make_unique<shared::TimelineSpeaker>(*time_, nullptr, nullptr);
   renderer16_.reset();
   queue_.reset();
   audioTried_ = false;

@@ -21,10 +21,10 @@
 #include "platform/sdl/frame_presenter.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/key_map.h"
-#include "platform/sdl/speaker_queue.h"
-#include "platform/sdl/speaker_renderer.h"
-#include "platform/sdl/speaker_timeline.h"
 #include "platform/sdl/terminal_keys.h"
+#include "platform/shared/speaker_queue.h"
+#include "platform/shared/speaker_renderer.h"
+#include "platform/shared/speaker_timeline.h"
 #include "platform/speaker.h"
 #include "platform/text_screen.h"
 
@@ -278,10 +278,10 @@ class Machine {
   bool audioTried_ = false;
   bool inSpeaker_ = false;  // the timeline is running one of its calls
   SDL_AudioDeviceID audioDevice_ = 0;
-  std::unique_ptr<SpeakerQueue> queue_;
-  std::unique_ptr<SpeakerRenderer> renderer16_;
+  std::unique_ptr<shared::SpeakerQueue> queue_;
+  std::unique_ptr<shared::SpeakerRenderer> renderer16_;
   std::unique_ptr<WaitingTime> time_;
-  std::unique_ptr<TimelineSpeaker> timeline_;
+  std::unique_ptr<shared::TimelineSpeaker> timeline_;
 
   DiskFileService disk_;
   std::unique_ptr<PlacedFileService> placed_;  // with options_.dataPlaces
