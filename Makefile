@@ -1,6 +1,9 @@
+# Every target that builds first installs the missing packages (tools/install-packages).
 # make          build into build/ (programs in build/bin)
 # make check    install missing packages, then build and run every test, also under sanitizers,
 #               and every fuzz harness briefly
+# make builds   build and test with g++ and with clang++ in Debug, Release and RelWithDebInfo
+#               (build/ is the g++ RelWithDebInfo one, the others are in build/variants/)
 # make play     install missing packages, build and start the game in a window
 # make bench    install missing packages, build and run the benchmarks
 # make soak     install missing packages, build and kill the programs while they save
@@ -10,6 +13,10 @@
 # make web      install missing packages (emscripten too), build the browser version into
 #               build/web
 # make serve-web  serve build/web on http://127.0.0.1:$(WEB_PORT)/ to play it in a browser
+# make install  build and install into PREFIX (/usr/local unless told), under DESTDIR if given
+# make deb      install missing packages and build the Debian package in build/deb
+# make deb-test build the Debian package, then install, start and remove it in a fresh
+#               Debian 12 root (made once with debootstrap, kept in build/deb-root)
 
 BUILD     := build
 SANITIZE  := build/sanitize
@@ -23,10 +30,22 @@ WEB       := build/web
 WEB_BUILD := build/web-build
 WEB_DATA  := build/web-data
 WEB_PORT  ?= 8000
+PREFIX    ?= /usr/local
+DESTDIR   ?=
+DEB       := build/deb
 SOURCES    = $(shell find src tests bench tools -name '*.cpp' -o -name '*.h' 2>/dev/null)
+# make builds: the builds other than build/ (g++ RelWithDebInfo), as COMPILER-TYPE, each in a
+# folder of its own.
+VARIANT    := build/variants
+VARIANTS   := gcc-debug gcc-release clang-debug clang-release clang-relwithdebinfo
+VARIANT_CXX_gcc             := g++
+VARIANT_CXX_clang           := clang++
+VARIANT_TYPE_debug          := Debug
+VARIANT_TYPE_release        := Release
+VARIANT_TYPE_relwithdebinfo := RelWithDebInfo
 
 .PHONY: all deps configure check check-format test test-sanitize test-fuzz fuzz-build fuzz play \
-        bench soak format clean web web-deps serve-web
+        bench soak builds format clean install deb deb-test web web-deps serve-web
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -34,18 +53,18 @@ all: configure
 deps:
 	@tools/install-packages
 
-configure:
+configure: deps
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++
 
-$(SANITIZE)/build.ninja:
+$(SANITIZE)/build.ninja: | deps
 	cmake -S . -B $(SANITIZE) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTOLVO_SANITIZE=ON
 
 check: deps
 	$(MAKE) check-format test test-sanitize test-fuzz
 
-check-format:
+check-format: deps
 	clang-format --dry-run -Werror $(SOURCES)
 
 test: all
@@ -56,7 +75,7 @@ test-sanitize: $(SANITIZE)/build.ninja
 	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
 
 # The libFuzzer harnesses (clang, with the sanitizers) in a build of their own.
-$(FUZZ)/build.ninja:
+$(FUZZ)/build.ninja: | deps
 	cmake -S . -B $(FUZZ) -G Ninja \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTOLVO_FUZZ=ON
 
@@ -72,10 +91,12 @@ fuzz: deps
 	$(MAKE) fuzz-build
 	tools/fuzz-run $(FUZZ) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
-# The game plays in build/data, where the data files and the hiscore file live.
+# The game plays from here, where there is no data set: it reads the build's (build/share/tolvo,
+# beside build/bin) and keeps the hiscore file in the player's $XDG_DATA_HOME/tolvo, which
+# `make clean` leaves alone.
 play: deps
 	$(MAKE) all
-	cd $(BUILD)/data && ../bin/tolvo
+	$(BUILD)/bin/tolvo
 
 bench: deps all
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
@@ -83,7 +104,39 @@ bench: deps all
 soak: deps all
 	$(BUILD)/bin/soak --runs $(SOAK_RUNS) --jobs $(JOBS) $(BUILD)/bin/headless $(BUILD)/data
 
-format:
+# Every build type with both compilers, each built and tested.
+builds: test $(VARIANTS:%=variant-%)
+
+$(VARIANT)/%/build.ninja: | deps
+	cmake -S . -B $(@D) -G Ninja \
+	  -DCMAKE_CXX_COMPILER=$(VARIANT_CXX_$(firstword $(subst -, ,$*))) \
+	  -DCMAKE_BUILD_TYPE=$(VARIANT_TYPE_$(lastword $(subst -, ,$*)))
+
+# Kept though made on the way to variant-%.
+.PRECIOUS: $(VARIANT)/%/build.ninja
+variant-%: $(VARIANT)/%/build.ninja
+	cmake --build $(VARIANT)/$* -j $(JOBS)
+	ctest --test-dir $(VARIANT)/$* --output-on-failure -j $(JOBS)
+
+# The prefix goes into the build too: the manual pages name the installed places.
+install: configure
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# A Release build of its own for packaging, installed into /usr, without -Werror: a packager's
+# compiler may warn where ours does not.
+deb: deps
+	cmake -S . -B $(DEB) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+	  -DTOLVO_WERROR=OFF -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(DEB) -j $(JOBS) --target tolvo picedit tuneedit assets_data icons_theme
+	rm -f $(DEB)/*.deb
+	cd $(DEB) && cpack -G DEB
+
+deb-test: deb
+	tools/deb-test $(DEB)/tolvo_*.deb build/deb-root
+
+format: deps
 	clang-format -i $(SOURCES)
 
 clean:

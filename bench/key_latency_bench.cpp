@@ -163,7 +163,10 @@ std::string Spread(benchmark::State& state, const std::string& name,
     if (p[i] == 50 || p[i] == 99) {
       state.counters[name + "_" + names[i] + "_ms"] = v;
     }
-    text += (i == 0 ? "" : "/") + Fixed(v, 2);
+    if (i > 0) {
+      text += '/';
+    }
+    text += Fixed(v, 2);
   }
   return "min/median/p90/p99/max " + text + " ms";
 }

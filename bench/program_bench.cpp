@@ -43,7 +43,10 @@ constexpr double kGameSettleMs = bench::kCountdownMs + 2000;
 std::string Values(const std::vector<double>& values, int decimals) {
   std::string text;
   for (double v : values) {
-    text += (text.empty() ? "" : " ") + Fixed(v, decimals);
+    if (!text.empty()) {
+      text += ' ';
+    }
+    text += Fixed(v, decimals);
   }
   return text;
 }

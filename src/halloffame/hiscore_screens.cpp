@@ -27,7 +27,9 @@ void LinesDown(screen::Screen& screen, int count) {
 
 // The row number in two characters, a blank before one digit.
 std::string RowNumber(int b) {
-  return (b < 10 ? " " : "") + std::to_string(b);
+  std::string number = b < 10 ? " " : "";
+  number += std::to_string(b);
+  return number;
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ constexpr std::size_t kSuffixLength = 6;
 
 // A temporary file beside `target` is named ".NAME.XXXXXX": the directory, then this.
 std::string TempPrefix(const std::string& target) {
-  return "." + BaseOf(target).substr(0, kMaxTempStem) + ".";
+  return '.' + BaseOf(target).substr(0, kMaxTempStem) + '.';
 }
 
 std::string TempStem(const std::string& target) {

@@ -99,11 +99,11 @@ bool ParseTime(std::string_view text, TimeOfDay& t) {
 
 std::string FormatItem(const RecordItem& item) {
   if (item.isPointer) {
-    return (item.pointer.kind == PointerEvent::Kind::kPress ? "p" : "d") +
+    return (item.pointer.kind == PointerEvent::Kind::kPress ? 'p' : 'd') +
            std::to_string(item.pointer.x) + "," + std::to_string(item.pointer.y);
   }
-  return item.key.character != 0 ? "c" + std::to_string(item.key.character)
-                                 : "e" + std::to_string(item.key.scanCode);
+  return item.key.character != 0 ? 'c' + std::to_string(item.key.character)
+                                 : 'e' + std::to_string(item.key.scanCode);
 }
 
 bool ParseItem(std::string_view word, RecordItem& item) {
@@ -195,7 +195,7 @@ std::string RecordHeader(std::string_view program, std::string_view argument) {
   std::string line =
       std::string(kMagic) + " " + std::to_string(kRecordVersion) + " " + Escaped(program);
   if (!argument.empty()) {
-    line += " " + Escaped(argument);
+    line += ' ' + Escaped(argument);
   }
   return line;
 }

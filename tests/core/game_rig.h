@@ -37,12 +37,14 @@ inline constexpr std::uint8_t kTuneMs = 10;
 inline constexpr int kGetReadyY = 467 - 10 * 12;
 inline constexpr int kCountdownY = 467 - 8 * 12;
 
-// The game's data set in a directory of its own: our title and stones, marked glyphs in place
-// of the font so that text can be read back from the screen, and one-note tunes.
-inline void WriteDataSet(const testing_support::TempDir& dir) {
+// The game's data set in a directory of its own (or in its folder `under`): our title and
+// stones, marked glyphs in place of the font so that text can be read back from the screen, and
+// one-note tunes.
+inline void WriteDataSet(const testing_support::TempDir& dir, const std::string& under = "") {
+  const std::string prefix = under.empty() ? "" : under + "/";
   for (const assets::AssetFile& file : assets::PictureFiles()) {
     if (file.name != pictures::kGlyphFile) {
-      dir.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
+      dir.Write(prefix + file.name, std::string(file.bytes.begin(), file.bytes.end()));
     }
   }
   std::string font;
@@ -50,11 +52,11 @@ inline void WriteDataSet(const testing_support::TempDir& dir) {
     const pictures::Picture glyph = screen::fixtures::MarkedGlyph(k);
     font.append(glyph.block.begin(), glyph.block.end());
   }
-  dir.Write(pictures::kGlyphFile, font);
+  dir.Write(prefix + pictures::kGlyphFile, font);
   for (int k = 1; k <= 9; ++k) {
     const std::vector<music::Note> notes = {{static_cast<std::uint16_t>(kTuneHz + k), kTuneMs}};
     const std::vector<std::uint8_t> bytes = music::EncodeNotes(notes);
-    dir.Write("Tolvo.T" + std::to_string(k), std::string(bytes.begin(), bytes.end()));
+    dir.Write(prefix + "Tolvo.T" + std::to_string(k), std::string(bytes.begin(), bytes.end()));
   }
 }
 

@@ -121,7 +121,7 @@ TEST(ShowList, RowsShowNameAndScoreUnpadded) {
 HiscoreTable FullTable() {
   HiscoreTable table;
   for (int i = 0; i < kEntryCount; ++i) {
-    table.entries[static_cast<std::size_t>(i)] = NamedEntry("e" + std::to_string(i), 160 - 10 * i);
+    table.entries[static_cast<std::size_t>(i)] = NamedEntry('e' + std::to_string(i), 160 - 10 * i);
   }
   return table;
 }

@@ -144,7 +144,7 @@ TEST(HiscoreTable, StartsEmptyAndMakeEmptyKeepsTheCurrentScore) {
 HiscoreTable TableOf(const std::vector<std::int32_t>& scores) {
   HiscoreTable table;
   for (std::size_t i = 0; i < scores.size(); ++i) {
-    table.entries[i] = NamedEntry("e" + std::to_string(i), scores[i]);
+    table.entries[i] = NamedEntry('e' + std::to_string(i), scores[i]);
   }
   return table;
 }
@@ -183,7 +183,7 @@ TEST(HiscoreTable, QualifiesAndInsertsAboveEqualAndLowerScores) {
   };
   std::vector<Row> fullRows;
   for (int i = 0; i < 16; ++i) {
-    fullRows.emplace_back("e" + std::to_string(i), 10 + 10 * (15 - i));
+    fullRows.emplace_back('e' + std::to_string(i), 10 + 10 * (15 - i));
   }
   std::vector<Row> newBest = {{"new", 1000}};
   newBest.insert(newBest.end(), fullRows.begin(), fullRows.end() - 1);

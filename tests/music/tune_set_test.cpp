@@ -221,7 +221,7 @@ TEST_F(LoadTest, EachFileIntoItsSlot) {
   Log expected;
   for (const Note& note : TuneNotes(k)) {
     expected.push_back(std::to_string(note.frequency));
-    expected.push_back("+" + std::to_string(note.duration));
+    expected.push_back('+' + std::to_string(note.duration));
   }
   expected.push_back("0");
   EXPECT_EQ(t.speaker.log, expected);

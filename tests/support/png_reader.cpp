@@ -35,10 +35,14 @@ bool ReadPng(const std::string& path, StoredPng& stored) {
       stored.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
     }
   }
-  if (stored.colourType == PNG_COLOR_TYPE_PALETTE && stored.bitDepth == 8) {
-    stored.pixels.resize(std::size_t{stored.width} * stored.height);
+  const std::size_t bytes = stored.colourType == PNG_COLOR_TYPE_PALETTE     ? 1
+                            : stored.colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                                                                            : 0;
+  if (bytes != 0 && stored.bitDepth == 8) {
+    const std::size_t row = bytes * stored.width;
+    stored.pixels.resize(row * stored.height);
     for (std::uint32_t y = 0; y < stored.height; ++y) {
-      png_read_row(png, stored.pixels.data() + std::size_t{y} * stored.width, nullptr);
+      png_read_row(png, stored.pixels.data() + y * row, nullptr);
     }
   }
   png_destroy_read_struct(&png, &info, nullptr);

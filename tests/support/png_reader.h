@@ -9,7 +9,8 @@
 namespace testing_support {
 
 // A PNG as it is stored: its size and kind, its palette, and for an 8-bit indexed image its
-// pixels (colour numbers), row after row.
+// pixels (colour numbers), for an 8-bit RGBA one its red, green, blue and alpha bytes, row
+// after row.
 struct StoredPng {
   std::uint32_t width = 0;
   std::uint32_t height = 0;

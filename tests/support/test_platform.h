@@ -88,7 +88,7 @@ class LoggingSpeaker : public platform::Speaker {
  public:
   std::vector<std::string> log;
   void NoSound() override { log.push_back("0"); }
-  void Delay(std::uint16_t ms) override { log.push_back("+" + std::to_string(ms)); }
+  void Delay(std::uint16_t ms) override { log.push_back('+' + std::to_string(ms)); }
 
  protected:
   void StartTone(std::uint16_t hz) override { log.push_back(std::to_string(hz)); }

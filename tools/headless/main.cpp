@@ -13,7 +13,7 @@ namespace {
 
 // The programs join this table as they are built.
 const std::vector<platform::headless::Program> kPrograms = {
-    {"tolvo", core::RunTolvo},
+    {"tolvo", core::RunTolvo, true},
     {"picedit", picedit::RunPicedit},
     {"tuneedit", tuneedit::RunTuneedit},
 };

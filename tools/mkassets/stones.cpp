@@ -102,10 +102,14 @@ PixelGrid StoneEmblem(int colour) {
   }
 }
 
+PixelGrid StoneShape() {
+  return RoundedRect(kStoneSize, kStoneSize, 3);
+}
+
 PixelGrid Stone(int colour) {
   const StoneColours& c = ColoursOf(colour);
   PixelGrid stone(kStoneSize, kStoneSize);
-  PaintBevelled(RoundedRect(kStoneSize, kStoneSize, 3), kBevel, StoneTones(colour), stone, 0, 0);
+  PaintBevelled(StoneShape(), kBevel, StoneTones(colour), stone, 0, 0);
   const PixelGrid emblem = StoneEmblem(colour);
   for (int y = 0; y < kStoneSize; ++y) {
     for (int x = 0; x < kStoneSize; ++x) {

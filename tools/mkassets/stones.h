@@ -17,5 +17,8 @@ Tones StoneTones(int colour);
 PixelGrid StoneEmblem(int colour);
 // The stone's picture, kStoneSize square.
 PixelGrid Stone(int colour);
+// The mask of the pixels of every stone's picture that belong to the stone, the rest being the
+// background it is drawn on.
+PixelGrid StoneShape();
 
 }  // namespace assets

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,8 +24,17 @@ struct FileCloser {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Kept apart from WriteScreenPng so that no object with a destructor lives across setjmp.
-bool WritePng(std::FILE* file, const Framebuffer& frame, std::string& error) {
+// The rows of an image to write: its size, its kind and where each row starts.
+struct PngRows {
+  int width;
+  int height;
+  int colourType;
+  const std::uint8_t* pixels;
+  int rowBytes;
+};
+
+// Kept apart from WriteToFile so that no object with a destructor lives across setjmp.
+bool WritePng(std::FILE* file, const PngRows& rows, std::string& error) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
   if (png == nullptr) {
@@ -39,32 +49,32 @@ bool WritePng(std::FILE* file, const Framebuffer& frame, std::string& error) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, rows.width, rows.height, 8, rows.colourType, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
-  for (int i = 0; i < 16; ++i) {
-    palette[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b};
+  if (rows.colourType == PNG_COLOR_TYPE_PALETTE) {
+    for (int i = 0; i < 16; ++i) {
+      palette[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b};
+    }
+    png_set_PLTE(png, info, palette, 16);
   }
-  png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    png_write_row(png, frame.pixels.data() + y * kScreenWidth);
+  for (int y = 0; y < rows.height; ++y) {
+    png_write_row(png, rows.pixels + static_cast<std::ptrdiff_t>(y) * rows.rowBytes);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
 }
 
-}  // namespace
-
-bool WriteScreenPng(const std::string& path, const Framebuffer& frame, std::string& error) {
+bool WriteToFile(const std::string& path, const PngRows& rows, std::string& error) {
   error.clear();
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
   if (!file) {
     error = std::strerror(errno);
     return false;
   }
-  if (!WritePng(file.get(), frame, error)) {
+  if (!WritePng(file.get(), rows, error)) {
     return false;
   }
   if (std::fflush(file.get()) != 0) {
@@ -72,6 +82,27 @@ bool WriteScreenPng(const std::string& path, const Framebuffer& frame, std::stri
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteScreenPng(const std::string& path, const Framebuffer& frame, std::string& error) {
+  return WriteToFile(
+      path,
+      {kScreenWidth, kScreenHeight, PNG_COLOR_TYPE_PALETTE, frame.pixels.data(), kScreenWidth},
+      error);
+}
+
+bool WriteRgbaPng(const std::string& path, const RgbaImage& image, std::string& error) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != 4 * static_cast<std::size_t>(image.width) * image.height) {
+    error = "no picture of that size";
+    return false;
+  }
+  return WriteToFile(
+      path,
+      {image.width, image.height, PNG_COLOR_TYPE_RGB_ALPHA, image.pixels.data(), 4 * image.width},
+      error);
 }
 
 }  // namespace platform::headless

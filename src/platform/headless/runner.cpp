@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/data_places.h"
 #include "platform/file_service.h"
 #include "platform/headless/machine.h"
 #include "platform/headless/png_writer.h"
@@ -24,7 +25,7 @@ constexpr int kOutputError = 74;
 constexpr std::string_view kUsage =
     "usage: headless [--keys FILE] [--clock HH:MM:SS.hh] [--shots DIR] [--screen FILE]\n"
     "                [--speaker FILE] [--limit SECONDS] [--record FILE | --replay FILE]\n"
-    "                PROGRAM [ARG]";
+    "                [--places DIR] PROGRAM [ARG]";
 
 struct Options {
   std::string keys;
@@ -33,6 +34,7 @@ struct Options {
   std::string speaker;
   std::string record;
   std::string replay;
+  std::string places;  // the program's own directory, when it finds its files in the places
   TimeOfDay start{12, 0, 0, 0};
   std::uint64_t limitSeconds = 3600;
   std::string program;
@@ -78,6 +80,10 @@ std::string ParseOptions(std::span<const std::string> args, Options& o) {
       o.record = value;
     } else if (flag == "--replay") {
       o.replay = value;
+    } else if (flag == "--places") {
+      if (value.empty())
+        return "--places takes a directory";
+      o.places = value;
     } else if (flag == "--clock") {
       if (!ParseClock(value, o.start))
         return "--clock takes HH:MM:SS.hh";
@@ -177,6 +183,10 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
     err << "\n";
     return kUsageError;
   }
+  if (!options.places.empty() && !program->dataPlaces) {
+    err << "headless: " << options.program << " does not use the data places (--places)\n";
+    return kUsageError;
+  }
 
   Script script;
   if (!options.keys.empty()) {
@@ -225,7 +235,14 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
   HeadlessSpeaker speaker(machine);
   HeadlessClock clock(machine, options.start);
   HeadlessTitle title(machine);
-  DiskFileService files;
+  DiskFileService disk;
+  std::optional<PlacedFileService> placed;
+  if (!options.places.empty()) {
+    PlaceSources sources = PlaceSources::OfProcess();
+    sources.programDir = std::filesystem::absolute(options.places, ec).lexically_normal().string();
+    placed.emplace(disk, FindDataPlaces(sources));
+  }
+  FileService& files = placed ? static_cast<FileService&>(*placed) : disk;
   StreamTextScreen text(out, err);
   const Backend machineBackend{display, keys, speaker, clock, files, text, &title};
 

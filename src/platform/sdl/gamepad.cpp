@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/sdl/bios_keys.h"
+#include "platform/shared/bios_keys.h"
 
 namespace platform::sdl {
 
@@ -18,10 +18,11 @@ struct Binding {
 // a game (the cursor keys, Space to drop, P to pause and any key to go on, Esc to give up), the
 // instructions and the hall of fame (any key), and a name's entry, which Enter ends.
 constexpr std::array kBindings{
-    Binding{SDL_CONTROLLER_BUTTON_DPAD_UP, {KeyStroke::Extended(kMoveUp.plain), true}},
-    Binding{SDL_CONTROLLER_BUTTON_DPAD_DOWN, {KeyStroke::Extended(kMoveDown.plain), true}},
-    Binding{SDL_CONTROLLER_BUTTON_DPAD_LEFT, {KeyStroke::Extended(kMoveLeft.plain), true}},
-    Binding{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {KeyStroke::Extended(kMoveRight.plain), true}},
+    Binding{SDL_CONTROLLER_BUTTON_DPAD_UP, {KeyStroke::Extended(shared::kMoveUp.plain), true}},
+    Binding{SDL_CONTROLLER_BUTTON_DPAD_DOWN, {KeyStroke::Extended(shared::kMoveDown.plain), true}},
+    Binding{SDL_CONTROLLER_BUTTON_DPAD_LEFT, {KeyStroke::Extended(shared::kMoveLeft.plain), true}},
+    Binding{SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+            {KeyStroke::Extended(shared::kMoveRight.plain), true}},
     Binding{SDL_CONTROLLER_BUTTON_A, {KeyStroke::Char(' '), false}},
     Binding{SDL_CONTROLLER_BUTTON_B, {KeyStroke::Char(27), false}},
     Binding{SDL_CONTROLLER_BUTTON_X, {KeyStroke::Char(13), false}},
@@ -113,13 +114,13 @@ GamepadTranslator::Direction GamepadTranslator::StickDirection(int x, int y, Dir
 KeyStroke GamepadTranslator::DirectionKey(Direction d) {
   switch (d) {
     case Direction::kUp:
-      return KeyStroke::Extended(kMoveUp.plain);
+      return KeyStroke::Extended(shared::kMoveUp.plain);
     case Direction::kDown:
-      return KeyStroke::Extended(kMoveDown.plain);
+      return KeyStroke::Extended(shared::kMoveDown.plain);
     case Direction::kLeft:
-      return KeyStroke::Extended(kMoveLeft.plain);
+      return KeyStroke::Extended(shared::kMoveLeft.plain);
     case Direction::kRight:
-      return KeyStroke::Extended(kMoveRight.plain);
+      return KeyStroke::Extended(shared::kMoveRight.plain);
     case Direction::kNone:
       break;
   }

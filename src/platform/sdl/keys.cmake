@@ -3,10 +3,9 @@
 # Only SDL's types and constants are used here, so tests need no window.
 find_package(SDL2 REQUIRED)
 add_library(sdl_keys STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/cp437.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gamepad.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pad_device.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_keys.cpp
 )
-target_link_libraries(sdl_keys PUBLIC platform SDL2::SDL2)
+target_link_libraries(sdl_keys PUBLIC platform_shared SDL2::SDL2)

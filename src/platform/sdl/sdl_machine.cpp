@@ -173,7 +173,7 @@ void QuietSoundLibraries() {
 
 // The time of the call tells the speaker's timeline how far the device has got.
 void AudioCallback(void* userdata, Uint8* stream, int length) {
-  auto* renderer = static_cast<SpeakerRenderer*>(userdata);
+  auto* renderer = static_cast<shared::SpeakerRenderer*>(userdata);
   renderer->Render(std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream),
                                            static_cast<std::size_t>(length) / 2),
                    SteadyNs());
@@ -308,7 +308,7 @@ class Machine::TitlePart : public WindowTitle {
 };
 
 // Real time for the speaker's timeline; the window stays alive while a note plays.
-class Machine::WaitingTime : public RealTime {
+class Machine::WaitingTime : public shared::RealTime {
  public:
   explicit WaitingTime(Machine& m) : m_(m) {}
   std::int64_t NowNs() override { return SteadyNs(); }
@@ -332,6 +332,9 @@ Machine::Machine(MachineOptions options)
           isatty(STDERR_FILENO) == 0)),
       titlePart_(std::make_unique<TitlePart>(*this)) {
   title_ = options_.title;
+  if (options_.dataPlaces) {
+    placed_ = std::make_unique<PlacedFileService>(disk_, FindDataPlaces(PlaceSources::OfProcess()));
+  }
   // Ctrl+C in the terminal ends the program as it does any other.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -348,7 +351,8 @@ Machine::~Machine() {
 }
 
 Backend Machine::GetBackend() {
-  return Backend{*screen_, *keys_, *speaker_, *clock_, files_, *text_, titlePart_.get()};
+  FileService& files = placed_ ? static_cast<FileService&>(*placed_) : disk_;
+  return Backend{*screen_, *keys_, *speaker_, *clock_, files, *text_, titlePart_.get()};
 }
 
 std::string Machine::PresenterName() const {
@@ -1010,7 +1014,7 @@ void Machine::EnsureAudio(bool tone) {
   if (time_ == nullptr) {
     time_ = std::make_unique<WaitingTime>(*this);
   }
-  timeline_ = std::make_unique<TimelineSpeaker>(*time_, queue_.get(), renderer16_.get());
+  timeline_ = std::make_unique<shared::TimelineSpeaker>(*time_, queue_.get(), renderer16_.get());
 }
 
 void Machine::OpenAudio() {
@@ -1018,10 +1022,10 @@ void Machine::OpenAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return;
   }
-  queue_ = std::make_unique<SpeakerQueue>(kQueueCapacity);
-  renderer16_ = std::make_unique<SpeakerRenderer>(*queue_);
+  queue_ = std::make_unique<shared::SpeakerQueue>(kQueueCapacity);
+  renderer16_ = std::make_unique<shared::SpeakerRenderer>(*queue_);
   SDL_AudioSpec want{};
-  want.freq = kSampleRate;
+  want.freq = shared::kSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = kDeviceFrames;
@@ -1045,7 +1049,7 @@ void Machine::ReleaseQuietAudio() {
   SDL_CloseAudioDevice(audioDevice_);
   audioDevice_ = 0;
   // Silence keeps its timing on a timeline of its own; the next tone opens the device again.
-  timeline_ = std::make_unique<TimelineSpeaker>(*time_, nullptr, nullptr);
+  timeline_ = std::make_unique<shared::TimelineSpeaker>(*time_, nullptr, nullptr);
   renderer16_.reset();
   queue_.reset();
   audioTried_ = false;

@@ -12,6 +12,7 @@
 
 #include "platform/boxed_text.h"
 #include "platform/clock.h"
+#include "platform/data_places.h"
 #include "platform/file_service.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -20,10 +21,10 @@
 #include "platform/sdl/frame_presenter.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/key_map.h"
-#include "platform/sdl/speaker_queue.h"
-#include "platform/sdl/speaker_renderer.h"
-#include "platform/sdl/speaker_timeline.h"
 #include "platform/sdl/terminal_keys.h"
+#include "platform/shared/speaker_queue.h"
+#include "platform/shared/speaker_renderer.h"
+#include "platform/shared/speaker_timeline.h"
 #include "platform/speaker.h"
 #include "platform/text_screen.h"
 
@@ -60,6 +61,9 @@ struct MachineOptions {
   MachineProbe* probe = nullptr;  // none unless watched
   // Started with no terminal, the program's lines and questions show in message boxes.
   bool boxesWithoutTerminal = false;
+  // The program's plain file names are opened in the game's data places (platform/data_places.h),
+  // decided when the machine is made.
+  bool dataPlaces = false;
 };
 
 // The real machine: a window showing the framebuffer, keys from the window and its game
@@ -274,12 +278,13 @@ class Machine {
   bool audioTried_ = false;
   bool inSpeaker_ = false;  // the timeline is running one of its calls
   SDL_AudioDeviceID audioDevice_ = 0;
-  std::unique_ptr<SpeakerQueue> queue_;
-  std::unique_ptr<SpeakerRenderer> renderer16_;
+  std::unique_ptr<shared::SpeakerQueue> queue_;
+  std::unique_ptr<shared::SpeakerRenderer> renderer16_;
   std::unique_ptr<WaitingTime> time_;
-  std::unique_ptr<TimelineSpeaker> timeline_;
+  std::unique_ptr<shared::TimelineSpeaker> timeline_;
 
-  DiskFileService files_;
+  DiskFileService disk_;
+  std::unique_ptr<PlacedFileService> placed_;  // with options_.dataPlaces
 
   std::unique_ptr<ScreenPart> screen_;
   std::unique_ptr<KeysPart> keys_;

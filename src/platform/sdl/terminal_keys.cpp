@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <string_view>
 
-#include "platform/sdl/bios_keys.h"
-#include "platform/sdl/cp437.h"
+#include "platform/shared/bios_keys.h"
+#include "platform/shared/cp437.h"
 
 namespace platform::sdl {
 
@@ -34,11 +34,11 @@ Modifiers ModifiersOf(int parameter) {
 }
 
 KeyStroke FunctionKey(int n, const Modifiers& m) {  // n = 1..12
-  return KeyStroke::Extended(FunctionKeyScan(n, m.shift, m.ctrl, m.alt));
+  return KeyStroke::Extended(shared::FunctionKeyScan(n, m.shift, m.ctrl, m.alt));
 }
 
-KeyStroke MoveKey(MovementKey move, const Modifiers& m) {
-  return Extended(MovementScan(move, m.ctrl));
+KeyStroke MoveKey(shared::MovementKey move, const Modifiers& m) {
+  return Extended(shared::MovementScan(move, m.ctrl));
 }
 
 // The numbers of a parameter string such as "1;5"; false for anything but digits and ';'
@@ -69,23 +69,23 @@ bool TildeKey(int n, const Modifiers& m, KeyStroke& key) {
   switch (n) {
     case 1:
     case 7:
-      key = MoveKey(kMoveHome, m);
+      key = MoveKey(shared::kMoveHome, m);
       return true;
     case 4:
     case 8:
-      key = MoveKey(kMoveEnd, m);
+      key = MoveKey(shared::kMoveEnd, m);
       return true;
     case 2:
-      key = MoveKey(kMoveIns, m);
+      key = MoveKey(shared::kMoveIns, m);
       return true;
     case 3:
-      key = MoveKey(kMoveDel, m);
+      key = MoveKey(shared::kMoveDel, m);
       return true;
     case 5:
-      key = MoveKey(kMovePgUp, m);
+      key = MoveKey(shared::kMovePgUp, m);
       return true;
     case 6:
-      key = MoveKey(kMovePgDn, m);
+      key = MoveKey(shared::kMovePgDn, m);
       return true;
     default:
       break;
@@ -106,22 +106,22 @@ bool TildeKey(int n, const Modifiers& m, KeyStroke& key) {
 bool CommonFinal(std::uint8_t final, const Modifiers& m, KeyStroke& key) {
   switch (final) {
     case 'A':
-      key = MoveKey(kMoveUp, m);
+      key = MoveKey(shared::kMoveUp, m);
       return true;
     case 'B':
-      key = MoveKey(kMoveDown, m);
+      key = MoveKey(shared::kMoveDown, m);
       return true;
     case 'C':
-      key = MoveKey(kMoveRight, m);
+      key = MoveKey(shared::kMoveRight, m);
       return true;
     case 'D':
-      key = MoveKey(kMoveLeft, m);
+      key = MoveKey(shared::kMoveLeft, m);
       return true;
     case 'H':
-      key = MoveKey(kMoveHome, m);
+      key = MoveKey(shared::kMoveHome, m);
       return true;
     case 'F':
-      key = MoveKey(kMoveEnd, m);
+      key = MoveKey(shared::kMoveEnd, m);
       return true;
     case 'P':
     case 'Q':
@@ -203,7 +203,7 @@ void TerminalKeyParser::Feed(std::uint8_t byte, std::vector<KeyStroke>& out) {
       if ((byte & 0xC0) == 0x80) {
         utf8_.push_back(static_cast<char>(byte));
         if (utf8_.size() == utf8Length_) {
-          for (std::uint8_t code : Utf8ToCp437(utf8_)) {
+          for (std::uint8_t code : shared::Utf8ToCp437(utf8_)) {
             out.push_back(KeyStroke::Char(code));
           }
           state_ = State::kGround;

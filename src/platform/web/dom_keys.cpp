@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/bios_keys.h"
-#include "platform/sdl/cp437.h"
+#include "platform/shared/bios_keys.h"
+#include "platform/shared/cp437.h"
 
 namespace platform::web {
 
 namespace {
 
-using sdl::MovementKey;
+using shared::MovementKey;
 
 // What a keydown means to the program.
 struct Meaning {
@@ -163,7 +163,7 @@ int MinusOrEqualsOf(std::string_view key, std::string_view place) {
 }
 
 Meaning MoveKey(MovementKey move, bool ctrl) {
-  return Extended(sdl::MovementScan(move, ctrl));
+  return Extended(shared::MovementScan(move, ctrl));
 }
 
 Meaning EnterKey(const Modifiers& m) {
@@ -197,12 +197,12 @@ Meaning KeypadKey(const DomKeyEvent& event, std::string_view place, const Modifi
     bool moves;  // false for Numpad5, which is nothing without Num Lock
   };
   static constexpr Pad kPads[] = {
-      {"Numpad0", '0', sdl::kMoveIns, true},       {"Numpad1", '1', sdl::kMoveEnd, true},
-      {"Numpad2", '2', sdl::kMoveDown, true},      {"Numpad3", '3', sdl::kMovePgDn, true},
-      {"Numpad4", '4', sdl::kMoveLeft, true},      {"Numpad5", '5', sdl::kMoveUp, false},
-      {"Numpad6", '6', sdl::kMoveRight, true},     {"Numpad7", '7', sdl::kMoveHome, true},
-      {"Numpad8", '8', sdl::kMoveUp, true},        {"Numpad9", '9', sdl::kMovePgUp, true},
-      {"NumpadDecimal", '.', sdl::kMoveDel, true},
+      {"Numpad0", '0', shared::kMoveIns, true},       {"Numpad1", '1', shared::kMoveEnd, true},
+      {"Numpad2", '2', shared::kMoveDown, true},      {"Numpad3", '3', shared::kMovePgDn, true},
+      {"Numpad4", '4', shared::kMoveLeft, true},      {"Numpad5", '5', shared::kMoveUp, false},
+      {"Numpad6", '6', shared::kMoveRight, true},     {"Numpad7", '7', shared::kMoveHome, true},
+      {"Numpad8", '8', shared::kMoveUp, true},        {"Numpad9", '9', shared::kMovePgUp, true},
+      {"NumpadDecimal", '.', shared::kMoveDel, true},
   };
   struct Operator {
     std::string_view place;
@@ -287,10 +287,11 @@ Meaning Translate(const DomKeyEvent& event, const Modifiers& m) {
     MovementKey move;
   };
   static constexpr Movement kMovements[] = {
-      {"ArrowUp", sdl::kMoveUp},       {"ArrowDown", sdl::kMoveDown}, {"ArrowLeft", sdl::kMoveLeft},
-      {"ArrowRight", sdl::kMoveRight}, {"Home", sdl::kMoveHome},      {"End", sdl::kMoveEnd},
-      {"PageUp", sdl::kMovePgUp},      {"PageDown", sdl::kMovePgDn},  {"Insert", sdl::kMoveIns},
-      {"Delete", sdl::kMoveDel},
+      {"ArrowUp", shared::kMoveUp},     {"ArrowDown", shared::kMoveDown},
+      {"ArrowLeft", shared::kMoveLeft}, {"ArrowRight", shared::kMoveRight},
+      {"Home", shared::kMoveHome},      {"End", shared::kMoveEnd},
+      {"PageUp", shared::kMovePgUp},    {"PageDown", shared::kMovePgDn},
+      {"Insert", shared::kMoveIns},     {"Delete", shared::kMoveDel},
   };
   if (place == "Enter") {
     return EnterKey(m);
@@ -310,7 +311,7 @@ Meaning Translate(const DomKeyEvent& event, const Modifiers& m) {
     }
   }
   if (int n = FunctionKeyNumber(place); n != 0) {
-    return Extended(sdl::FunctionKeyScan(n, m.shift, m.ctrl, m.alt));
+    return Extended(shared::FunctionKeyScan(n, m.shift, m.ctrl, m.alt));
   }
   // AltGr types characters, Ctrl with it included (Windows reports AltGr as Ctrl and Alt).
   if (m.altGr || !(m.ctrl || m.alt)) {
@@ -349,7 +350,7 @@ DomKeyAnswer DomKeyTranslator::KeyDown(const DomKeyEvent& event, KeyBuffer& buff
     case Meaning::kText: {
       std::vector<std::uint8_t> codes;
       if (IsText(event.key)) {
-        codes = sdl::Utf8ToCp437(event.key);
+        codes = shared::Utf8ToCp437(event.key);
       }
       for (std::uint8_t code : codes) {
         buffer.Push(KeyStroke::Char(code));

@@ -165,7 +165,7 @@ class Machine::FilesPart : public FileService {
 };
 
 // Real time for the speaker's timeline; the page has the thread while a note plays.
-class Machine::WaitingTime : public sdl::RealTime {
+class Machine::WaitingTime : public shared::RealTime {
  public:
   explicit WaitingTime(Machine& m) : m_(m) {}
   std::int64_t NowNs() override { return SteadyNs(); }
@@ -239,8 +239,8 @@ void Machine::StartAudio() {
   if (renderer_ != nullptr) {
     return;
   }
-  queue_ = std::make_unique<sdl::SpeakerQueue>(kQueueCapacity);
-  renderer_ = std::make_unique<sdl::SpeakerRenderer>(*queue_);
+  queue_ = std::make_unique<shared::SpeakerQueue>(kQueueCapacity);
+  renderer_ = std::make_unique<shared::SpeakerRenderer>(*queue_);
 }
 
 const std::int16_t* Machine::RenderAudio(int frames) {
@@ -252,13 +252,13 @@ const std::int16_t* Machine::RenderAudio(int frames) {
   return samples_.data();
 }
 
-sdl::TimelineSpeaker& Machine::Timeline() {
+shared::TimelineSpeaker& Machine::Timeline() {
   // Taken at the start of each of the speaker's calls, so a call (a delay, during which the
   // audio may start) ends on the timeline it began on.
   if (timeline_ == nullptr || (renderer_ != nullptr && !timelineOnDevice_)) {
     // Silence keeps its timing until the page may sound; then a timeline on the device.
     timelineOnDevice_ = renderer_ != nullptr;
-    timeline_ = std::make_unique<sdl::TimelineSpeaker>(*time_, queue_.get(), renderer_.get());
+    timeline_ = std::make_unique<shared::TimelineSpeaker>(*time_, queue_.get(), renderer_.get());
   }
   return *timeline_;
 }

@@ -13,9 +13,9 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
-#include "platform/sdl/speaker_queue.h"
-#include "platform/sdl/speaker_renderer.h"
-#include "platform/sdl/speaker_timeline.h"
+#include "platform/shared/speaker_queue.h"
+#include "platform/shared/speaker_renderer.h"
+#include "platform/shared/speaker_timeline.h"
 #include "platform/speaker.h"
 #include "platform/text_screen.h"
 #include "platform/web/dom_keys.h"
@@ -96,7 +96,7 @@ class Machine {
   TimeOfDay ReadClock();
   void PaceFrame();
   // The speaker's timeline, on the sound device once it has started.
-  sdl::TimelineSpeaker& Timeline();
+  shared::TimelineSpeaker& Timeline();
 
   static constexpr std::int64_t kHundredthNs = 10'000'000;
 
@@ -117,12 +117,12 @@ class Machine {
   std::deque<Arrival> arrived_;
   PointerQueue* pointer_ = nullptr;
 
-  std::unique_ptr<sdl::SpeakerQueue> queue_;
-  std::unique_ptr<sdl::SpeakerRenderer> renderer_;
+  std::unique_ptr<shared::SpeakerQueue> queue_;
+  std::unique_ptr<shared::SpeakerRenderer> renderer_;
   std::vector<std::int16_t> samples_;
   bool timelineOnDevice_ = false;
   std::unique_ptr<WaitingTime> time_;
-  std::unique_ptr<sdl::TimelineSpeaker> timeline_;
+  std::unique_ptr<shared::TimelineSpeaker> timeline_;
 
   std::unique_ptr<ScreenPart> screen_;
   std::unique_ptr<KeysPart> keys_;

@@ -298,6 +298,9 @@ TEST_F(RunnerTest, FaultyCommandLines) {
       {"nosuchprogram"},
       {"demo", "a", "b"},
       {"--keys", "/nonexistent/keys.txt", "demo"},
+      {"--places", "", "demo"},
+      // A program that does not find its files in the data places.
+      {"--places", "/usr/games", "demo"},
   };
   for (const auto& args : cases) {
     EXPECT_EQ(Run(args), 64) << (args.empty() ? "" : args[0]);

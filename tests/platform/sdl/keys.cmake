@@ -1,5 +1,4 @@
 add_executable(keys_tests
-  ${CMAKE_CURRENT_LIST_DIR}/cp437_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gamepad_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_map_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pad_device_test.cpp

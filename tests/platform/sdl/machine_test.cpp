@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/speaker_queue.h"
-#include "platform/sdl/speaker_renderer.h"
+#include "platform/shared/speaker_queue.h"
+#include "platform/shared/speaker_renderer.h"
 #include "support/child_process.h"
 #include "support/raw_samples.h"
 #include "support/scoped_env.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-using platform::sdl::kFramesPerMs;
+using platform::shared::kFramesPerMs;
 using testing_support::ChildProcess;
 using testing_support::EnvironmentKept;
 using testing_support::ScopedEnv;
@@ -99,8 +99,8 @@ TEST_F(MachineSound, TheDevicePathPlaysTheTuneAsTheRendererMakesIt) {
   ASSERT_LT(start, written.size()) << "nothing but silence";
 
   // The same tune rendered directly, from frame 0.
-  platform::sdl::SpeakerQueue queue(16);
-  platform::sdl::SpeakerRenderer renderer(queue);
+  platform::shared::SpeakerQueue queue(16);
+  platform::shared::SpeakerRenderer renderer(queue);
   std::int64_t frame = 0;
   for (const Note& note : tune) {
     queue.Push({frame, note.divisor});

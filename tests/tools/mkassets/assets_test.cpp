@@ -49,6 +49,12 @@ PixelGrid Decoded(const Bytes& image, int width, int height) {
   return grid;
 }
 
+// A grid's pixels as the key of a set or a map. Strings rather than byte vectors: g++ -O3
+// takes the vectors' memcmp for an overread.
+std::string PixelsKey(const PixelGrid& grid) {
+  return std::string(grid.pixels.begin(), grid.pixels.end());
+}
+
 std::size_t Lit(const PixelGrid& grid) {
   return static_cast<std::size_t>(
       std::count_if(grid.pixels.begin(), grid.pixels.end(), [](std::uint8_t c) { return c; }));
@@ -205,9 +211,9 @@ TEST(Font, LookalikesDifferInMoreThanADetail) {
 }
 
 TEST(Font, GlyphsDifferFromOneAnother) {
-  std::map<std::vector<std::uint8_t>, int> seen;
+  std::map<std::string, int> seen;
   for (int code = kFirstGlyph; code <= kLastGlyph; ++code) {
-    const auto [it, fresh] = seen.emplace(Glyph(code).pixels, code);
+    const auto [it, fresh] = seen.emplace(PixelsKey(Glyph(code)), code);
     EXPECT_TRUE(fresh) << "glyph " << code << " is glyph " << it->second;
   }
 }
@@ -233,7 +239,7 @@ TEST(Font, OptionMarksPointLeftThenRight) {
 
 TEST(Stones, EachHasItsOwnHueAndShape) {
   std::set<int> mainColours;
-  std::set<std::vector<std::uint8_t>> emblems;
+  std::set<std::string> emblems;
   for (int k = 1; k <= kStoneCount; ++k) {
     const PixelGrid stone = Decoded(PictureRecord(Stone(k)), kStoneSize, kStoneSize);
     const int main = MainColour(stone);
@@ -241,7 +247,7 @@ TEST(Stones, EachHasItsOwnHueAndShape) {
     mainColours.insert(main);
     const PixelGrid emblem = StoneEmblem(k);
     EXPECT_GE(Lit(emblem), 20u) << "stone " << k;
-    emblems.insert(emblem.pixels);
+    emblems.insert(PixelsKey(emblem));
   }
   EXPECT_EQ(mainColours.size(), static_cast<std::size_t>(kStoneCount));
   EXPECT_EQ(emblems.size(), static_cast<std::size_t>(kStoneCount));

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/sdl/speaker_queue.h"
-#include "platform/sdl/speaker_renderer.h"
+#include "platform/shared/speaker_queue.h"
+#include "platform/shared/speaker_renderer.h"
 #include "platform/speaker.h"
 
-namespace platform::sdl {
+namespace platform::shared {
 
 // The clock the speaker's timeline follows.
 class RealTime {
@@ -91,4 +91,4 @@ class TimelineSpeaker : public Speaker {
   std::uint32_t divisor_ = 0;  // the last change queued
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::shared

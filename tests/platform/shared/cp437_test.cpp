@@ -1,4 +1,4 @@
-#include "platform/sdl/cp437.h"
+#include "platform/shared/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-using platform::sdl::Cp437ToUnicode;
-using platform::sdl::Utf8ToCp437;
+using platform::shared::Cp437ToUnicode;
+using platform::shared::Utf8ToCp437;
 using Codes = std::vector<std::uint8_t>;
 
 std::string Utf8(char32_t c) {

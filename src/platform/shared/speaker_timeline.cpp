@@ -1,8 +1,8 @@
-#include "platform/sdl/speaker_timeline.h"
+#include "platform/shared/speaker_timeline.h"
 
 #include <algorithm>
 
-namespace platform::sdl {
+namespace platform::shared {
 
 namespace {
 
@@ -112,4 +112,4 @@ std::int64_t TimelineSpeaker::NsAt(std::int64_t frame) const {
   return anchorNs_ + NsForFrames(frame - anchorFrame_);
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::shared

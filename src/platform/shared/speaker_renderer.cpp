@@ -1,10 +1,10 @@
-#include "platform/sdl/speaker_renderer.h"
+#include "platform/shared/speaker_renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace platform::sdl {
+namespace platform::shared {
 
 namespace {
 
@@ -261,4 +261,4 @@ void SpeakerRenderer::SetLevel(double level, double ago) {
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::shared

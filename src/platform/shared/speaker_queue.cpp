@@ -1,8 +1,8 @@
-#include "platform/sdl/speaker_queue.h"
+#include "platform/shared/speaker_queue.h"
 
 #include <bit>
 
-namespace platform::sdl {
+namespace platform::shared {
 
 SpeakerQueue::SpeakerQueue(std::size_t capacity)
     : slots_(std::bit_ceil(capacity < 1 ? std::size_t{1} : capacity)), mask_(slots_.size() - 1) {}
@@ -27,4 +27,4 @@ bool SpeakerQueue::Pop(SpeakerEvent& event) {
   return true;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::shared

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform::sdl {
+namespace platform::shared {
 
 // The sound card runs at this rate, one channel.
 inline constexpr int kSampleRate = 48000;
@@ -70,4 +70,4 @@ class SpeakerQueue {
   alignas(kLine) std::atomic<std::size_t> tail_{0};  // next to push; the producer's
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::shared

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::sdl {
+namespace platform::shared {
 
 // The PC's character set for text that arrives as UTF-8: printable ASCII (32..126) stays as
 // it is, the characters code page 437 has above 127 become their codes, and everything else
@@ -15,4 +15,4 @@ std::vector<std::uint8_t> Utf8ToCp437(std::string_view utf8);
 // control codes below 32 and 127.
 char32_t Cp437ToUnicode(std::uint8_t code);
 
-}  // namespace platform::sdl
+}  // namespace platform::shared

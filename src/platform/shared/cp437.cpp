@@ -1,9 +1,9 @@
-#include "platform/sdl/cp437.h"
+#include "platform/shared/cp437.h"
 
 #include <array>
 #include <cstddef>
 
-namespace platform::sdl {
+namespace platform::shared {
 
 namespace {
 
@@ -98,4 +98,4 @@ char32_t Cp437ToUnicode(std::uint8_t code) {
   return code >= 32 && code <= 126 ? code : 0;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::shared

@@ -1,4 +1,4 @@
-#include "platform/sdl/speaker_timeline.h"
+#include "platform/shared/speaker_timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +11,19 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sdl/speaker_queue.h"
-#include "platform/sdl/speaker_renderer.h"
+#include "platform/shared/speaker_queue.h"
+#include "platform/shared/speaker_renderer.h"
 #include "speaker_print.h"
 
 namespace {
 
-using platform::sdl::kFramesPerMs;
-using platform::sdl::NsForFrames;
-using platform::sdl::RealTime;
-using platform::sdl::SpeakerEvent;
-using platform::sdl::SpeakerQueue;
-using platform::sdl::SpeakerRenderer;
-using platform::sdl::TimelineSpeaker;
+using platform::shared::kFramesPerMs;
+using platform::shared::NsForFrames;
+using platform::shared::RealTime;
+using platform::shared::SpeakerEvent;
+using platform::shared::SpeakerQueue;
+using platform::shared::SpeakerRenderer;
+using platform::shared::TimelineSpeaker;
 
 constexpr std::int64_t kMs = 1'000'000;
 constexpr std::int64_t kSlackMs = TimelineSpeaker::kSlackFrames / kFramesPerMs;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform::sdl {
+namespace platform::shared {
 
 // The PC scan code of function key F`n` (1..12) as the BIOS reports it, with Alt, Ctrl or
 // Shift held (in that order of precedence).
@@ -29,4 +29,4 @@ constexpr std::uint8_t MovementScan(MovementKey key, bool ctrl) {
   return ctrl && key.ctrl != 0 ? key.ctrl : key.plain;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::shared

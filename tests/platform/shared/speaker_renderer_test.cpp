@@ -1,4 +1,4 @@
-#include "platform/sdl/speaker_renderer.h"
+#include "platform/shared/speaker_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +10,19 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/speaker_queue.h"
+#include "platform/shared/speaker_queue.h"
 #include "speaker_print.h"
 
 namespace {
 
-using platform::sdl::FramesInNs;
-using platform::sdl::kFramesPerMs;
-using platform::sdl::kSampleRate;
-using platform::sdl::NsForFrames;
-using platform::sdl::RenderOptions;
-using platform::sdl::SpeakerEvent;
-using platform::sdl::SpeakerQueue;
-using platform::sdl::SpeakerRenderer;
+using platform::shared::FramesInNs;
+using platform::shared::kFramesPerMs;
+using platform::shared::kSampleRate;
+using platform::shared::NsForFrames;
+using platform::shared::RenderOptions;
+using platform::shared::SpeakerEvent;
+using platform::shared::SpeakerQueue;
+using platform::shared::SpeakerRenderer;
 using Samples = std::vector<std::int16_t>;
 
 constexpr RenderOptions kNaive{.bandLimited = false, .filters = false};

@@ -7,9 +7,9 @@
 #include <optional>
 #include <span>
 
-#include "platform/sdl/speaker_queue.h"
+#include "platform/shared/speaker_queue.h"
 
-namespace platform::sdl {
+namespace platform::shared {
 
 struct RenderOptions {
   // false: a plain sampled square wave with no latency, whose edges fall on whole frames.
@@ -120,4 +120,4 @@ class SpeakerRenderer {
   BiquadLowPass speakerLow_;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::shared

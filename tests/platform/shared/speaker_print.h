@@ -2,13 +2,13 @@
 
 #include <ostream>
 
-#include "platform/sdl/speaker_queue.h"
+#include "platform/shared/speaker_queue.h"
 
-namespace platform::sdl {
+namespace platform::shared {
 
 // Speaker events as the test reports show them.
 inline void PrintTo(const SpeakerEvent& e, std::ostream* os) {
   *os << "{frame " << e.frame << ", divisor " << e.divisor << "}";
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::shared
