@@ -232,6 +232,13 @@
     return;
   }
 
+  // The program's end resumes from a wait, a promise's callback: its exit is no error.
+  window.addEventListener('unhandledrejection', (e) => {
+    if (e.reason instanceof ExitStatus) {
+      e.preventDefault();
+    }
+  });
+
   // ---- The canvas ----
 
   let canvas = null;
@@ -311,6 +318,7 @@
         out[i] = HEAP16[from + i] / 32768;
       }
     };
+    Module.tolvoAudio = audio;  // for a look from the developer tools
     node.connect(audio.destination);
     Module['_tolvo_audio_start']();
     audio.resume();
