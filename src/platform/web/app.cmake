@@ -1,7 +1,7 @@
 # The programs for the page: one module runs any of the three, with the data files preloaded
 # into its file system. page/machine.js is the machine's side in the page's JavaScript.
 add_library(web_machine STATIC web_machine.cpp)
-target_link_libraries(web_machine PUBLIC web_keys web_frame platform_shared platform)
+target_link_libraries(web_machine PUBLIC web_keys web_parts platform_shared platform)
 
 set(TOLVO_WEB_DATA "" CACHE PATH "The data files to preload (the native build's data directory)")
 set(WEB_PAGE ${CMAKE_CURRENT_SOURCE_DIR}/page)

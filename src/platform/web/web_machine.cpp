@@ -33,7 +33,6 @@ constexpr std::int64_t kPastTheTickNs = 200'000;
 constexpr std::int64_t kTurnEveryNs = 50'000'000;
 // A wait for a key looks again this often even when nothing comes.
 constexpr std::int64_t kLongWaitNs = 1'000'000'000;
-constexpr std::size_t kMostArrivals = 256;
 constexpr std::size_t kQueueCapacity = 1024;
 
 std::int64_t SteadyNs() {
@@ -198,12 +197,7 @@ DomKeyAnswer Machine::KeyDown(const DomKeyEvent& event) {
   KeyBuffer typed;
   const DomKeyAnswer answer = translator_.KeyDown(event, typed);
   while (!typed.Empty()) {
-    const KeyStroke key = typed.Pop();
-    // The BIOS drops what does not fit; this only bounds a program that never reads.
-    if (arrived_.size() < kMostArrivals) {
-      arrived_.push_back(Arrival{.key = key});
-      ++arrivals_;
-    }
+    arrived_.Key(typed.Pop());
   }
   return answer;
 }
@@ -212,10 +206,7 @@ void Machine::Pointer(PointerEvent::Kind kind, int x, int y) {
   if (pointer_ == nullptr || !Framebuffer::Inside(x, y)) {
     return;
   }
-  if (arrived_.size() < kMostArrivals) {
-    arrived_.push_back(Arrival{.isPointer = true, .pointer = {kind, x, y}});
-    ++arrivals_;
-  }
+  arrived_.Pointer({kind, x, y});
 }
 
 const std::uint8_t* Machine::TakeFrame() {
@@ -276,7 +267,7 @@ void Machine::CloseScreen() {
 }
 
 void Machine::Nap(std::int64_t deadlineNs, bool untilInput) {
-  if (untilInput && !arrived_.empty()) {
+  if (untilInput && !arrived_.Empty()) {
     return;
   }
   tolvo_js_nap(static_cast<double>(deadlineNs) / 1e6, untilInput ? 1 : 0);
@@ -287,28 +278,6 @@ void Machine::KeepAlive() {
   const std::int64_t now = SteadyNs();
   if (now - lastTurnNs_ >= kTurnEveryNs) {
     Nap(now, false);
-  }
-}
-
-void Machine::Deliver(KeyBuffer& buffer) {
-  while (!arrived_.empty()) {
-    const Arrival& next = arrived_.front();
-    if (next.isPointer) {
-      if (pointer_ == nullptr) {
-        arrived_.pop_front();
-        continue;
-      }
-      if (!buffer.Empty()) {
-        return;
-      }
-      pointer_->Push(next.pointer);
-    } else {
-      if (pointer_ != nullptr && !pointer_->Empty()) {
-        return;
-      }
-      buffer.Push(next.key);
-    }
-    arrived_.pop_front();
   }
 }
 

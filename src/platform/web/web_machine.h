@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include "platform/shared/speaker_timeline.h"
 #include "platform/speaker.h"
 #include "platform/text_screen.h"
+#include "platform/web/arrivals.h"
 #include "platform/web/dom_keys.h"
 
 namespace platform::web {
@@ -69,12 +69,6 @@ class Machine {
     std::uint64_t arrivals = 0;
     friend bool operator==(const Seen&, const Seen&) = default;
   };
-  // A key or a click that came and the program has not yet been given.
-  struct Arrival {
-    bool isPointer = false;
-    KeyStroke key;
-    PointerEvent pointer;
-  };
 
   bool OpenScreen(Framebuffer& frame);
   void CloseScreen();
@@ -83,10 +77,8 @@ class Machine {
   void Nap(std::int64_t deadlineNs, bool untilInput);
   // A turn for the browser when the program has not given it one for a while.
   void KeepAlive();
-  // Gives the program what has arrived, in order: a key only once the clicks before it are
-  // read, a click only once the keys before it are (and none without a pointer queue).
-  void Deliver(KeyBuffer& buffer);
-  Seen Now(std::int64_t realNs) const { return Seen{realNs / kHundredthNs, arrivals_}; }
+  void Deliver(KeyBuffer& buffer) { arrived_.Deliver(buffer, pointer_); }
+  Seen Now(std::int64_t realNs) const { return Seen{realNs / kHundredthNs, arrived_.Count()}; }
   void Acted();
   void NothingDueFor(std::uint32_t hundredths);
   bool Quiet(std::int64_t steadyNs) const { return quietUntilNs_ > steadyNs; }
@@ -107,14 +99,13 @@ class Machine {
 
   std::int64_t lastTurnNs_ = 0;  // when the browser last had the thread
   std::int64_t lastPaceNs_ = 0;
-  std::uint64_t arrivals_ = 0;
   Seen pollSaw_;
   Seen clockSaw_;
   std::int64_t lastReadingHundredth_ = -1;
   std::int64_t quietUntilNs_ = 0;
 
   DomKeyTranslator translator_;
-  std::deque<Arrival> arrived_;
+  Arrivals arrived_;
   PointerQueue* pointer_ = nullptr;
 
   std::unique_ptr<shared::SpeakerQueue> queue_;
