@@ -124,7 +124,14 @@
   // saves in /persist, apart: loading it changes only /persist, so an answer that comes late
   // cannot take away the data files. Its saves are copied into /game at the start when they
   // came in time; a late answer only lets later saves be written through.
-  const saves = {state: 'waiting', ready: false, names: new Set(), syncing: false, again: false};
+  const saves = {
+    state: 'waiting',
+    ready: false,
+    names: new Set(),  // saved, not yet written through
+    kept: new Set(),   // in IndexedDB but not loaded: never written over
+    syncing: false,
+    again: false,
+  };
   Module.tolvoSaves = saves;
   const kPersist = '/persist';
   const kGame = '/game';
@@ -158,6 +165,9 @@
       return;
     }
     for (const name of saves.names) {
+      if (saves.kept.has(name)) {
+        continue;
+      }
       const data = FS.readFile(kGame + '/' + name);
       const temporary = kPersist + '/.' + name + '.new';
       FS.writeFile(temporary, data);
@@ -211,7 +221,13 @@
     };
     FS.syncfs(true, (err) => {
       if (!starting) {
-        // Late: the program plays on the files it has; saves from now on are kept.
+        // Late: the program plays on the files it has, and its saves are kept from now on,
+        // but none over a file IndexedDB kept: that one the next visit loads.
+        if (!err) {
+          for (const name of FS.readdir(kPersist)) {
+            saves.kept.add(name);
+          }
+        }
         saves.ready = !err;
         saves.state = err ? 'memory' : 'late';
         writeThrough();
