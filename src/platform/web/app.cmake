@@ -18,8 +18,7 @@ target_link_options(tolvo_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1
   -sEXIT_RUNTIME=0
-  -sEXPORTED_RUNTIME_METHODS=ccall,FS,IDBFS,addRunDependency,removeRunDependency
-  -lidbfs.js
+    -lidbfs.js
   --pre-js ${WEB_PAGE}/machine.js
 )
 set_property(TARGET tolvo_web APPEND PROPERTY LINK_DEPENDS ${WEB_PAGE}/machine.js)

@@ -10,10 +10,10 @@
 
 // The page's side of the machine lives in page/machine.js, as functions of Module.
 
-// Hands the thread back until the deadline (performance.now() milliseconds) or, with
-// `untilInput`, the next key or click.
-EM_ASYNC_JS(void, tolvo_js_nap, (double deadline_ms, int until_input),
-            { await Module.tolvoNap(deadline_ms, until_input != 0); });
+// Hands the thread back until the deadline (nanoseconds of performance.now(), as SteadyNs
+// reckons them) or, with `untilInput`, the next key or click.
+EM_ASYNC_JS(void, tolvo_js_nap, (double deadline_ns, int until_input),
+            { await Module.tolvoNap(deadline_ns, until_input != 0); });
 EM_JS(void, tolvo_js_graphics, (int on), { Module.tolvoGraphics(on != 0); });
 EM_JS(void, tolvo_js_line, (const char* text, int length, int error),
       { Module.tolvoLine(UTF8ToString(text, length), error != 0); });
@@ -35,6 +35,8 @@ constexpr std::int64_t kTurnEveryNs = 50'000'000;
 constexpr std::int64_t kLongWaitNs = 1'000'000'000;
 constexpr std::size_t kQueueCapacity = 1024;
 
+// The page's wait ends by the same reckoning (page/machine.js), so a wait never ends before
+// its deadline.
 std::int64_t SteadyNs() {
   return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
 }
@@ -270,7 +272,7 @@ void Machine::Nap(std::int64_t deadlineNs, bool untilInput) {
   if (untilInput && !arrived_.Empty()) {
     return;
   }
-  tolvo_js_nap(static_cast<double>(deadlineNs) / 1e6, untilInput ? 1 : 0);
+  tolvo_js_nap(static_cast<double>(deadlineNs), untilInput ? 1 : 0);
   lastTurnNs_ = SteadyNs();
 }
 

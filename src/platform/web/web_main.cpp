@@ -38,6 +38,19 @@ platform::web::DomKeyEvent EventOf(const char* code, const char* key, int flags)
 // 1 prevent the browser's action, 2 switch full screen.
 extern "C" {
 
+// Where the page writes a key's code and key, each a string of up to kKeyTextHalf bytes with
+// its end.
+constexpr int kKeyTextHalf = 64;
+char keyText[2 * kKeyTextHalf];
+
+EMSCRIPTEN_KEEPALIVE char* tolvo_key_text() {
+  return keyText;
+}
+
+EMSCRIPTEN_KEEPALIVE int tolvo_key_text_half() {
+  return kKeyTextHalf;
+}
+
 EMSCRIPTEN_KEEPALIVE int tolvo_key_down(const char* code, const char* key, int flags) {
   if (machine == nullptr) {
     return 0;

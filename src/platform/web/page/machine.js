@@ -32,9 +32,13 @@
     }
   }
 
-  // Until `deadline` of performance.now(), or the next input: a timer to just before the
-  // deadline (timers come late by up to a millisecond or so), then turns until it has passed.
-  // The browser always gets at least one turn.
+  // The module's steady clock: nanoseconds of performance.now(), cut as the module cuts them,
+  // so that a wait ends only once the module too sees its deadline reached.
+  const steadyNs = () => Math.trunc(performance.now() * 1e6);
+
+  // Until `deadline` of steadyNs(), or the next input: a timer to just before the deadline
+  // (timers come late by up to a millisecond or so), then turns until it has passed. The
+  // browser always gets at least one turn.
   Module.tolvoNap = function (deadline, untilInput) {
     return new Promise((resolve) => {
       let done = false;
@@ -59,8 +63,8 @@
         if (done) {
           return;
         }
-        const now = performance.now();
-        const left = deadline - now;
+        const now = steadyNs();
+        const left = (deadline - now) / 1e6;
         // A clock that stands still through turns (a headless browser's virtual time moves
         // only when the page is idle) gets a timer instead.
         still = now === seen ? still + 1 : 0;
@@ -349,12 +353,22 @@
            (e.repeat ? 128 : 0) | (e.isComposing ? 256 : 0);
   }
 
+  // The key's code and key in the module's buffer for them. Not through ccall: while the
+  // program waits, ccall takes the call for one that waits too, answers a promise and keeps
+  // its stack until the program ends.
+  function keyText(e) {
+    const text = Module['_tolvo_key_text']();
+    const half = Module['_tolvo_key_text_half']();
+    stringToUTF8(e.code || '', text, half);
+    stringToUTF8(e.key || '', text + half, half);
+    return [text, text + half];
+  }
+
   window.addEventListener('keydown', (e) => {
     if (!Module['_tolvo_key_down']) {
       return;
     }
-    const answer =
-        ccall('tolvo_key_down', 'number', ['string', 'string', 'number'], [e.code, e.key, flagsOf(e)]);
+    const answer = Module['_tolvo_key_down'](...keyText(e), flagsOf(e));
     if (answer & 1) {
       e.preventDefault();
     }
@@ -366,7 +380,7 @@
   });
   window.addEventListener('keyup', (e) => {
     if (Module['_tolvo_key_up']) {
-      ccall('tolvo_key_up', null, ['string', 'string', 'number'], [e.code, e.key, flagsOf(e)]);
+      Module['_tolvo_key_up'](...keyText(e), flagsOf(e));
     }
   });
   window.addEventListener('blur', () => {
