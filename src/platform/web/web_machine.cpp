@@ -31,6 +31,9 @@ constexpr std::int64_t kAnimationFrameNs = 16'666'667;
 constexpr std::int64_t kPastTheTickNs = 200'000;
 // The longest the program keeps the thread without giving the page a turn.
 constexpr std::int64_t kTurnEveryNs = 50'000'000;
+// Or after this many looks (polls, clock readings) without one, for this long.
+constexpr int kLooksPerTurn = 1000;
+constexpr std::int64_t kLookWaitNs = 1'000'000;
 // A wait for a key looks again this often even when nothing comes.
 constexpr std::int64_t kLongWaitNs = 1'000'000'000;
 constexpr std::size_t kQueueCapacity = 1024;
@@ -274,12 +277,18 @@ void Machine::Nap(std::int64_t deadlineNs, bool untilInput) {
   }
   tolvo_js_nap(static_cast<double>(deadlineNs), untilInput ? 1 : 0);
   lastTurnNs_ = SteadyNs();
+  looksSinceTurn_ = 0;
 }
 
 void Machine::KeepAlive() {
   const std::int64_t now = SteadyNs();
   if (now - lastTurnNs_ >= kTurnEveryNs) {
     Nap(now, false);
+  } else if (++looksSinceTurn_ >= kLooksPerTurn) {
+    // Looks that each see something new (the program acts between them) while the clock
+    // stands still, as a headless browser's virtual time does until the page lets go: a
+    // millisecond's wait lets it move on.
+    Nap(now + kLookWaitNs, false);
   }
 }
 

@@ -98,6 +98,7 @@ class Machine {
   std::vector<std::uint8_t> rgba_;
 
   std::int64_t lastTurnNs_ = 0;  // when the browser last had the thread
+  int looksSinceTurn_ = 0;
   std::int64_t lastPaceNs_ = 0;
   Seen pollSaw_;
   Seen clockSaw_;
