@@ -293,19 +293,33 @@ function pageHelpers() {
       }
       return out;
     },
-    expect(name, pixels, palette) {
+    // `skip`: bands of rows [from, to) left out of the comparison.
+    expect(name, pixels, palette, skip) {
       const bytes = Uint8Array.from(atob(pixels), (c) => c.charCodeAt(0));
-      this.expected.set(name, { pixels: bytes, palette });
+      this.expected.set(name, { pixels: bytes, palette, skip });
     },
     // How many pixels differ from the picture `name`.
     differences(name) {
-      const { pixels, palette } = this.expected.get(name);
+      const { pixels, palette, skip } = this.expected.get(name);
       const now = this.indexed(palette);
+      const width = canvasOf().width;
       let n = 0;
       for (let i = 0; i < now.length; ++i) {
-        n += now[i] !== pixels[i] ? 1 : 0;
+        const y = Math.floor(i / width);
+        if (now[i] !== pixels[i] && !skip.some(([from, to]) => y >= from && y < to)) {
+          ++n;
+        }
       }
       return n;
+    },
+    // Whether the canvas has changed since the last call.
+    changed() {
+      const canvas = canvasOf();
+      const now = new Uint32Array(
+          canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+      const before = this.last;
+      this.last = now;
+      return before !== undefined && now.some((v, i) => v !== before[i]);
     },
     // Counts of the canvas's colours, by palette number (255: another colour).
     census(palette) {
@@ -337,13 +351,18 @@ const kPoll = 50;  // ms between looks at the page in a wait
 // Waits until the canvas shows one of `pictures` (name: a readPng result) pixel for pixel, and
 // gives its name. On a time-out it writes what the canvas showed beside the expected pictures
 // and says how many pixels differ from each.
+// A picture's `skip` gives bands of rows [from, to) that may differ.
+export async function expectPictures(page, pictures) {
+  for (const [name, picture] of Object.entries(pictures)) {
+    await page.evaluate(([n, pixels, palette, skip]) => window.tolvoTest.expect(n, pixels, palette, skip),
+                        [name, Buffer.from(picture.pixels).toString('base64'), picture.palette,
+                         picture.skip || []]);
+  }
+}
+
 export async function waitForOneOf(page, pictures, { timeout = 30000 } = {}) {
   const names = Object.keys(pictures);
-  for (const name of names) {
-    const picture = pictures[name];
-    await page.evaluate(([n, pixels, palette]) => window.tolvoTest.expect(n, pixels, palette),
-                        [name, Buffer.from(picture.pixels).toString('base64'), picture.palette]);
-  }
+  await expectPictures(page, pictures);
   try {
     const found = await page.waitForFunction(
         (list) => list.find((n) => window.tolvoTest.differences(n) === 0), names,
@@ -424,4 +443,89 @@ export async function session() {
       await server.close();
     },
   };
+}
+
+// ---- Keys, for the runner and the page alike ----
+
+const kDomKeys = {
+  up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', space: 'Space',
+  enter: 'Enter', esc: 'Escape', backspace: 'Backspace', home: 'Home', end: 'End',
+  del: 'Delete', ins: 'Insert', pgup: 'PageUp', pgdn: 'PageDown',
+};
+
+export function domKey(name) {
+  return kDomKeys[name] || name;
+}
+
+// The runner's script for `keys` (its key names), each taken before the next comes, with a
+// shot NAME-i of the screen after the i-th.
+export function stepScript(name, keys) {
+  return keys.map((key, i) => `key ${key}\nsync\nshot ${name}-${i}\n`).join('');
+}
+
+// The same keys on the page, each pressed once the canvas shows the runner's screen after
+// the one before: programs that empty their key buffer before they read a key lose none.
+export async function stepKeys(page, name, keys, run) {
+  for (let i = 0; i < keys.length; ++i) {
+    await page.keyboard.press(domKey(keys[i]));
+    await waitForPicture(page, `${name}-${i}`, run.shot(`${name}-${i}`));
+  }
+}
+
+// ---- Files the page keeps in IndexedDB ----
+
+// The bytes of `name` as the page's file system stored them in IndexedDB, or null.
+export async function storedFile(page, name) {
+  const text = await page.evaluate(readStored, name);
+  return text === null ? null : Buffer.from(text, 'base64');
+}
+
+// Waits until IndexedDB holds `name` and `ready(bytes)` says it is the file looked for.
+export async function waitForStoredFile(page, name, ready = () => true, { timeout = 30000 } = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const bytes = await storedFile(page, name);
+    if (bytes !== null && ready(bytes)) {
+      return bytes;
+    }
+    if (Date.now() > deadline) {
+      throw new Error(`IndexedDB never held the ${name} looked for` +
+                      (bytes === null ? '' : ` (it holds ${bytes.length} bytes)`));
+    }
+    await page.waitForTimeout(kPoll);  // a look at a time, not a guess at how long it takes
+  }
+}
+
+function readStored(name) {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open('/persist');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) {
+        db.close();
+        resolve(null);
+        return;
+      }
+      const get = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA')
+                      .get(`/persist/${name}`);
+      get.onerror = () => {
+        db.close();
+        reject(get.error);
+      };
+      get.onsuccess = () => {
+        db.close();
+        const entry = get.result;
+        if (!entry || !entry.contents) {
+          resolve(null);
+          return;
+        }
+        let text = '';
+        for (const byte of entry.contents) {
+          text += String.fromCharCode(byte);
+        }
+        resolve(btoa(text));
+      };
+    };
+  });
 }
