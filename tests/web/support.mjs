@@ -457,18 +457,51 @@ export function domKey(name) {
   return kDomKeys[name] || name;
 }
 
-// The runner's script for `keys` (its key names), each taken before the next comes, with a
-// shot NAME-i of the screen after the i-th.
-export function stepScript(name, keys) {
-  return keys.map((key, i) => `key ${key}\nsync\nshot ${name}-${i}\n`).join('');
+// A step is a key (the runner's name for it) or, for the editors, the mouse's left button
+// going down at a screen pixel, { click: [x, y] }, or moving there held, { drag: [x, y] }.
+function stepLine(step) {
+  if (typeof step === 'string') {
+    return `key ${step}`;
+  }
+  return step.click ? `click ${step.click.join(' ')}` : `drag ${step.drag.join(' ')}`;
 }
 
-// The same keys on the page, each pressed once the canvas shows the runner's screen after
-// the one before: programs that empty their key buffer before they read a key lose none.
-export async function stepKeys(page, name, keys, run) {
-  for (let i = 0; i < keys.length; ++i) {
-    await page.keyboard.press(domKey(keys[i]));
+// The runner's script for `steps`, each taken before the next comes, with a shot NAME-i of the
+// screen after the i-th.
+export function stepScript(name, steps) {
+  return steps.map((step, i) => `${stepLine(step)}\nsync\nshot ${name}-${i}\n`).join('');
+}
+
+// The page's point for a screen pixel, wherever the canvas is and at any scale of a pixel or
+// more. A mouse event's place is whole CSS pixels, so it is the first whole one in the pixel.
+async function pagePoint(page, [x, y]) {
+  const box = await page.locator('#screen').boundingBox();
+  return [Math.ceil(box.x + x * box.width / kWidth), Math.ceil(box.y + y * box.height / kHeight)];
+}
+
+// The same steps on the page, each taken once the canvas shows the runner's screen after the
+// one before: programs that empty their key buffer before they read a key lose none. Every
+// step must change the screen.
+export async function stepKeys(page, name, steps, run) {
+  let held = false;
+  for (let i = 0; i < steps.length; ++i) {
+    const step = steps[i];
+    if (typeof step === 'string') {
+      await page.keyboard.press(domKey(step));
+    } else if (step.click) {
+      if (held) {
+        await page.mouse.up();
+      }
+      await page.mouse.move(...await pagePoint(page, step.click));
+      await page.mouse.down();
+      held = true;
+    } else {
+      await page.mouse.move(...await pagePoint(page, step.drag));
+    }
     await waitForPicture(page, `${name}-${i}`, run.shot(`${name}-${i}`));
+  }
+  if (held) {
+    await page.mouse.up();
   }
 }
 
