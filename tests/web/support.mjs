@@ -11,7 +11,8 @@ import zlib from 'node:zlib';
 
 export const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const build = path.join(top, 'build');
-export const webDir = path.join(build, 'web');
+// TOLVO_WEB_DIR serves another build of the pages, such as one with a fault put in.
+export const webDir = path.resolve(process.env.TOLVO_WEB_DIR || path.join(build, 'web'));
 const headlessProgram = path.join(build, 'bin', 'headless');
 const dataDir = path.join(build, 'data');
 
