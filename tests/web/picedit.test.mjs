@@ -10,10 +10,11 @@ import * as t from './support.mjs';
 const s = await t.session();
 after(() => s.close());
 
-// Each step changes the screen: the colour in use, the cursor, or a pixel.
+// Each step changes the screen: the colour in use, the cursor, or a pixel. The mouse's points
+// are on a square's last row or column (squares are 8 pixels), where a pixel off is the next.
 const kDrawing = ['+', '+', '+', 'space', 'right', 'space', '-', 'down', 'space', 'down',
-                  'down', '+', '+', 'space', { click: [100, 100] }, { drag: [120, 100] },
-                  { drag: [140, 116] }, { click: [40, 140] }, 'left', 'space'];
+                  'down', '+', '+', 'space', { click: [103, 95] }, { drag: [127, 95] },
+                  { drag: [143, 119] }, { click: [47, 143] }, 'left', 'space'];
 
 test('a picture drawn and saved is the runner\'s, byte for byte', { skip: s.skip }, async () => {
   const dir = t.temporaryDir('picedit');
@@ -29,8 +30,14 @@ test('a picture drawn and saved is the runner\'s, byte for byte', { skip: s.skip
   await page.keyboard.press('y');
   await t.waitForPicture(page, 'start', run.shot('start'));
   await t.stepKeys(page, 'draw', kDrawing, run);
+  // The new file is made, black, when it is offered; IndexedDB holds that one until the save
+  // reaches it.
   await page.keyboard.press('s');
-  const ours = await t.waitForStoredFile(page, 'Mine.p1');
+  let ours = null;
+  await t.waitForStoredFile(page, 'Mine.p1', (bytes) => {
+    ours = bytes;
+    return bytes.equals(theirs);
+  }).catch(() => {});
   assert.deepEqual(ours, theirs);
   assert.deepEqual(problems, []);
 });

@@ -423,7 +423,7 @@ export async function session() {
   }
   const { browser, skip } = await startBrowser();
   if (skip) {
-    console.log(`# skipped: ${skip}`);
+    console.log(`skipped: ${skip}`);
     return { skip, close: async () => {} };
   }
   const server = await serve();
