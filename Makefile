@@ -13,6 +13,7 @@
 # make web      install missing packages (emscripten too), build the browser version into
 #               build/web
 # make serve-web  serve build/web on http://127.0.0.1:$(WEB_PORT)/ to play it in a browser
+# make test-web the browser tests: headless Chromium (installed when missing) on build/web
 # make install  build and install into PREFIX (/usr/local unless told), under DESTDIR if given
 # make deb      install missing packages and build the Debian package in build/deb
 # make deb-test build the Debian package, then install, start and remove it in a fresh
@@ -45,7 +46,8 @@ VARIANT_TYPE_release        := Release
 VARIANT_TYPE_relwithdebinfo := RelWithDebInfo
 
 .PHONY: all deps configure check check-format test test-sanitize test-fuzz fuzz-build fuzz play \
-        bench soak builds format clean install deb deb-test web web-deps serve-web
+        bench soak builds format clean install deb deb-test web web-deps serve-web \
+        test-web
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -166,3 +168,17 @@ web: web-deps
 serve-web:
 	@test -f $(WEB)/index.html || { echo "no $(WEB) yet: make web"; exit 1; }
 	python3 -m http.server --bind 127.0.0.1 --directory $(WEB) $(WEB_PORT)
+
+# The browser tests: node scripts driving Debian's chromium through playwright-core (pinned in
+# package-lock.json, which npm ci installs into node_modules; it downloads no browser). One
+# file at a time, so that no two browsers share the processor.
+WEB_TESTS = tests/web/title_menu.test.mjs tests/web/hiscore.test.mjs \
+            tests/web/picedit.test.mjs tests/web/pause.test.mjs
+
+node_modules/.package-lock.json: package.json package-lock.json
+	PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund
+
+test-web: web
+	@tools/install-packages tools/web-test-packages.txt
+	$(MAKE) node_modules/.package-lock.json
+	node --test --test-concurrency=1 $(WEB_TESTS)

@@ -21,6 +21,7 @@ EM_JS(void, tolvo_js_title, (const char* text, int length),
       { Module.tolvoTitle(UTF8ToString(text, length)); });
 EM_JS(void, tolvo_js_saved, (const char* name, int length),
       { Module.tolvoSaved(UTF8ToString(name, length)); });
+EM_JS(int, tolvo_js_clock_start, (), { return Module.tolvoClockStart; });
 
 namespace platform::web {
 
@@ -44,10 +45,30 @@ std::int64_t SteadyNs() {
   return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
 }
 
-std::int64_t RealNs() {
+std::int64_t SystemNs() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// How far the page's starting reading (hundredths of the day, or -1 for none) puts the clock
+// from the computer's, taken at `real`.
+std::int64_t ClockShiftNs(std::int64_t real) {
+  const int start = tolvo_js_clock_start();
+  if (start < 0) {
+    return 0;
+  }
+  const TimeOfDay now = SystemClock::At(real / 1'000'000'000, real % 1'000'000'000);
+  const std::int64_t ofDay = std::int64_t{HundredthsOfDay(now)} * 10'000'000 + real % 10'000'000;
+  return std::int64_t{start} * 10'000'000 - ofDay;
+}
+
+// The computer's clock, or with the page's ?clock=HH:MM:SS.hh one whose first reading is
+// that time, as the headless runner's --clock gives; it runs on at the computer's pace.
+std::int64_t RealNs() {
+  const std::int64_t real = SystemNs();
+  static const std::int64_t shift = ClockShiftNs(real);
+  return real + shift;
 }
 
 // A save that has taken its name's place is written through to IndexedDB.

@@ -247,6 +247,14 @@
     }, kWaitForSavesMs);
   });
 
+  // ?clock=HH:MM:SS.hh: the program's first clock reading, as the headless runner's --clock.
+  const clockAt = inPage ? /^(\d\d):([0-5]\d):([0-5]\d)\.(\d\d)$/.exec(
+                               new URLSearchParams(location.search).get('clock') || '')
+                         : null;
+  Module.tolvoClockStart = clockAt !== null && +clockAt[1] < 24
+      ? ((+clockAt[1] * 60 + +clockAt[2]) * 60 + +clockAt[3]) * 100 + +clockAt[4]
+      : -1;
+
   Module.tolvoGraphics = () => {};  // no canvas outside a page
   if (!inPage) {
     return;

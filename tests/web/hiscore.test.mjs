@@ -1,0 +1,98 @@
+// A whole game in the browser, played by keys into the hall of fame; the name typed there is
+// kept in IndexedDB and is in the list after the page is loaded again.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, test } from 'node:test';
+
+import * as t from './support.mjs';
+
+const s = await t.session();
+after(() => s.close());
+
+const kName = 'Tester';
+// Small mode (3 columns) with 14 full rows: the game ends after a few blocks.
+// Each key changes the screen, so that the page knows it was taken before the next comes.
+const kShortGame = ['down', ...Array(14).fill('right'), 'down', 'down', 'left', 'up', 'up',
+                    'up'];
+// From a fresh start to the Small mode's hall of fame.
+const kToSmallList = ['down', 'down', 'down', 'left', 'down'];
+// The hall of fame file: three modes (Small first) of 16 entries, each a name's length, 15
+// bytes of name and the score (4 bytes, low first).
+const kEntry = 20;
+const kFileSize = 3 * 16 * kEntry;
+// The line "Your final score is N." of the name's screen, which the stones decide.
+const kFinalScoreRows = [286, 300];
+
+test('a game played to the hall of fame keeps its name over a reload', { skip: s.skip },
+     async (c) => {
+       // The runner plays the same menu keys; its game ends on its own.
+       const dir = t.dataSetDir('hiscore');
+       const game = t.runHeadless({
+         dir, program: 'tolvo',
+         keys: 'sync\nshot menu\n' + t.stepScript('menu', kShortGame) +
+               'key space\nsync\nshot name\n' +
+               `key end\nkey backspace\nkey backspace\ntype ${kName}\nkey enter\nsync\n`,
+       });
+       const theirs = fs.readFileSync(path.join(dir, 'Tolvo.Scr'));
+       assert.equal(theirs.length, kFileSize);
+
+       const { page, problems } = await t.openPage(await s.fresh(), `${s.url}index.html`);
+       await t.waitForPicture(page, 'menu', game.shot('menu'));
+       await t.stepKeys(page, 'menu', kShortGame, game);
+
+       // Drops until the name is asked for, each once the screen has moved on from the last.
+       const nameScreen = { ...game.shot('name'), skip: [kFinalScoreRows] };
+       await t.expectPictures(page, { name: nameScreen });
+       await page.evaluate(() => window.tolvoTest.changed());
+       await page.keyboard.press('Space');
+       let drops = 1;
+       for (;; ++drops) {
+         const asked = await page.waitForFunction(
+             () => window.tolvoTest.differences('name') === 0 ? 'name'
+                                                             : window.tolvoTest.changed(),
+             null, { polling: 50, timeout: 60000 });
+         if ((await asked.jsonValue()) === 'name') {
+           break;
+         }
+         assert.ok(drops < 200, 'the game never ended');
+         await page.keyboard.press('Space');
+       }
+       // A drop may have come just after the game emptied its key buffer: it is a blank of
+       // the name, taken away here as in the runner.
+       for (const key of ['End', 'Backspace', 'Backspace']) {
+         await page.keyboard.press(key);
+       }
+       await page.keyboard.type(kName);
+       await page.keyboard.press('Enter');
+
+       // The file as the runner wrote it, but for the score of the stones the page had.
+       const ours = await t.waitForStoredFile(page, 'Tolvo.Scr',
+                                              (bytes) => bytes.length === kFileSize &&
+                                                         bytes[0] === kName.length);
+       const score = ours.readInt32LE(1 + 15);
+       assert.ok(score >= 0, `score ${score}`);
+       c.diagnostic(`${drops} drops, score ${score}`);
+       const scoreless = Buffer.from(ours);
+       theirs.copy(scoreless, 16, 16, 20);
+       assert.deepEqual(scoreless, theirs);
+
+       // Loaded again, the page shows the list the runner shows from that file.
+       const list = t.dataSetDir('list');
+       fs.writeFileSync(path.join(list, 'Tolvo.Scr'), ours);
+       const shown = t.runHeadless({
+         dir: list, program: 'tolvo',
+         keys: 'sync\nshot menu\n' + t.stepScript('back', kToSmallList) +
+               'key space\nsync\nshot list\n',
+       });
+       await page.reload();
+       await t.waitForPicture(page, 'menu', shown.shot('menu'));
+       await t.stepKeys(page, 'back', kToSmallList, shown);
+       await page.keyboard.press('Space');
+       await t.waitForPicture(page, 'list', shown.shot('list'));
+       if (process.env.TOLVO_SHOTS) {
+         await t.saveCanvas(page, path.join(process.env.TOLVO_SHOTS, 'web-list.png'),
+                            shown.shot('list').palette);
+       }
+       assert.deepEqual(problems, []);
+     });
