@@ -100,8 +100,11 @@ play: deps
 	$(MAKE) all
 	$(BUILD)/bin/tolvo
 
-bench: deps all
+bench: deps all web
+	@tools/install-packages tools/web-test-packages.txt
+	$(MAKE) node_modules/.package-lock.json
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@echo "== bench/web_bench.mjs"; node bench/web_bench.mjs
 
 soak: deps all
 	$(BUILD)/bin/soak --runs $(SOAK_RUNS) --jobs $(JOBS) $(BUILD)/bin/headless $(BUILD)/data

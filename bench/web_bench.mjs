@@ -1,0 +1,66 @@
+// The browser build's figures: the size of what a visit downloads (as stored and gzipped) and
+// the time from opening the game's page in headless Chromium to its first title frame, the
+// canvas showing the headless runner's title for the same clock reading.
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import * as t from '../tests/web/support.mjs';
+
+const kRuns = Number(process.env.TOLVO_BENCH_RUNS || 5);
+const kClock = '12:00:00.00';
+
+function kb(bytes) {
+  return `${(bytes / 1024).toFixed(1)} KB`;
+}
+
+console.log('web build sizes (stored / gzipped):');
+let total = 0;
+let totalGz = 0;
+for (const name of ['tolvo.wasm', 'tolvo.js', 'tolvo.data', 'index.html']) {
+  const bytes = fs.readFileSync(path.join(t.webDir, name));
+  const gz = zlib.gzipSync(bytes, { level: 9 }).length;
+  total += bytes.length;
+  totalGz += gz;
+  console.log(`  ${name.padEnd(12)} ${kb(bytes.length).padStart(10)} / ${kb(gz).padStart(10)}`);
+}
+console.log(`  ${'all'.padEnd(12)} ${kb(total).padStart(10)} / ${kb(totalGz).padStart(10)}`);
+
+const s = await t.session();
+if (s.skip) {
+  console.log(`time to the first title frame: skipped (${s.skip})`);
+  process.exit(0);
+}
+// The page's first reading may come a hundredth or a few after the runner's.
+const titles = {};
+for (let late = 1; late <= 5; ++late) {
+  titles[`title+${late}`] = t.runHeadless({ dir: t.dataSetDir('bench-title'), program: 'tolvo',
+                                            clock: t.clockPlus(kClock, late),
+                                            keys: 'wait 1000\nshot title\n' }).shot('title');
+}
+const times = [];
+try {
+  for (let run = 0; run < kRuns; ++run) {
+    const context = await s.fresh();
+    // Each picture put on the canvas, by the page's clock (from its navigation's start). The
+    // title stands still once drawn, so the last put before it is seen is its first frame.
+    await context.addInitScript(() => {
+      window.canvasPuts = [];
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        window.canvasPuts.push(performance.now());
+        return put.apply(this, args);
+      };
+    });
+    const { page } = await t.openPage(context, `${s.url}index.html?clock=${kClock}`);
+    await t.waitForOneOf(page, titles);
+    times.push(await page.evaluate(() => window.canvasPuts[window.canvasPuts.length - 1]));
+    await page.close();
+  }
+} finally {
+  await s.close();
+}
+times.sort((a, b) => a - b);
+const median = times[Math.floor(times.length / 2)];
+console.log(`time to the first title frame in headless Chromium, median of ${kRuns}: ` +
+            `${median.toFixed(1)} ms (${times[0].toFixed(1)}-${times[times.length - 1].toFixed(1)})`);
