@@ -39,5 +39,55 @@ test('a picture drawn and saved is the runner\'s, byte for byte', { skip: s.skip
     return bytes.equals(theirs);
   }).catch(() => {});
   assert.deepEqual(ours, theirs);
+
+  // The saved file is offered as a download, with the same bytes.
+  const link = page.locator('#download');
+  assert.equal(await link.textContent(), 'download Mine.p1');
+  const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+  assert.equal(download.suggestedFilename(), 'Mine.p1');
+  assert.deepEqual(fs.readFileSync(await download.path()), theirs);
   assert.deepEqual(problems, []);
 });
+
+// Whether closing the page has the browser ask first.
+async function asksOnClose(page) {
+  let asked = false;
+  page.on('dialog', async (dialog) => {
+    asked = dialog.type() === 'beforeunload';
+    await dialog.accept();
+  });
+  const closed = new Promise((resolve) => page.once('close', resolve));
+  await page.close({ runBeforeUnload: true });
+  await closed;
+  return asked;
+}
+
+test('a tab closed with changes not saved asks first; with none it does not',
+     { skip: s.skip }, async () => {
+       const dir = t.dataSetDir('picedit-close');
+       const run = t.runHeadless({
+         dir, program: 'picedit', arg: 'Tolvo.p2',
+         keys: 'sync\nshot start\nkey space\nsync\nshot changed\nkey s\nsync\nshot saved\n',
+       });
+       const cases = [
+         { name: 'untouched', keys: [], asks: false },
+         { name: 'changed', keys: ['Space'], asks: true },
+         { name: 'saved', keys: ['Space', 's'], asks: false },
+       ];
+       for (const { name, keys, asks } of cases) {
+         const { page, problems } =
+             await t.openPage(await s.fresh(), `${s.url}picedit.html?file=Tolvo.p2`);
+         await t.waitForPicture(page, 'start', run.shot('start'));
+         // A click beside the screen: browsers ask only on a page the user has done something
+         // on.
+         await page.locator('#area').click({ position: { x: 2, y: 2 } });
+         for (const key of keys) {
+           await page.keyboard.press(key);
+         }
+         if (keys.length > 0) {
+           await t.waitForPicture(page, name, run.shot(name));
+         }
+         assert.deepEqual(problems, [], name);
+         assert.equal(await asksOnClose(page), asks, name);
+       }
+     });

@@ -104,13 +104,17 @@
     textPane.scrollTop = textPane.scrollHeight;
     fit();
   };
+  // The editors' titles start with "*" while their file has changes not saved.
+  let unsaved = false;
   Module.tolvoTitle = function (title) {
+    unsaved = title.startsWith('*');
     if (inPage) {
       document.title = title;
     }
   };
   Module.tolvoEnded = function (status) {
     Module.tolvoStatus = status;
+    unsaved = false;
     if (channel !== null) {
       channel.port1.close();  // node keeps running while it is open
       channel = null;
@@ -170,6 +174,8 @@
     }
     for (const name of saves.names) {
       if (saves.kept.has(name)) {
+        Module.tolvoLine('tolvo: ' + name + ' is not kept in this browser, which still holds ' +
+                         'the one saved before; reload the page to have that one back', true);
         continue;
       }
       const data = FS.readFile(kGame + '/' + name);
@@ -187,6 +193,7 @@
     }
     saves.names.add(name);
     writeThrough();
+    offerDownload(name);
   };
 
   Module.tolvoBegin = function () {
@@ -256,9 +263,52 @@
       : -1;
 
   Module.tolvoGraphics = () => {};  // no canvas outside a page
+  let offerDownload = () => {};
   if (!inPage) {
     return;
   }
+
+  // ---- The editors' saves, to download; and leaving with changes not saved ----
+
+  const editing = (Module.arguments || [])[0] !== 'tolvo';
+
+  // A link to the file as last saved, made when it is clicked.
+  offerDownload = function (name) {
+    const link = document.getElementById('download');
+    if (!editing || link === null) {
+      return;
+    }
+    link.textContent = 'download ' + name;
+    link.hidden = false;
+    link.onclick = (e) => {
+      e.preventDefault();
+      link.blur();  // Space and Return are the program's
+      let bytes;
+      try {
+        bytes = FS.readFile(kGame + '/' + name);
+      } catch (err) {
+        Module.tolvoLine('tolvo: ' + name + ' cannot be read to download', true);
+        return;
+      }
+      const url = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+      const save = document.createElement('a');
+      save.href = url;
+      save.download = name;
+      document.body.appendChild(save);
+      save.click();
+      save.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+    };
+  };
+
+  // The window asks the editor about unsaved changes when it is closed; a tab can only have
+  // the browser ask whether to leave.
+  window.addEventListener('beforeunload', (e) => {
+    if (unsaved) {
+      e.preventDefault();
+      e.returnValue = '';
+    }
+  });
 
   // The program's end resumes from a wait, a promise's callback: its exit is no error.
   window.addEventListener('unhandledrejection', (e) => {
