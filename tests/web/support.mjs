@@ -333,7 +333,8 @@ function pageHelpers() {
   };
 }
 
-export async function openPage(context, url) {
+// `init`: more scripts to run in the page before its own.
+export async function openPage(context, url, { init = [] } = {}) {
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
@@ -343,6 +344,9 @@ export async function openPage(context, url) {
     }
   });
   await page.addInitScript(pageHelpers);
+  for (const script of init) {
+    await page.addInitScript(script);
+  }
   await page.goto(url);
   return { page, problems };
 }
