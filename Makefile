@@ -1,7 +1,7 @@
 # Every target that builds first installs the missing packages (tools/install-packages).
 # make          build into build/ (programs in build/bin)
 # make check    install missing packages, then build and run every test, also under sanitizers,
-#               and every fuzz harness briefly
+#               every fuzz harness briefly, and the browser tests
 # make builds   build and test with g++ and with clang++ in Debug, Release and RelWithDebInfo
 #               (build/ is the g++ RelWithDebInfo one, the others are in build/variants/)
 # make play     install missing packages, build and start the game in a window
@@ -64,7 +64,7 @@ $(SANITIZE)/build.ninja: | deps
 	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTOLVO_SANITIZE=ON
 
 check: deps
-	$(MAKE) check-format test test-sanitize test-fuzz
+	$(MAKE) check-format test test-sanitize test-fuzz test-web
 
 check-format: deps
 	clang-format --dry-run -Werror $(SOURCES)
@@ -179,6 +179,7 @@ WEB_TESTS = tests/web/title_menu.test.mjs tests/web/hiscore.test.mjs \
             tests/web/picedit.test.mjs tests/web/pause.test.mjs tests/web/late_saves.test.mjs
 
 node_modules/.package-lock.json: package.json package-lock.json
+	@command -v npm >/dev/null || tools/install-packages tools/npm-packages.txt
 	PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund
 
 test-web: web
