@@ -78,6 +78,8 @@ test('a tab closed with changes not saved asks first; with none it does not',
          const { page, problems } =
              await t.openPage(await s.fresh(), `${s.url}picedit.html?file=Tolvo.p2`);
          await t.waitForPicture(page, 'start', run.shot('start'));
+         // A file there already can be downloaded from the start.
+         assert.equal(await page.locator('#download').textContent(), 'download Tolvo.p2', name);
          // A click beside the screen: browsers ask only on a page the user has done something
          // on.
          await page.locator('#area').click({ position: { x: 2, y: 2 } });

@@ -203,13 +203,18 @@
       // there already, with the data files
     }
     FS.chdir(kGame);
-    if (saves.state !== 'loaded') {
-      return;
-    }
-    for (const name of FS.readdir(kPersist)) {
-      if (plainName(name) && name[0] !== '.' && FS.isFile(FS.stat(kPersist + '/' + name).mode)) {
-        FS.writeFile(kGame + '/' + name, FS.readFile(kPersist + '/' + name));
+    if (saves.state === 'loaded') {
+      for (const name of FS.readdir(kPersist)) {
+        if (plainName(name) && name[0] !== '.' &&
+            FS.isFile(FS.stat(kPersist + '/' + name).mode)) {
+          FS.writeFile(kGame + '/' + name, FS.readFile(kPersist + '/' + name));
+        }
       }
+    }
+    // An editor's file that is there already can be downloaded before it is saved again.
+    const file = (Module.arguments || [])[1];
+    if (file !== undefined && plainName(file) && FS.analyzePath(kGame + '/' + file).exists) {
+      offerDownload(file);
     }
   };
 
