@@ -242,12 +242,16 @@ export function dataSetDir(stem) {
 
 // Runs PROGRAM [ARG] in `dir` on a key script; its shots go to dir/shots. The script ends while
 // the program waits for a key (125), unless `status` says otherwise.
-export function runHeadless({ dir, program, arg, clock, keys, status = 125 }) {
+// `sound`: a file for the speaker's sound (a WAV file).
+export function runHeadless({ dir, program, arg, clock, keys, sound, status = 125 }) {
   const script = path.join(dir, 'keys.txt');
   fs.writeFileSync(script, keys);
   const args = ['--keys', script, '--shots', path.join(dir, 'shots')];
   if (clock) {
     args.push('--clock', clock);
+  }
+  if (sound) {
+    args.push('--sound', sound);
   }
   args.push(program);
   if (arg) {

@@ -102,6 +102,7 @@ void Machine::WaitFor(KeyBuffer& buffer, bool forInput) {
 
 void Machine::LogSpeaker(std::uint16_t hz) {
   speakerLog_.push_back(std::to_string(now_) + " " + std::to_string(hz));
+  speakerChanges_.push_back({now_, hz});
 }
 
 void Machine::GraphicsOn(const Framebuffer& frame) {

@@ -11,6 +11,7 @@
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/headless/script.h"
+#include "platform/headless/sound_file.h"
 #include "platform/keyboard.h"
 #include "platform/pointer.h"
 #include "platform/speaker.h"
@@ -48,9 +49,10 @@ class Machine {
   void SetTitle(std::string_view title) { title_ = title; }
   const std::string& Title() const { return title_; }
 
-  // The speaker's log lines, "MS HZ" (0 Hz for off).
+  // The speaker's log lines, "MS HZ" (0 Hz for off), and the same changes as numbers.
   void LogSpeaker(std::uint16_t hz);
   const std::vector<std::string>& SpeakerLog() const { return speakerLog_; }
+  const std::vector<SpeakerChange>& SpeakerChanges() const { return speakerChanges_; }
 
   // The screen as a program would see it: the framebuffer in graphics mode, black otherwise.
   void GraphicsOn(const Framebuffer& frame);
@@ -86,6 +88,7 @@ class Machine {
   PointerQueue* pointer_ = nullptr;  // the program's, once it waited for input
   int droppedLine_ = 0;              // the last script line reported for a dropped key
   std::vector<std::string> speakerLog_;
+  std::vector<SpeakerChange> speakerChanges_;
   const Framebuffer* frame_ = nullptr;  // while graphics is on
   Framebuffer leftScreen_;              // black until graphics is left
   bool shotFailed_ = false;

@@ -10,6 +10,7 @@
 #include "platform/headless/machine.h"
 #include "platform/headless/png_writer.h"
 #include "platform/headless/script.h"
+#include "platform/headless/sound_file.h"
 #include "platform/input_record.h"
 #include "platform/recording.h"
 #include "platform/text_file.h"
@@ -24,14 +25,15 @@ constexpr int kOutputError = 74;
 
 constexpr std::string_view kUsage =
     "usage: headless [--keys FILE] [--clock HH:MM:SS.hh] [--shots DIR] [--screen FILE]\n"
-    "                [--speaker FILE] [--limit SECONDS] [--record FILE | --replay FILE]\n"
-    "                [--places DIR] PROGRAM [ARG]";
+    "                [--speaker FILE] [--sound FILE] [--limit SECONDS]\n"
+    "                [--record FILE | --replay FILE] [--places DIR] PROGRAM [ARG]";
 
 struct Options {
   std::string keys;
   std::string shots = ".";
   std::string screen;
   std::string speaker;
+  std::string sound;
   std::string record;
   std::string replay;
   std::string places;  // the program's own directory, when it finds its files in the places
@@ -76,6 +78,8 @@ std::string ParseOptions(std::span<const std::string> args, Options& o) {
       o.screen = value;
     } else if (flag == "--speaker") {
       o.speaker = value;
+    } else if (flag == "--sound") {
+      o.sound = value;
     } else if (flag == "--record") {
       o.record = value;
     } else if (flag == "--replay") {
@@ -289,6 +293,13 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
     log.flush();
     if (!log) {
       err << "headless: cannot write " << options.speaker << "\n";
+      written = false;
+    }
+  }
+  if (!options.sound.empty()) {
+    std::string problem;
+    if (!WriteSoundWav(options.sound, machine.SpeakerChanges(), problem)) {
+      err << "headless: cannot write " << options.sound << ": " << problem << "\n";
       written = false;
     }
   }

@@ -258,6 +258,75 @@ TEST_F(RunnerTest, ShotsScreensAndTheSpeakerLog) {
   EXPECT_EQ(dir_.Read("speaker.log"), "21 440\n121 880\n171 0\n");
 }
 
+// The sound file of a run: 16-bit samples at 48 kHz, after its WAV header.
+struct Sound {
+  std::string header;
+  std::vector<std::int16_t> samples;
+};
+
+Sound ReadWav(const std::string& bytes) {
+  Sound sound;
+  sound.header = bytes.substr(0, 44);
+  for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+    sound.samples.push_back(static_cast<std::int16_t>(
+        static_cast<std::uint8_t>(bytes[i]) | (static_cast<std::uint8_t>(bytes[i + 1]) << 8)));
+  }
+  return sound;
+}
+
+std::uint32_t Le(const std::string& bytes, std::size_t at, int size) {
+  std::uint32_t v = 0;
+  for (int i = size - 1; i >= 0; --i)
+    v = (v << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+// Times the samples cross zero in [fromMs, toMs).
+int Crossings(const std::vector<std::int16_t>& s, int fromMs, int toMs) {
+  int n = 0;
+  for (std::size_t i = static_cast<std::size_t>(fromMs) * 48 + 1;
+       i < static_cast<std::size_t>(toMs) * 48; ++i)
+    n += (s[i - 1] < 0) != (s[i] < 0) ? 1 : 0;
+  return n;
+}
+
+TEST_F(RunnerTest, TheSoundFileHoldsEachToneAtItsTimeAndPitch) {
+  // The demo sounds 440 Hz from 21 ms, 880 Hz from 121 ms and nothing from 171 ms.
+  const std::string keys = WriteKeys("key g\nwait 20\nkey s\nwait 1000\nkey esc\n");
+  ASSERT_EQ(Run({"--keys", keys, "--sound", Path("run.wav"), "demo"}), 0) << err_.str();
+  const std::string bytes = dir_.Read("run.wav");
+  const Sound sound = ReadWav(bytes);
+
+  const std::size_t frames = (171 + 250) * 48;
+  ASSERT_EQ(bytes.size(), 44 + 2 * frames);
+  EXPECT_EQ(sound.header.substr(0, 4), "RIFF");
+  EXPECT_EQ(Le(sound.header, 4, 4), 36 + 2 * frames);
+  EXPECT_EQ(sound.header.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(Le(sound.header, 20, 2), 1u);  // PCM
+  EXPECT_EQ(Le(sound.header, 22, 2), 1u);  // mono
+  EXPECT_EQ(Le(sound.header, 24, 4), 48000u);
+  EXPECT_EQ(Le(sound.header, 34, 2), 16u);
+  EXPECT_EQ(sound.header.substr(36, 4), "data");
+  EXPECT_EQ(Le(sound.header, 40, 4), 2 * frames);
+
+  // Silence up to the first tone's frame, then each tone at its pitch: two crossings a period.
+  ASSERT_EQ(sound.samples.size(), frames);
+  EXPECT_TRUE(std::all_of(sound.samples.begin(), sound.samples.begin() + 21 * 48,
+                          [](std::int16_t v) { return v == 0; }));
+  EXPECT_NE(*std::max_element(sound.samples.begin() + 21 * 48, sound.samples.begin() + 22 * 48), 0);
+  EXPECT_NEAR(Crossings(sound.samples, 26, 116), 2 * 440 * 90 / 1000, 2);
+  EXPECT_NEAR(Crossings(sound.samples, 126, 166), 2 * 880 * 40 / 1000, 2);
+  // It has rung out by the end.
+  const auto [low, high] = std::minmax_element(sound.samples.end() - 48, sound.samples.end());
+  EXPECT_LT(std::max(-*low, static_cast<int>(*high)), 100);
+
+  // A run that sounds nothing has a file with no samples; one that cannot be written says so.
+  ASSERT_EQ(Run({"--keys", WriteKeys("key esc\n"), "--sound", Path("quiet.wav"), "demo"}), 0);
+  EXPECT_EQ(dir_.Read("quiet.wav").size(), 44u);
+  EXPECT_EQ(Run({"--keys", keys, "--sound", Path("missing/run.wav"), "demo"}), 74);
+  EXPECT_NE(err_.str().find("cannot write"), std::string::npos) << err_.str();
+}
+
 TEST_F(RunnerTest, TheSameScriptGivesTheSameFilesTwice) {
   const std::string keys = WriteKeys(
       "key g s\n"
