@@ -30,6 +30,28 @@ namespace platform::sdl {
 
 namespace {
 
+// The controllers' translator numbers buttons and axes as SDL does.
+constexpr bool Same(int sdl, int ours) {
+  return sdl == ours;
+}
+static_assert(Same(SDL_CONTROLLER_BUTTON_A, shared::kPadA) &&
+              Same(SDL_CONTROLLER_BUTTON_B, shared::kPadB) &&
+              Same(SDL_CONTROLLER_BUTTON_X, shared::kPadX) &&
+              Same(SDL_CONTROLLER_BUTTON_Y, shared::kPadY) &&
+              Same(SDL_CONTROLLER_BUTTON_BACK, shared::kPadBack) &&
+              Same(SDL_CONTROLLER_BUTTON_GUIDE, shared::kPadGuide) &&
+              Same(SDL_CONTROLLER_BUTTON_START, shared::kPadStart) &&
+              Same(SDL_CONTROLLER_BUTTON_LEFTSTICK, shared::kPadLeftStick) &&
+              Same(SDL_CONTROLLER_BUTTON_RIGHTSTICK, shared::kPadRightStick) &&
+              Same(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, shared::kPadLeftShoulder) &&
+              Same(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, shared::kPadRightShoulder) &&
+              Same(SDL_CONTROLLER_BUTTON_DPAD_UP, shared::kPadDpadUp) &&
+              Same(SDL_CONTROLLER_BUTTON_DPAD_DOWN, shared::kPadDpadDown) &&
+              Same(SDL_CONTROLLER_BUTTON_DPAD_LEFT, shared::kPadDpadLeft) &&
+              Same(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, shared::kPadDpadRight) &&
+              Same(SDL_CONTROLLER_AXIS_LEFTX, shared::kPadLeftX) &&
+              Same(SDL_CONTROLLER_AXIS_LEFTY, shared::kPadLeftY));
+
 constexpr std::size_t kQueueCapacity = 4096;
 constexpr int kDeviceFrames = 512;
 constexpr std::int64_t kHundredthNs = 10'000'000;

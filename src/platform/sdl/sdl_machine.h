@@ -19,9 +19,9 @@
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/sdl/frame_presenter.h"
-#include "platform/sdl/gamepad.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/terminal_keys.h"
+#include "platform/shared/gamepad.h"
 #include "platform/shared/speaker_queue.h"
 #include "platform/shared/speaker_renderer.h"
 #include "platform/shared/speaker_timeline.h"
@@ -118,7 +118,7 @@ class Machine {
     SDL_GameController* controller = nullptr;
     SDL_JoystickID id = -1;
     int fd = -1;
-    GamepadTranslator translator;
+    shared::GamepadTranslator translator;
   };
 
   // What a look of the program (an empty poll, a clock reading) saw: the hundredth of the

@@ -1,5 +1,6 @@
-#include "platform/sdl/gamepad.h"
+#include "platform/shared/gamepad.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 namespace {
 
 using platform::KeyBuffer;
-using platform::sdl::GamepadTranslator;
+using platform::shared::GamepadTranslator;
 using namespace keys_testing;
 
 constexpr std::int64_t kMs = 1'000'000;
@@ -177,7 +178,7 @@ TEST(GamepadTranslator, SaysWhenTheHeldDirectionRepeatsNext) {
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, 1000 * kMs, buffer);
   EXPECT_EQ(pad.NextRepeatNs(), 1500 * kMs);
   pad.Repeat(1500 * kMs, buffer);
-  EXPECT_EQ(pad.NextRepeatNs(), 1500 * kMs + platform::sdl::kPadRepeatIntervalNs);
+  EXPECT_EQ(pad.NextRepeatNs(), 1500 * kMs + platform::shared::kPadRepeatIntervalNs);
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false, 1510 * kMs, buffer);
   EXPECT_FALSE(pad.NextRepeatNs().has_value());
   // A button's press gives nothing to wake for.

@@ -1,16 +1,16 @@
-#include "platform/sdl/gamepad.h"
+#include "platform/shared/gamepad.h"
 
 #include <array>
 #include <cstdlib>
 
 #include "platform/shared/bios_keys.h"
 
-namespace platform::sdl {
+namespace platform::shared {
 
 namespace {
 
 struct Binding {
-  SDL_GameControllerButton button;
+  PadButton button;
   PadKey key;
 };
 
@@ -18,17 +18,16 @@ struct Binding {
 // a game (the cursor keys, Space to drop, P to pause and any key to go on, Esc to give up), the
 // instructions and the hall of fame (any key), and a name's entry, which Enter ends.
 constexpr std::array kBindings{
-    Binding{SDL_CONTROLLER_BUTTON_DPAD_UP, {KeyStroke::Extended(shared::kMoveUp.plain), true}},
-    Binding{SDL_CONTROLLER_BUTTON_DPAD_DOWN, {KeyStroke::Extended(shared::kMoveDown.plain), true}},
-    Binding{SDL_CONTROLLER_BUTTON_DPAD_LEFT, {KeyStroke::Extended(shared::kMoveLeft.plain), true}},
-    Binding{SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
-            {KeyStroke::Extended(shared::kMoveRight.plain), true}},
-    Binding{SDL_CONTROLLER_BUTTON_A, {KeyStroke::Char(' '), false}},
-    Binding{SDL_CONTROLLER_BUTTON_B, {KeyStroke::Char(27), false}},
-    Binding{SDL_CONTROLLER_BUTTON_X, {KeyStroke::Char(13), false}},
-    Binding{SDL_CONTROLLER_BUTTON_Y, {KeyStroke::Char(13), false}},
-    Binding{SDL_CONTROLLER_BUTTON_START, {KeyStroke::Char('p'), false}},
-    Binding{SDL_CONTROLLER_BUTTON_BACK, {KeyStroke::Char(27), false}},
+    Binding{kPadDpadUp, {KeyStroke::Extended(kMoveUp.plain), true}},
+    Binding{kPadDpadDown, {KeyStroke::Extended(kMoveDown.plain), true}},
+    Binding{kPadDpadLeft, {KeyStroke::Extended(kMoveLeft.plain), true}},
+    Binding{kPadDpadRight, {KeyStroke::Extended(kMoveRight.plain), true}},
+    Binding{kPadA, {KeyStroke::Char(' '), false}},
+    Binding{kPadB, {KeyStroke::Char(27), false}},
+    Binding{kPadX, {KeyStroke::Char(13), false}},
+    Binding{kPadY, {KeyStroke::Char(13), false}},
+    Binding{kPadStart, {KeyStroke::Char('p'), false}},
+    Binding{kPadBack, {KeyStroke::Char(27), false}},
 };
 
 }  // namespace
@@ -56,9 +55,9 @@ int GamepadTranslator::Button(int button, bool down, std::int64_t nowNs, KeyBuff
 }
 
 int GamepadTranslator::Axis(int axis, int value, std::int64_t nowNs, KeyBuffer& buffer) {
-  if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+  if (axis == kPadLeftX) {
     stickX_ = value;
-  } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
+  } else if (axis == kPadLeftY) {
     stickY_ = value;
   } else {
     return 0;
@@ -104,7 +103,7 @@ GamepadTranslator::Direction GamepadTranslator::StickDirection(int x, int y, Dir
   if (ax < reach && ay < reach) {
     return Direction::kNone;
   }
-  // The axis pushed further decides; SDL's stick points up at negative y.
+  // The axis pushed further decides; the stick points up at negative y.
   if (ax > ay) {
     return x < 0 ? Direction::kLeft : Direction::kRight;
   }
@@ -114,13 +113,13 @@ GamepadTranslator::Direction GamepadTranslator::StickDirection(int x, int y, Dir
 KeyStroke GamepadTranslator::DirectionKey(Direction d) {
   switch (d) {
     case Direction::kUp:
-      return KeyStroke::Extended(shared::kMoveUp.plain);
+      return KeyStroke::Extended(kMoveUp.plain);
     case Direction::kDown:
-      return KeyStroke::Extended(shared::kMoveDown.plain);
+      return KeyStroke::Extended(kMoveDown.plain);
     case Direction::kLeft:
-      return KeyStroke::Extended(shared::kMoveLeft.plain);
+      return KeyStroke::Extended(kMoveLeft.plain);
     case Direction::kRight:
-      return KeyStroke::Extended(shared::kMoveRight.plain);
+      return KeyStroke::Extended(kMoveRight.plain);
     case Direction::kNone:
       break;
   }
@@ -146,4 +145,4 @@ void GamepadTranslator::Release(int source) {
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::shared

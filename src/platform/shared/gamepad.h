@@ -1,13 +1,31 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <optional>
 
 #include "platform/keyboard.h"
 
-namespace platform::sdl {
+namespace platform::shared {
+
+// A game controller's buttons and axes, numbered as SDL's game controllers number them.
+enum PadButton : int {
+  kPadA,
+  kPadB,
+  kPadX,
+  kPadY,
+  kPadBack,
+  kPadGuide,
+  kPadStart,
+  kPadLeftStick,
+  kPadRightStick,
+  kPadLeftShoulder,
+  kPadRightShoulder,
+  kPadDpadUp,
+  kPadDpadDown,
+  kPadDpadLeft,
+  kPadDpadRight,
+};
+enum PadAxis : int { kPadLeftX, kPadLeftY };
 
 // A held direction repeats as a desktop's keyboard does by default: after half a second, then
 // thirty times a second.
@@ -19,7 +37,7 @@ inline constexpr std::int64_t kPadRepeatIntervalNs = 1'000'000'000 / 30;
 inline constexpr int kStickPushed = 16000;
 inline constexpr int kStickLetGo = 10000;
 
-// The key a controller's button gives (SDL_GameControllerButton), and whether it repeats while
+// The key a controller's button gives (a PadButton), and whether it repeats while
 // held; none for a button the programs have no use for.
 struct PadKey {
   KeyStroke stroke;
@@ -33,9 +51,10 @@ std::optional<PadKey> PadButtonKey(int button);
 // of a steady clock, in nanoseconds.
 class GamepadTranslator {
  public:
-  // For SDL_CONTROLLERBUTTONDOWN and UP. Each answers the number of keys pushed into `buffer`.
+  // A button went down or up. Each answers the number of keys pushed into `buffer`.
   int Button(int button, bool down, std::int64_t nowNs, KeyBuffer& buffer);
-  // For SDL_CONTROLLERAXISMOTION; axes other than the left stick's give nothing.
+  // An axis moved (-32768 to 32767, down and right positive); axes other than the left
+  // stick's give nothing.
   int Axis(int axis, int value, std::int64_t nowNs, KeyBuffer& buffer);
   // The held direction's repeat if it is due: one key at most, so a late look gives no burst.
   int Repeat(std::int64_t nowNs, KeyBuffer& buffer);
@@ -60,4 +79,4 @@ class GamepadTranslator {
   std::int64_t nextRepeatNs_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::shared
