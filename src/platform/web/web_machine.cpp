@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/web/frame_rgba.h"
+#include "platform/web/pad_layout.h"
 
 // The page's side of the machine lives in page/machine.js, as functions of Module.
 
@@ -219,13 +220,64 @@ Backend Machine::GetBackend() {
   return Backend{*screen_, *keys_, *speaker_, *clock_, *files_, *text_, title_.get()};
 }
 
+int Machine::Arrive(KeyBuffer& typed) {
+  int n = 0;
+  for (; !typed.Empty(); ++n) {
+    arrived_.Key(typed.Pop());
+  }
+  return n;
+}
+
 DomKeyAnswer Machine::KeyDown(const DomKeyEvent& event) {
   KeyBuffer typed;
   const DomKeyAnswer answer = translator_.KeyDown(event, typed);
-  while (!typed.Empty()) {
-    arrived_.Key(typed.Pop());
-  }
+  Arrive(typed);
   return answer;
+}
+
+int Machine::PadButton(int pad, int button, bool down) {
+  const std::optional<int> ours = StandardPadButton(button);
+  if (!ours) {
+    return 0;
+  }
+  KeyBuffer typed;
+  pads_[pad].Button(*ours, down, SteadyNs(), typed);
+  return Arrive(typed);
+}
+
+int Machine::PadAxis(int pad, int axis, double position) {
+  const std::optional<int> ours = StandardPadAxis(axis);
+  if (!ours) {
+    return 0;
+  }
+  KeyBuffer typed;
+  pads_[pad].Axis(*ours, StandardAxisValue(position), SteadyNs(), typed);
+  return Arrive(typed);
+}
+
+void Machine::PadRepeats(std::int64_t nowNs) {
+  KeyBuffer typed;
+  for (auto& [index, pad] : pads_) {
+    pad.Repeat(nowNs, typed);
+  }
+  Arrive(typed);
+}
+
+std::optional<std::int64_t> Machine::NextPadRepeatNs() const {
+  std::optional<std::int64_t> next;
+  for (const auto& [index, pad] : pads_) {
+    if (const std::optional<std::int64_t> due = pad.NextRepeatNs()) {
+      next = next ? std::min(*next, *due) : *due;
+    }
+  }
+  return next;
+}
+
+void Machine::Deliver(KeyBuffer& buffer) {
+  if (!pads_.empty()) {
+    PadRepeats(SteadyNs());
+  }
+  arrived_.Deliver(buffer, pointer_);
 }
 
 void Machine::Pointer(PointerEvent::Kind kind, int x, int y) {
@@ -295,6 +347,12 @@ void Machine::CloseScreen() {
 void Machine::Nap(std::int64_t deadlineNs, bool untilInput) {
   if (untilInput && !arrived_.Empty()) {
     return;
+  }
+  if (untilInput) {
+    // A held direction's next repeat is input too.
+    if (const std::optional<std::int64_t> repeat = NextPadRepeatNs()) {
+      deadlineNs = std::min(deadlineNs, *repeat);
+    }
   }
   tolvo_js_nap(static_cast<double>(deadlineNs), untilInput ? 1 : 0);
   lastTurnNs_ = SteadyNs();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
+#include "platform/shared/gamepad.h"
 #include "platform/shared/speaker_queue.h"
 #include "platform/shared/speaker_renderer.h"
 #include "platform/shared/speaker_timeline.h"
@@ -47,6 +50,12 @@ class Machine {
   void LostFocus() { translator_.Reset(); }
   // A click or drag at canvas pixel (x, y).
   void Pointer(PointerEvent::Kind kind, int x, int y);
+  // Controller `pad`'s button (standard layout) went down or up, or an axis moved (-1 to 1).
+  // Each answers how many keys it gave.
+  int PadButton(int pad, int button, bool down);
+  int PadAxis(int pad, int axis, double position);
+  // The controller is gone: what it held is let go.
+  void PadGone(int pad) { pads_.erase(pad); }
   // The canvas's picture, when it has changed since the page last took it; nullptr otherwise.
   const std::uint8_t* TakeFrame();
   // Web Audio has started: the speaker sounds from the next call on.
@@ -77,7 +86,12 @@ class Machine {
   void Nap(std::int64_t deadlineNs, bool untilInput);
   // A turn for the browser when the program has not given it one for a while.
   void KeepAlive();
-  void Deliver(KeyBuffer& buffer) { arrived_.Deliver(buffer, pointer_); }
+  void Deliver(KeyBuffer& buffer);
+  // The keys in `typed` join the ones that have arrived.
+  int Arrive(KeyBuffer& typed);
+  // The held directions' repeats that are due, and when the next is.
+  void PadRepeats(std::int64_t nowNs);
+  std::optional<std::int64_t> NextPadRepeatNs() const;
   Seen Now(std::int64_t realNs) const { return Seen{realNs / kHundredthNs, arrived_.Count()}; }
   void Acted();
   void NothingDueFor(std::uint32_t hundredths);
@@ -106,6 +120,7 @@ class Machine {
   std::int64_t quietUntilNs_ = 0;
 
   DomKeyTranslator translator_;
+  std::map<int, shared::GamepadTranslator> pads_;
   Arrivals arrived_;
   PointerQueue* pointer_ = nullptr;
 

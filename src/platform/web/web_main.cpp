@@ -80,6 +80,21 @@ EMSCRIPTEN_KEEPALIVE void tolvo_pointer(int kind, int x, int y) {
   }
 }
 
+// A game controller's button (standard layout) or axis; each answers the keys it gave.
+EMSCRIPTEN_KEEPALIVE int tolvo_pad_button(int pad, int button, int down) {
+  return machine != nullptr ? machine->PadButton(pad, button, down != 0) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tolvo_pad_axis(int pad, int axis, double position) {
+  return machine != nullptr ? machine->PadAxis(pad, axis, position) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void tolvo_pad_gone(int pad) {
+  if (machine != nullptr) {
+    machine->PadGone(pad);
+  }
+}
+
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* tolvo_frame() {
   return machine != nullptr ? machine->TakeFrame() : nullptr;
 }

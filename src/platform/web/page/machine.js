@@ -341,6 +341,7 @@
   }
 
   function draw() {
+    lookAtPads();
     if (context !== null && graphics) {
       const frame = Module['_tolvo_frame'] ? Module['_tolvo_frame']() : 0;
       if (frame) {
@@ -450,6 +451,60 @@
     if (Module['_tolvo_blur']) {
       Module['_tolvo_blur']();
     }
+  });
+
+  // ---- Game controllers ----
+
+  // The browser tells of a controller's buttons only when asked: once one is connected, each
+  // animation frame looks at them and hands on what changed. The game takes controllers in
+  // the standard layout, as the window takes those SDL knows; the editors take none.
+  const kAxes = 2;  // the left stick's
+  const padsSeen = new Map();  // a pad's index: its buttons and axes as last handed on
+  let padsConnected = false;
+
+  function lookAtPads() {
+    if (!padsConnected || editing || !Module['_tolvo_pad_button'] || !navigator.getGamepads) {
+      return;
+    }
+    let keys = 0;
+    const present = new Set();
+    for (const pad of navigator.getGamepads()) {
+      if (!pad || !pad.connected || pad.mapping !== 'standard') {
+        continue;
+      }
+      present.add(pad.index);
+      let seen = padsSeen.get(pad.index);
+      if (seen === undefined) {
+        seen = {buttons: [], axes: []};
+        padsSeen.set(pad.index, seen);
+      }
+      pad.buttons.forEach((button, i) => {
+        const down = button.pressed;
+        if ((seen.buttons[i] || false) !== down) {
+          seen.buttons[i] = down;
+          keys += Module['_tolvo_pad_button'](pad.index, i, down ? 1 : 0);
+        }
+      });
+      for (let i = 0; i < kAxes && i < pad.axes.length; ++i) {
+        if ((seen.axes[i] || 0) !== pad.axes[i]) {
+          seen.axes[i] = pad.axes[i];
+          keys += Module['_tolvo_pad_axis'](pad.index, i, pad.axes[i]);
+        }
+      }
+    }
+    for (const index of padsSeen.keys()) {
+      if (!present.has(index)) {
+        padsSeen.delete(index);
+        Module['_tolvo_pad_gone'](index);
+      }
+    }
+    if (keys > 0) {
+      inputCame();
+    }
+  }
+
+  window.addEventListener('gamepadconnected', () => {
+    padsConnected = true;
   });
 
   function pointer(kind, e) {
