@@ -88,8 +88,12 @@
 
   Module.print = Module.print || ((line) => console.log(line));
   Module.printErr = Module.printErr || ((line) => console.error(line));
+
   let textPane = null;
   Module.tolvoLine = function (line, error) {
+    if (textPane === null && inPage) {
+      textPane = document.getElementById('text');  // there before the page is all set up
+    }
     if (textPane === null) {
       (error ? Module.printErr : Module.print)(line);
       return;
@@ -315,10 +319,35 @@
     }
   });
 
+  // A page whose files do not load, or a program stopped by a fault of the machine, says so
+  // in the pane rather than leave a black screen. Once, for the first cause.
+  let stopShown = false;
+  function showStop(what) {
+    if (stopShown || Module.tolvoStatus !== undefined) {
+      return;
+    }
+    stopShown = true;
+    Module.tolvoLine('tolvo: ' + what + '; reload the page to start again', true);
+  }
+  const describe = (reason) => (reason && reason.message) || String(reason);
+  Module.onAbort = (what) => showStop(
+      Module.calledRun ? 'the program stopped: ' + describe(what)
+                       : 'the page\'s files did not load: ' + describe(what));
+  window.addEventListener('error', (e) => {
+    if (e.error instanceof ExitStatus) {
+      return;
+    }
+    const what = describe(e.error || e.message);
+    showStop(Module.calledRun ? 'the program stopped: ' + what
+                              : 'the page\'s files did not load: ' + what);
+  });
+
   // The program's end resumes from a wait, a promise's callback: its exit is no error.
   window.addEventListener('unhandledrejection', (e) => {
     if (e.reason instanceof ExitStatus) {
       e.preventDefault();
+    } else {
+      showStop('the program stopped: ' + describe(e.reason));
     }
   });
 
