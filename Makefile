@@ -175,9 +175,7 @@ serve-web:
 # The browser tests: node scripts driving Debian's chromium through playwright-core (pinned in
 # package-lock.json, which npm ci installs into node_modules; it downloads no browser). One
 # file at a time, so that no two browsers share the processor.
-WEB_TESTS = tests/web/title_menu.test.mjs tests/web/hiscore.test.mjs \
-            tests/web/picedit.test.mjs tests/web/pause.test.mjs tests/web/late_saves.test.mjs \
-            tests/web/sound.test.mjs tests/web/gamepad.test.mjs tests/web/broken_page.test.mjs
+WEB_TESTS = $(sort $(wildcard tests/web/*.test.mjs))
 
 node_modules/.package-lock.json: package.json package-lock.json
 	@command -v npm >/dev/null || tools/install-packages tools/npm-packages.txt

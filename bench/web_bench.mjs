@@ -1,6 +1,7 @@
-// The browser build's figures: the size of what a visit downloads (as stored and gzipped) and
-// the time from opening the game's page in headless Chromium to its first title frame, the
-// canvas showing the headless runner's title for the same clock reading.
+// The browser build's figures: the size of what a visit downloads (as stored and gzipped), the
+// time from opening the game's page in headless Chromium to its first title frame (the canvas
+// showing the headless runner's title for the same clock reading), and how busy the page's
+// thread, the program's, is at the moments where the window's processor use is measured.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -57,10 +58,58 @@ try {
     times.push(await page.evaluate(() => window.canvasPuts[window.canvasPuts.length - 1]));
     await page.close();
   }
+  times.sort((a, b) => a - b);
+  const median = times[Math.floor(times.length / 2)];
+  console.log(`time to the first title frame in headless Chromium, median of ${kRuns}: ` +
+              `${median.toFixed(1)} ms (${times[0].toFixed(1)}-` +
+              `${times[times.length - 1].toFixed(1)})`);
+  await busyFigures();
 } finally {
   await s.close();
 }
-times.sort((a, b) => a - b);
-const median = times[Math.floor(times.length / 2)];
-console.log(`time to the first title frame in headless Chromium, median of ${kRuns}: ` +
-            `${median.toFixed(1)} ms (${times[0].toFixed(1)}-${times[times.length - 1].toFixed(1)})`);
+
+// The share of time the page's main thread spends in tasks (Chromium's own count), over
+// kSeconds at each moment; the sound runs from the first key on.
+async function busyFigures() {
+  const kSeconds = Number(process.env.TOLVO_BENCH_SECONDS || 5);
+  const menu = t.runHeadless({ dir: t.dataSetDir('bench-menu'), program: 'tolvo',
+                               keys: 'sync\nshot menu\n' }).shot('menu');
+  const editor = t.runHeadless({ dir: t.dataSetDir('bench-editor'), program: 'picedit',
+                                 arg: 'Tolvo.p1', keys: 'sync\nshot start\n' }).shot('start');
+  const figures = [];
+  const measure = async (page, moment) => {
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const read = async () => Object.fromEntries(
+        (await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    const before = await read();
+    await page.waitForTimeout(kSeconds * 1000);
+    const after = await read();
+    await cdp.detach();
+    const share = (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp);
+    figures.push(`  ${moment.padEnd(28)} ${(100 * share).toFixed(2).padStart(6)} %`);
+  };
+  {
+    const { page } = await t.openPage(await s.fresh(), `${s.url}index.html`);
+    await t.waitForPicture(page, 'menu', menu);
+    await measure(page, 'menu, before any key');
+    await page.keyboard.press('Space');  // Play New Game
+    await page.waitForTimeout(3000);
+    await measure(page, 'a game, with sound');
+    await page.keyboard.press('p');
+    await page.waitForTimeout(500);
+    await measure(page, 'the pause screen');
+    await page.close();
+  }
+  {
+    const { page } = await t.openPage(await s.fresh(), `${s.url}picedit.html?file=Tolvo.p1`);
+    await t.waitForPicture(page, 'start', editor);
+    await page.keyboard.press('Shift');  // the sound's start, as a first key would
+    await measure(page, 'picedit waiting for a key');
+    await page.close();
+  }
+  console.log(`the page's main thread busy in headless Chromium, over ${kSeconds} s each:`);
+  for (const line of figures) {
+    console.log(line);
+  }
+}
