@@ -16,6 +16,7 @@
 EM_ASYNC_JS(void, tolvo_js_nap, (double deadline_ns, int until_input),
             { await Module.tolvoNap(deadline_ns, until_input != 0); });
 EM_JS(void, tolvo_js_graphics, (int on), { Module.tolvoGraphics(on != 0); });
+EM_JS(void, tolvo_js_frame_changed, (), { Module.tolvoFrameChanged(); });
 EM_JS(void, tolvo_js_line, (const char* text, int length, int error),
       { Module.tolvoLine(UTF8ToString(text, length), error != 0); });
 EM_JS(void, tolvo_js_title, (const char* text, int length),
@@ -347,6 +348,9 @@ void Machine::CloseScreen() {
 void Machine::Nap(std::int64_t deadlineNs, bool untilInput) {
   if (untilInput && !arrived_.Empty()) {
     return;
+  }
+  if (frame_ != nullptr && (repaint_ || frame_->version != shownVersion_)) {
+    tolvo_js_frame_changed();  // drawn while the page has the thread
   }
   if (untilInput) {
     // A held direction's next repeat is input too.

@@ -272,6 +272,7 @@
       : -1;
 
   Module.tolvoGraphics = () => {};  // no canvas outside a page
+  Module.tolvoFrameChanged = () => {};
   let offerDownload = () => {};
   if (!inPage) {
     return;
@@ -369,7 +370,20 @@
     canvas.style.height = kHeight * scale + 'px';
   }
 
+  // The canvas is drawn at the next animation frame after the program has changed the picture
+  // (it says so as it hands the thread back), and at each one while a controller is looked at;
+  // a page whose picture stands still takes no frames at all.
+  let drawAsked = false;
+  function askDraw() {
+    if (!drawAsked) {
+      drawAsked = true;
+      requestAnimationFrame(draw);
+    }
+  }
+  Module.tolvoFrameChanged = askDraw;
+
   function draw() {
+    drawAsked = false;
     lookAtPads();
     if (context !== null && graphics) {
       const frame = Module['_tolvo_frame'] ? Module['_tolvo_frame']() : 0;
@@ -378,7 +392,9 @@
         context.putImageData(image, 0, 0);
       }
     }
-    requestAnimationFrame(draw);
+    if (padsConnected && !editing) {
+      askDraw();
+    }
   }
 
   Module.tolvoGraphics = function (on) {
@@ -534,6 +550,7 @@
 
   window.addEventListener('gamepadconnected', () => {
     padsConnected = true;
+    askDraw();
   });
 
   function pointer(kind, e) {
@@ -574,7 +591,7 @@
     window.addEventListener('resize', fit);
     document.addEventListener('fullscreenchange', fit);
     fit();
-    requestAnimationFrame(draw);
+    askDraw();
   }
 
   if (document.readyState === 'loading') {
