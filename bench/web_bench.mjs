@@ -106,6 +106,8 @@ async function busyFigures() {
     const { page } = await t.openPage(await s.fresh(), `${s.url}picedit.html?file=Tolvo.p1`);
     await t.waitForPicture(page, 'start', editor);
     await page.keyboard.press('Shift');  // the sound's start, as a first key would
+    await measure(page, 'picedit, just after a key');
+    await page.waitForTimeout(1000);  // the sound rests after two seconds of silence
     await measure(page, 'picedit waiting for a key');
     await page.close();
   }

@@ -1,5 +1,6 @@
 // The speaker in the browser: the samples the page gives Web Audio, at 48 kHz, are the ones
-// the headless runner renders for the same tune, every note as long as the program asked.
+// the headless runner renders for the same tune, every note as long as the program asked, also
+// when the sound wakes from a rest.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -49,7 +50,7 @@ function wavSamples(file) {
 const kHeard = 50;
 const onset = (samples) => samples.findIndex((v) => Math.abs(v) > kHeard);
 
-test('a tune sounds in the page sample for sample as the runner renders it', { skip: s.skip },
+test('a tune sounds in the page sample for sample as the runner renders it, also after a rest', { skip: s.skip },
      async () => {
        const dir = t.dataSetDir('sound');
        const wav = path.join(dir, 'tune.wav');
@@ -65,19 +66,34 @@ test('a tune sounds in the page sample for sample as the runner renders it', { s
        const { page, problems } = await t.openPage(
            await s.fresh(), `${s.url}tuneedit.html?file=Tolvo.T9`, { init: [listen] });
        await t.waitForPicture(page, 'start', run.shot('start'));
-       // The key that plays the tune is the gesture that lets the page sound.
-       await page.keyboard.press('p');
-       const heard = await page.waitForFunction((length) => {
-         const all = window.tolvoHeard.flat();
+       // What the page gave Web Audio from the first sound after block `since`, for as long as
+       // the runner's tune.
+       const heardFrom = async (since) => (await page.waitForFunction(([length, first]) => {
+         const all = window.tolvoHeard.slice(first).flat();
          const at = all.findIndex((v) => Math.abs(v) > 50);
          return at >= 0 && all.length >= at + length ? all.slice(at, at + length) : null;
-       }, tune.length, { polling: 100, timeout: 30000 });
-       const ours = await heard.jsonValue();
+       }, [tune.length, since], { polling: 100, timeout: 30000 })).jsonValue();
+       const sameAsTheRunners = (ours, when) => {
+         const differs = tune.findIndex((v, i) => ours[i] !== v);
+         assert.equal(differs, -1, `${when}, the page's sound differs from the runner's ` +
+                                   `${(differs / 48).toFixed(2)} ms into the tune ` +
+                                   `(${ours[differs]} for ${tune[differs]})`);
+       };
+
+       // The key that plays the tune is the gesture that lets the page sound.
+       await page.keyboard.press('p');
+       sameAsTheRunners(await heardFrom(0), 'at the start');
        assert.equal(await page.evaluate(() => Module.tolvoAudio.sampleRate), 48000);
 
-       const differs = tune.findIndex((v, i) => ours[i] !== v);
-       assert.equal(differs, -1, `the page's sound differs from the runner's ` +
-                                 `${(differs / 48).toFixed(2)} ms into the tune ` +
-                                 `(${ours[differs]} for ${tune[differs]})`);
+       // A long silence lets the sound rest; the next tune wakes it, whole from its first note.
+       await page.waitForFunction(() => Module.tolvoAudio.state === 'suspended', null,
+                                  { polling: 100, timeout: 10000 });
+       const rested = await page.evaluate(() => window.tolvoHeard.length);
+       await page.waitForTimeout(300);
+       assert.equal(await page.evaluate(() => window.tolvoHeard.length), rested,
+                    'the audio callback ran on while resting');
+       await page.keyboard.press('p');
+       sameAsTheRunners(await heardFrom(rested), 'after a rest');
+       assert.equal(await page.evaluate(() => Module.tolvoAudio.state), 'running');
        assert.deepEqual(problems, []);
      });

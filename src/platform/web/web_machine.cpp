@@ -24,6 +24,7 @@ EM_JS(void, tolvo_js_title, (const char* text, int length),
 EM_JS(void, tolvo_js_saved, (const char* name, int length),
       { Module.tolvoSaved(UTF8ToString(name, length)); });
 EM_JS(int, tolvo_js_clock_start, (), { return Module.tolvoClockStart; });
+EM_JS(void, tolvo_js_audio_rest, (int rest), { Module.tolvoAudioRest(rest != 0); });
 
 namespace platform::web {
 
@@ -138,12 +139,18 @@ class Machine::SpeakerPart : public Speaker {
  protected:
   void StartTone(std::uint16_t hz) override {
     Inside inside(m_);
+    m_.WakeAudio();
     m_.Timeline().Sound(hz);
   }
 
  private:
   struct Inside {
-    explicit Inside(Machine& m) { m.Acted(); }
+    explicit Inside(Machine& m) : m_(m) {
+      m.Acted();
+      m.inSpeaker_ = true;
+    }
+    ~Inside() { m_.inSpeaker_ = false; }
+    Machine& m_;
   };
 
   Machine& m_;
@@ -306,11 +313,41 @@ const std::uint8_t* Machine::TakeFrame() {
 }
 
 void Machine::StartAudio() {
-  if (renderer_ != nullptr) {
+  if (renderer_ != nullptr || audioResting_) {
     return;
   }
   queue_ = std::make_unique<shared::SpeakerQueue>(kQueueCapacity);
   renderer_ = std::make_unique<shared::SpeakerRenderer>(*queue_);
+  audioStartNs_ = SteadyNs();
+}
+
+void Machine::RestQuietAudio() {
+  if (renderer_ == nullptr || inSpeaker_) {
+    return;
+  }
+  // Until the speaker's next call puts the timeline on the device, nothing is queued there.
+  const bool quiet = timelineOnDevice_ ? timeline_->QuietFor(kRestAudioAfterNs)
+                                       : SteadyNs() - audioStartNs_ >= kRestAudioAfterNs;
+  if (!quiet) {
+    return;
+  }
+  tolvo_js_audio_rest(1);
+  audioResting_ = true;
+  // Silence keeps its timing on a timeline of its own.
+  timeline_ = std::make_unique<shared::TimelineSpeaker>(*time_, nullptr, nullptr);
+  timelineOnDevice_ = false;
+  renderer_.reset();
+  queue_.reset();
+}
+
+void Machine::WakeAudio() {
+  if (!audioResting_) {
+    return;
+  }
+  audioResting_ = false;
+  tolvo_js_audio_rest(0);
+  // A new stream from the device's next call: the timeline goes on it (Timeline()).
+  StartAudio();
 }
 
 const std::int16_t* Machine::RenderAudio(int frames) {
@@ -349,6 +386,7 @@ void Machine::Nap(std::int64_t deadlineNs, bool untilInput) {
   if (untilInput && !arrived_.Empty()) {
     return;
   }
+  RestQuietAudio();
   if (frame_ != nullptr && (repaint_ || frame_->version != shownVersion_)) {
     tolvo_js_frame_changed();  // drawn while the page has the thread
   }

@@ -60,6 +60,9 @@ class Machine {
   const std::uint8_t* TakeFrame();
   // Web Audio has started: the speaker sounds from the next call on.
   void StartAudio();
+  // After this long with nothing sounding, the page lets Web Audio rest (its callback costs the
+  // page's thread even in silence); the next tone wakes it.
+  static constexpr std::int64_t kRestAudioAfterNs = 2'000'000'000;
   // The audio callback: the next `frames` samples, or nullptr before StartAudio.
   const std::int16_t* RenderAudio(int frames);
 
@@ -103,6 +106,10 @@ class Machine {
   void PaceFrame();
   // The speaker's timeline, on the sound device once it has started.
   shared::TimelineSpeaker& Timeline();
+  // Lets the sound rest when it has been quiet long enough, outside the speaker's calls.
+  void RestQuietAudio();
+  // Before a tone: the sound wakes if it rests.
+  void WakeAudio();
 
   static constexpr std::int64_t kHundredthNs = 10'000'000;
 
@@ -128,6 +135,9 @@ class Machine {
   std::unique_ptr<shared::SpeakerRenderer> renderer_;
   std::vector<std::int16_t> samples_;
   bool timelineOnDevice_ = false;
+  bool audioResting_ = false;
+  std::int64_t audioStartNs_ = 0;
+  bool inSpeaker_ = false;
   std::unique_ptr<WaitingTime> time_;
   std::unique_ptr<shared::TimelineSpeaker> timeline_;
 

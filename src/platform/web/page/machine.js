@@ -272,6 +272,7 @@
       : -1;
 
   Module.tolvoGraphics = () => {};  // no canvas outside a page
+  Module.tolvoAudioRest = () => {};
   Module.tolvoFrameChanged = () => {};
   let offerDownload = () => {};
   if (!inPage) {
@@ -416,11 +417,12 @@
   // ---- Sound ----
 
   let audio = null;
+  let audioResting = false;  // the machine has let it rest in a long silence
   // Browsers let a page sound only after a gesture: the first key or click starts it.
   function startAudio() {
     if (audio !== null) {
-      if (audio.state === 'suspended') {
-        audio.resume();
+      if (audio.state === 'suspended' && !audioResting) {
+        audio.resume();  // a browser may hold it back until a gesture
       }
       return;
     }
@@ -447,11 +449,19 @@
         out[i] = HEAP16[from + i] / 32768;
       }
     };
-    Module.tolvoAudio = audio;  // for a look from the developer tools
+    Module.tolvoAudio = audio;  // for a look from the developer tools and the tests
     node.connect(audio.destination);
     Module['_tolvo_audio_start']();
     audio.resume();
   }
+
+  // The callback costs the page's thread even in silence, so a long one lets it rest.
+  Module.tolvoAudioRest = function (rest) {
+    audioResting = rest;
+    if (audio !== null) {
+      (rest ? audio.suspend() : audio.resume()).catch(() => {});
+    }
+  };
 
   // ---- Keys and clicks ----
 
