@@ -211,15 +211,12 @@ struct GameOnMachine {
     keys.onPoll = nullptr;
   }
 
-  // The speaker log's tunes since line `from`, as (ms, tune number).
+  // The speaker's tunes since its change number `from`, as (ms, tune number).
   std::vector<SpeakerChange> TunesSince(std::size_t from) const {
     std::vector<SpeakerChange> changes;
-    const auto& log = headless.machine.SpeakerLog();
-    for (std::size_t i = from; i < log.size(); ++i) {
-      std::istringstream line(log[i]);
-      SpeakerChange c;
-      line >> c.ms >> c.hz;
-      changes.push_back(c);
+    const auto& all = headless.machine.SpeakerChanges();
+    for (std::size_t i = from; i < all.size(); ++i) {
+      changes.push_back({all[i].ms, all[i].hz});
     }
     return TunesIn(changes);
   }

@@ -383,7 +383,7 @@ TEST(GameTurn, AChainScoresEachStoneByItsCycle) {
     game.CurrentTable().CurrentScore = 5;
     game.timer.secondInterval = 25;
     started = m.headless.machine.Now();
-    logged = m.headless.machine.SpeakerLog().size();
+    logged = m.headless.machine.SpeakerChanges().size();
     game.RemovalCycles();
     score = game.CurrentTable().CurrentScore;
     field = testing_support::FieldRows(game.playfield, game.settings, 7);
@@ -428,7 +428,7 @@ PlayedGame PlayFromFixture(const std::string& script, const std::vector<std::str
         prepared = true;
         testing_support::SetBottomRows(game.playfield, game.settings, bottomRows);
         ColourTheBlock(game, colours);
-        logged = m.headless.machine.SpeakerLog().size();
+        logged = m.headless.machine.SpeakerChanges().size();
       }
     });
     played.score = game.CurrentTable().CurrentScore;

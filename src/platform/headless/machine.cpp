@@ -101,8 +101,16 @@ void Machine::WaitFor(KeyBuffer& buffer, bool forInput) {
 }
 
 void Machine::LogSpeaker(std::uint16_t hz) {
-  speakerLog_.push_back(std::to_string(now_) + " " + std::to_string(hz));
   speakerChanges_.push_back({now_, hz});
+}
+
+std::vector<std::string> Machine::SpeakerLog() const {
+  std::vector<std::string> lines;
+  lines.reserve(speakerChanges_.size());
+  for (const SpeakerChange& c : speakerChanges_) {
+    lines.push_back(std::to_string(c.ms) + " " + std::to_string(c.hz));
+  }
+  return lines;
 }
 
 void Machine::GraphicsOn(const Framebuffer& frame) {

@@ -51,7 +51,7 @@ class Machine {
 
   // The speaker's log lines, "MS HZ" (0 Hz for off), and the same changes as numbers.
   void LogSpeaker(std::uint16_t hz);
-  const std::vector<std::string>& SpeakerLog() const { return speakerLog_; }
+  std::vector<std::string> SpeakerLog() const;
   const std::vector<SpeakerChange>& SpeakerChanges() const { return speakerChanges_; }
 
   // The screen as a program would see it: the framebuffer in graphics mode, black otherwise.
@@ -87,7 +87,6 @@ class Machine {
   std::deque<Arrived> arrived_;      // pressed, not yet in the type-ahead buffer
   PointerQueue* pointer_ = nullptr;  // the program's, once it waited for input
   int droppedLine_ = 0;              // the last script line reported for a dropped key
-  std::vector<std::string> speakerLog_;
   std::vector<SpeakerChange> speakerChanges_;
   const Framebuffer* frame_ = nullptr;  // while graphics is on
   Framebuffer leftScreen_;              // black until graphics is left
