@@ -47,7 +47,7 @@ VARIANT_TYPE_relwithdebinfo := RelWithDebInfo
 
 .PHONY: all deps configure check check-format test test-sanitize test-fuzz fuzz-build fuzz play \
         bench soak builds format clean install deb deb-test web web-deps serve-web \
-        test-web
+        test-web web-test-deps
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -100,9 +100,7 @@ play: deps
 	$(MAKE) all
 	$(BUILD)/bin/tolvo
 
-bench: deps all web
-	@tools/install-packages tools/web-test-packages.txt
-	$(MAKE) node_modules/.package-lock.json
+bench: deps all web web-test-deps
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
 	@echo "== bench/web_bench.mjs"; node bench/web_bench.mjs
 
@@ -181,7 +179,10 @@ node_modules/.package-lock.json: package.json package-lock.json
 	@command -v npm >/dev/null || tools/install-packages tools/npm-packages.txt
 	PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund
 
-test-web: web
+# Chromium and playwright-core, for the browser tests and the browser bench.
+web-test-deps:
 	@tools/install-packages tools/web-test-packages.txt
 	$(MAKE) node_modules/.package-lock.json
+
+test-web: web web-test-deps
 	node --test --test-concurrency=1 $(WEB_TESTS)

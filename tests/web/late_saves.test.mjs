@@ -11,10 +11,6 @@ import * as t from './support.mjs';
 const s = await t.session();
 after(() => s.close());
 
-const kDataFiles = ['Tolvo.p1', 'Tolvo.p2', 'Tolvo.p3', 'Tolvo.p4', 'Tolvo.p5', 'Tolvo.p6',
-                    'Tolvo.p7', 'Tolvo.chr', 'Tolvo.ttl', 'Tolvo.T1', 'Tolvo.T2', 'Tolvo.T3',
-                    'Tolvo.T4', 'Tolvo.T5', 'Tolvo.T6', 'Tolvo.T7', 'Tolvo.T8', 'Tolvo.T9'];
-
 // Holds back the answer to the page's first opening of IndexedDB until the test lets it come.
 function holdSaves() {
   const open = IDBFactory.prototype.open;
@@ -91,7 +87,7 @@ test('a late answer from IndexedDB leaves the data files and keeps the saves it 
 
          // Every data file is still there, as it was.
          const files = await page.evaluate(() => FS.readdir('/game'));
-         assert.deepEqual(kDataFiles.filter((name) => !files.includes(name)), [], file);
+         assert.deepEqual(t.dataFiles().filter((name) => !files.includes(name)), [], file);
          const now = await page.evaluate((name) => Array.from(FS.readFile(`/game/${name}`)), file);
          assert.deepEqual(Buffer.from(now), original, file);
          assert.deepEqual(await t.storedFile(page, file), storedBefore, file);

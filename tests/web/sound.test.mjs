@@ -68,11 +68,11 @@ test('a tune sounds in the page sample for sample as the runner renders it, also
        await t.waitForPicture(page, 'start', run.shot('start'));
        // What the page gave Web Audio from the first sound after block `since`, for as long as
        // the runner's tune.
-       const heardFrom = async (since) => (await page.waitForFunction(([length, first]) => {
+       const heardFrom = async (since) => (await page.waitForFunction(([length, first, heard]) => {
          const all = window.tolvoHeard.slice(first).flat();
-         const at = all.findIndex((v) => Math.abs(v) > 50);
+         const at = all.findIndex((v) => Math.abs(v) > heard);
          return at >= 0 && all.length >= at + length ? all.slice(at, at + length) : null;
-       }, [tune.length, since], { polling: 100, timeout: 30000 })).jsonValue();
+       }, [tune.length, since, kHeard], { polling: 100, timeout: 30000 })).jsonValue();
        const sameAsTheRunners = (ours, when) => {
          const differs = tune.findIndex((v, i) => ours[i] !== v);
          assert.equal(differs, -1, `${when}, the page's sound differs from the runner's ` +

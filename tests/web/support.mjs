@@ -229,13 +229,16 @@ export function temporaryDir(stem) {
   return dir;
 }
 
-// A directory with the build's data set, as the page packs it.
+// The names of the build's data set, as the page packs it (no hiscore file).
+export function dataFiles() {
+  return fs.readdirSync(dataDir).filter((name) => /^Tolvo\.(p[1-7]|chr|ttl|T[1-9])$/.test(name));
+}
+
+// A directory with the build's data set.
 export function dataSetDir(stem) {
   const dir = temporaryDir(stem);
-  for (const name of fs.readdirSync(dataDir)) {
-    if (/^Tolvo\.(p[1-7]|chr|ttl|T[1-9])$/.test(name)) {
-      fs.copyFileSync(path.join(dataDir, name), path.join(dir, name));
-    }
+  for (const name of dataFiles()) {
+    fs.copyFileSync(path.join(dataDir, name), path.join(dir, name));
   }
   return dir;
 }
