@@ -21,7 +21,10 @@ void IntervalTimer::Restart() {
 }
 
 bool IntervalTimer::Elapsed() {
-  const platform::TimeOfDay t = clock_.GetTime();
+  // The same question as at the last "not yet" has the same answer until the hundredth it
+  // named; any other (restarted, or another interval) is answered from a reading at once.
+  const platform::TimeOfDay t =
+      notYet_ == Asked() ? clock_.GetTimeWhenDue(notYetAt_, dueIn_) : clock_.GetTime();
   nowMinute = t.minute;
   nowSecond = t.second;
   nowHundredth = t.hundredth;
@@ -36,7 +39,9 @@ bool IntervalTimer::Elapsed() {
   // From here the sum grows by one each hundredth until it passes the interval, or until the
   // minute starts again at the hour and the sum jumps.
   const int toHour = 360'000 - (6000 * nowMinute + 100 * nowSecond + nowHundredth) % 360'000;
-  clock_.NothingDueFor(static_cast<std::uint32_t>(std::min(interval + 1 - e, toHour)));
+  notYet_ = Asked();
+  notYetAt_ = t;
+  dueIn_ = static_cast<std::uint32_t>(std::min(interval + 1 - e, toHour));
   return false;
 }
 

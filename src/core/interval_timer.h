@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/clock.h"
 
@@ -24,6 +25,8 @@ class IntervalTimer {
   // Takes the clock's reading as the start.
   void Restart();
   // True, and restarted, once more than `interval` hundredths have passed since the start.
+  // Asked again with the start and interval of its last "not yet", it tells the clock how long
+  // nothing can be due (see Clock::GetTimeWhenDue).
   bool Elapsed();
   // Asks Elapsed until it answers true.
   void WaitElapsed();
@@ -31,7 +34,20 @@ class IntervalTimer {
   void WaitSecondInterval();
 
  private:
+  // What the last "not yet" answered, and when nothing can be due before.
+  struct NotYet {
+    std::uint16_t interval = 0;
+    std::uint16_t startMinute = 0;
+    std::uint16_t startSecond = 0;
+    std::uint16_t startHundredth = 0;
+    friend bool operator==(const NotYet&, const NotYet&) = default;
+  };
+  NotYet Asked() const { return {interval, startMinute, startSecond, startHundredth}; }
+
   platform::Clock& clock_;
+  std::optional<NotYet> notYet_;
+  platform::TimeOfDay notYetAt_;  // its reading
+  std::uint32_t dueIn_ = 0;       // hundredths after it
 };
 
 }  // namespace core

@@ -25,10 +25,16 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual TimeOfDay GetTime() = 0;
-  // The program's word that, unless a key arrives, nothing it looks at (the clock, the keys)
-  // changes what it does until `hundredths` have passed since its last reading. A machine may
-  // sleep that long at its next look; the readings themselves are the same either way.
-  virtual void NothingDueFor(std::uint32_t hundredths) { static_cast<void>(hundredths); }
+  // A reading for a question whose answer, unless a key arrives, stays what it was at `last`
+  // (the program's last reading) until `hundredths` have passed since it: the program's word
+  // that nothing is due before then. A machine that sleeps may give the reading from then
+  // instead of now, as long as the program has done nothing since `last` but look for keys and
+  // find none; a machine that does not sleep reads at once.
+  virtual TimeOfDay GetTimeWhenDue(const TimeOfDay& last, std::uint32_t hundredths) {
+    static_cast<void>(last);
+    static_cast<void>(hundredths);
+    return GetTime();
+  }
 };
 
 // The computer's local time of day.

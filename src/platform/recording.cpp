@@ -99,7 +99,11 @@ class RecordingBackend::Clock : public platform::Clock {
     writer_.ClockRead(t);
     return t;
   }
-  void NothingDueFor(std::uint32_t hundredths) override { inner_.NothingDueFor(hundredths); }
+  TimeOfDay GetTimeWhenDue(const TimeOfDay& last, std::uint32_t hundredths) override {
+    const TimeOfDay t = inner_.GetTimeWhenDue(last, hundredths);
+    writer_.ClockRead(t);
+    return t;
+  }
 
  private:
   platform::Clock& inner_;

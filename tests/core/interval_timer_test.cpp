@@ -137,32 +137,44 @@ TEST(IntervalTimer, WaitWithZeroEndsWhenTheReadingChanges) {
   EXPECT_EQ(timer.startHundredth, 5);  // the start is the end of the wait
 }
 
-// A clock that reads what the test sets, and keeps the timer's word about how long nothing is
-// due.
-class SetClock : public platform::Clock {
+// A clock that takes the timer at its word: a reading asked for once something may be due
+// comes then, and any other reads the time the test set.
+class WordClock : public platform::Clock {
  public:
-  platform::TimeOfDay GetTime() override { return now; }
-  void NothingDueFor(std::uint32_t hundredths) override { word = hundredths; }
+  platform::TimeOfDay GetTime() override {
+    ++plain;
+    return now;
+  }
+  platform::TimeOfDay GetTimeWhenDue(const platform::TimeOfDay& last,
+                                     std::uint32_t hundredths) override {
+    EXPECT_GE(hundredths, 1U);
+    ++worded;
+    now = platform::AddHundredths(last, hundredths);
+    return now;
+  }
   platform::TimeOfDay now;
-  std::uint32_t word = 0;
+  int plain = 0;
+  int worded = 0;
 };
 
-// Taking the timer at its word (reading next only when it said something may be due) meets its
-// first yes at the very reading a loop reading every hundredth meets it.
+// Taking the timer at its word meets its first yes at the very reading a loop reading every
+// hundredth meets it. Its first "not yet" after a restart gives no word; each one after it
+// does, so a wait takes a few readings, not one a hundredth.
 TEST(IntervalTimer, ItsWordNeverPassesOverAYes) {
   struct Case {
     const char* what;
     TimeOfDay start;
     std::uint16_t interval;
-    int readings;  // taking its word, the restart included
+    int worded;  // readings that waited on its word
   };
   const Case cases[] = {
-      {"within the hour", {9, 10, 20, 30}, 50, 3},
-      {"across a minute", {9, 10, 59, 90}, 700, 3},
-      {"the hour comes first and answers early", {9, 59, 59, 80}, 50, 3},
-      {"midnight", {23, 59, 59, 90}, 700, 3},
-      {"interval 0", {9, 0, 0, 0}, 0, 2},
-      {"a long interval, cut short by the hour", {9, 59, 0, 0}, 9000, 3},
+      {"within the hour", {9, 10, 20, 30}, 50, 1},
+      {"across a minute", {9, 10, 59, 90}, 700, 1},
+      {"the hour comes first and answers early", {9, 59, 59, 80}, 50, 1},
+      {"midnight", {23, 59, 59, 90}, 700, 1},
+      {"interval 0", {9, 0, 0, 0}, 0, 0},
+      {"interval 1", {9, 0, 0, 0}, 1, 1},
+      {"a long interval, cut short by the hour", {9, 59, 0, 0}, 9000, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,27 +187,49 @@ TEST(IntervalTimer, ItsWordNeverPassesOverAYes) {
     while (!looking.Elapsed()) {
       ++yes;
     }
-    // At its word.
-    SetClock clock;
+    // At its word, after a plain reading a hundredth on.
+    WordClock clock;
     clock.now = c.start;
     IntervalTimer timer(clock);
     timer.interval = c.interval;
     timer.Restart();
-    std::uint32_t at = 1;
-    int readings = 1;
-    while (true) {
-      clock.now = platform::AddHundredths(c.start, at);
-      ++readings;
-      clock.word = 0;
-      if (timer.Elapsed()) {
-        break;
+    int looks = 0;
+    bool elapsed = false;
+    while (!elapsed && looks < 10) {
+      if (clock.worded == 0) {
+        clock.now = platform::AddHundredths(clock.now, 1);
       }
-      ASSERT_GE(clock.word, 1U);
-      at += clock.word;
+      elapsed = timer.Elapsed();
+      ++looks;
     }
-    EXPECT_EQ(at, yes);
-    EXPECT_EQ(readings, c.readings);
+    ASSERT_TRUE(elapsed);
+    const platform::TimeOfDay at{c.start.hour, timer.nowMinute, timer.nowSecond,
+                                 timer.nowHundredth};
+    EXPECT_EQ(platform::HundredthsOfDay(at) % 360'000,
+              platform::HundredthsOfDay(platform::AddHundredths(c.start, yes)) % 360'000);
+    EXPECT_EQ(clock.worded, c.worded);
   }
+}
+
+// The word is for the question that gave it: after a restart, or with another interval, the
+// next reading is a plain one, and only a "not yet" to the same question gives a word again.
+TEST(IntervalTimer, ItsWordHoldsOnlyForTheStartAndIntervalThatGaveIt) {
+  WordClock clock;
+  clock.now = {9, 0, 0, 0};
+  IntervalTimer timer(clock);
+  timer.interval = 50;
+  timer.Restart();
+  clock.now = {9, 0, 0, 10};
+  ASSERT_FALSE(timer.Elapsed());
+  timer.Restart();  // as for the next block
+  ASSERT_FALSE(timer.Elapsed());
+  EXPECT_EQ(clock.worded, 0) << "a restart's question is a new one";
+  timer.interval = 5;  // as the game speeds up between two looks
+  ASSERT_FALSE(timer.Elapsed());
+  EXPECT_EQ(clock.worded, 0) << "another interval's question is a new one";
+  EXPECT_TRUE(timer.Elapsed());  // now at its word: 6 hundredths on
+  EXPECT_EQ(clock.worded, 1);
+  EXPECT_EQ(timer.startHundredth, 16);
 }
 
 }  // namespace

@@ -55,11 +55,9 @@ static_assert(Same(SDL_CONTROLLER_BUTTON_A, shared::kPadA) &&
 constexpr std::size_t kQueueCapacity = 4096;
 constexpr int kDeviceFrames = 512;
 constexpr std::int64_t kHundredthNs = 10'000'000;
-// A wait for the next hundredth ends just past it, so the clock then reads the new one.
-constexpr std::int64_t kPastTheTickNs = 50'000;
-// A blocked program changes nothing, so a wait for a key only wakes for events, a due frame
-// and, this often, to let a quiet sound device go.
-constexpr std::int64_t kLongWaitNs = 500'000'000;
+// A blocked program changes nothing, so a wait only wakes for events, a due frame and, this
+// often, to let a quiet sound device go.
+constexpr std::int64_t kLongWaitNs = shared::Pacer::kLongWait.count();
 // Now and then the window's events are handled even when none seem to have come: SDL also
 // keeps the screen saver off and an input method's text flowing then.
 constexpr std::int64_t kPumpAnywayNs = 100'000'000;
@@ -71,9 +69,6 @@ constexpr std::int64_t kPadLookNs = 8'000'000;
 // Inputs held back behind a pointer event beyond this many are lost, as keys are when the
 // type-ahead buffer is full.
 constexpr std::size_t kMostHeld = 256;
-// Animations run at 60 frames a second whatever the display's refresh.
-constexpr std::int64_t kAnimationFrameNs = 16'666'667;
-
 std::int64_t SteadyNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -208,7 +203,7 @@ class Machine::ScreenPart : public Display {
   explicit ScreenPart(Machine& m) : m_(m) {}
   bool Open(Framebuffer& frame) override { return m_.OpenWindow(frame); }
   void Close() override { m_.CloseWindow(); }
-  void PaceFrame() override { m_.PaceFrame(); }
+  void PaceFrame() override { m_.pacer_->PaceFrame(); }
 
  private:
   Machine& m_;
@@ -250,7 +245,7 @@ class Machine::SpeakerPart : public Speaker {
   // runs: a delay services the window, which may let a quiet device go.
   struct Inside {
     Inside(Machine& m, bool tone) : m_(m) {
-      m_.Acted();
+      m_.pacer_->Acted();
       m_.EnsureAudio(tone);
       m_.inSpeaker_ = true;
     }
@@ -264,8 +259,10 @@ class Machine::SpeakerPart : public Speaker {
 class Machine::ClockPart : public Clock {
  public:
   explicit ClockPart(Machine& m) : m_(m) {}
-  TimeOfDay GetTime() override { return m_.ReadClock(); }
-  void NothingDueFor(std::uint32_t hundredths) override { m_.NothingDueFor(hundredths); }
+  TimeOfDay GetTime() override { return m_.ReadClock(nullptr, 0); }
+  TimeOfDay GetTimeWhenDue(const TimeOfDay& last, std::uint32_t hundredths) override {
+    return m_.ReadClock(&last, hundredths);
+  }
 
  private:
   Machine& m_;
@@ -340,6 +337,28 @@ class Machine::WaitingTime : public shared::RealTime {
   Machine& m_;
 };
 
+// What the pacer needs: the clocks, the arrivals and the window's wait.
+class Machine::PaceDevice : public shared::PacerDevice {
+ public:
+  explicit PaceDevice(Machine& m) : m_(m) {}
+  shared::SteadyTime SteadyNow() override {
+    return shared::SteadyTime(std::chrono::nanoseconds(SteadyNs()));
+  }
+  shared::WallTime WallNow() override {
+    return shared::WallTime(std::chrono::nanoseconds(RealNs()));
+  }
+  std::uint64_t Arrivals() override { return m_.arrivals_; }
+  // Keys typed at the terminal are only seen by looking.
+  bool InputWakes() override { return m_.window_ != nullptr; }
+  void Nap(shared::SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) override {
+    m_.PumpIfAny();
+    m_.Nap(deadline.time_since_epoch().count(), untilArrivalsPast);
+  }
+
+ private:
+  Machine& m_;
+};
+
 Machine::Machine(MachineOptions options)
     : options_(std::move(options)),
       terminal_(STDIN_FILENO),
@@ -354,6 +373,8 @@ Machine::Machine(MachineOptions options)
           isatty(STDERR_FILENO) == 0)),
       titlePart_(std::make_unique<TitlePart>(*this)) {
   title_ = options_.title;
+  paceDevice_ = std::make_unique<PaceDevice>(*this);
+  pacer_ = std::make_unique<shared::Pacer>(*paceDevice_);
   if (options_.dataPlaces) {
     placed_ = std::make_unique<PlacedFileService>(disk_, FindDataPlaces(PlaceSources::OfProcess()));
   }
@@ -806,12 +827,11 @@ void Machine::PumpEvents() {
   ReleaseHeld();
 }
 
-void Machine::Nap(std::int64_t deadlineNs, bool untilKey) {
-  const std::uint64_t arrivals = arrivals_;
+void Machine::Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast) {
   while (true) {
     PresentIfDue();
     const std::int64_t now = SteadyNs();
-    if (now >= deadlineNs || (untilKey && arrivals_ != arrivals)) {
+    if (now >= deadlineNs || (untilArrivalsPast && arrivals_ != *untilArrivalsPast)) {
       return;
     }
     std::int64_t wake = deadlineNs;
@@ -890,55 +910,13 @@ void Machine::WaitForEvents(std::int64_t ns) {
   PumpEvents();
 }
 
-Machine::Seen Machine::Now(std::int64_t realNs) const {
-  return Seen{realNs / kHundredthNs, arrivals_};
-}
-
-void Machine::Acted() {
-  pollSaw_ = Seen{};
-  clockSaw_ = Seen{};
-  quietUntilNs_ = 0;
-}
-
-void Machine::NothingDueFor(std::uint32_t hundredths) {
-  quietUntilNs_ = 0;
-  if (lastReadingHundredth_ < 0) {
-    return;
-  }
-  // Steady time, so that a change of the computer's clock cannot stretch the wait.
-  const std::int64_t real = RealNs();
-  const std::int64_t until =
-      (lastReadingHundredth_ + std::int64_t{hundredths}) * kHundredthNs + kPastTheTickNs;
-  if (until > real) {
-    quietUntilNs_ = SteadyNs() + (until - real);
-  }
-}
-
-bool Machine::Quiet(std::int64_t steadyNs) const {
-  // Keys typed at the terminal are only seen by looking: no long waits without a window.
-  return window_ != nullptr && quietUntilNs_ > steadyNs;
-}
-
-TimeOfDay Machine::ReadClock() {
+TimeOfDay Machine::ReadClock(const TimeOfDay* last, std::uint32_t hundredths) {
   // Events only matter to the reading when it waits, and the wait sees them come.
   if (SteadyNs() - lastPumpNs_ >= kPumpAnywayNs) {
     PumpIfAny();
   }
   PresentIfLong();
-  if (Quiet(SteadyNs())) {
-    Nap(quietUntilNs_, true);
-  }
-  quietUntilNs_ = 0;
-  std::int64_t real = RealNs();
-  if (Now(real) == clockSaw_) {
-    // The program has this reading already; the next differs at the next hundredth.
-    const std::int64_t next = (real / kHundredthNs + 1) * kHundredthNs + kPastTheTickNs;
-    Nap(SteadyNs() + (next - real), true);
-    real = RealNs();
-  }
-  clockSaw_ = Now(real);
-  lastReadingHundredth_ = clockSaw_.hundredth;
-  return SystemClock::At(real / 1'000'000'000, real % 1'000'000'000);
+  return last != nullptr ? pacer_->ReadingWhenDue(*last, hundredths) : pacer_->Reading();
 }
 
 void Machine::UsePortBuffer(KeyBuffer& buffer) {
@@ -957,38 +935,18 @@ void Machine::PollKeys(KeyBuffer& buffer) {
     terminal_.Poll(buffer);
   }
   if (!buffer.Empty()) {
-    Acted();
+    pacer_->Acted();
     return;
   }
   PresentIfLong();
-  std::int64_t real = RealNs();
-  const std::int64_t steady = SteadyNs();
-  if (Now(real) == pollSaw_ || Quiet(steady)) {
-    // Nothing new since the last look: sleep until a key, the next hundredth (or as long as
-    // the program said nothing is due) or the next animation frame.
-    std::int64_t wake = steady + (real / kHundredthNs + 1) * kHundredthNs + kPastTheTickNs - real;
-    if (Quiet(steady)) {
-      wake = std::max(wake, quietUntilNs_);
-    }
-    const std::int64_t frameDue = lastPaceNs_ + kAnimationFrameNs;
-    if (lastPaceNs_ != 0 && frameDue > steady) {
-      wake = std::min(wake, frameDue);
-    }
-    Nap(wake, true);
-    if (window_ == nullptr) {
-      terminal_.Poll(buffer);
-    }
-    real = RealNs();
-  }
-  pollSaw_ = Now(real);
 }
 
 void Machine::WaitKeys(KeyBuffer& buffer) {
   const KeyCall call(*this);
   text_->Flush();
   UsePortBuffer(buffer);
-  Acted();
   if (window_ == nullptr) {
+    pacer_->Acted();
     PumpEvents();
     // End of input answers nothing more; the only question asked in text mode, the editors'
     // offer to make a missing file, counts as declined.
@@ -997,13 +955,10 @@ void Machine::WaitKeys(KeyBuffer& buffer) {
     }
     return;
   }
-  while (true) {
+  pacer_->WaitForInput([&] {
     PumpEvents();
-    if (!buffer.Empty()) {
-      return;
-    }
-    Nap(SteadyNs() + kLongWaitNs, true);
-  }
+    return !buffer.Empty();
+  });
 }
 
 void Machine::WaitInput(KeyBuffer& buffer, PointerQueue& pointer) {
@@ -1014,14 +969,10 @@ void Machine::WaitInput(KeyBuffer& buffer, PointerQueue& pointer) {
   }
   const KeyCall call(*this);
   UsePortBuffer(buffer);
-  Acted();
-  while (true) {
+  pacer_->WaitForInput([&] {
     PumpEvents();
-    if (!buffer.Empty() || !pointer.Empty()) {
-      return;
-    }
-    Nap(SteadyNs() + kLongWaitNs, true);
-  }
+    return !buffer.Empty() || !pointer.Empty();
+  });
 }
 
 void Machine::EnsureAudio(bool tone) {
@@ -1079,22 +1030,7 @@ void Machine::ReleaseQuietAudio() {
 
 void Machine::WaitUntil(std::int64_t whenNs) {
   PumpIfAny();
-  Nap(whenNs, false);
-}
-
-void Machine::PaceFrame() {
-  Acted();
-  const std::int64_t now = SteadyNs();
-  const std::int64_t due = lastPaceNs_ + kAnimationFrameNs;
-  if (now - due > kAnimationFrameNs) {
-    // Far behind (the first frame, or the program was busy): start afresh, no catching up.
-    lastPaceNs_ = now;
-    PumpEvents();
-    PresentIfDue();
-    return;
-  }
-  WaitUntil(due);
-  lastPaceNs_ = due;
+  Nap(whenNs, std::nullopt);
 }
 
 bool Machine::ReplayIdle(std::int64_t deadlineNs) {
@@ -1111,7 +1047,7 @@ bool Machine::ReplayIdle(std::int64_t deadlineNs) {
       PresentIfLong();
       return false;
     }
-    Nap(deadlineNs, true);
+    Nap(deadlineNs, arrivals_);
   }
 }
 

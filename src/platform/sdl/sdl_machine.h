@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/terminal_keys.h"
 #include "platform/shared/gamepad.h"
+#include "platform/shared/pacer.h"
 #include "platform/shared/speaker_queue.h"
 #include "platform/shared/speaker_renderer.h"
 #include "platform/shared/speaker_timeline.h"
@@ -72,13 +74,10 @@ struct MachineOptions {
 //
 // Everything runs on the program's thread except the audio callback. Whenever the program
 // polls, waits or reads the clock the machine handles window events and shows the framebuffer
-// if it has changed, at most once a display refresh. What the program can see changes only
-// with a key, a new hundredth of the clock, the end of a delay or the next animation frame, so
-// a poll or a clock reading that would see again what the program has just seen sleeps until
-// the next of those instead: a waiting program wakes about a hundred times a second at most,
-// and one that has said how long nothing is due for it sleeps that long. A game controller's
-// input and a held direction's repeats are keys too (a controller SDL names no device for is
-// looked at every 8 ms).
+// if it has changed, at most once a display refresh. It sleeps where the pacer lets it (see
+// shared::Pacer): in the program's waits, and at a reading the program has said nothing is due
+// before. A game controller's input and a held direction's repeats are keys too (a controller
+// SDL names no device for is looked at every 8 ms).
 class Machine {
  public:
   explicit Machine(MachineOptions options);
@@ -110,6 +109,7 @@ class Machine {
   class BoxesPart;
   class TitlePart;
   class WaitingTime;
+  class PaceDevice;
 
   // An open game controller. Its input does not come on the window's connection: the wait
   // watches a descriptor of its own on the controller's device, or without one (a virtual
@@ -119,14 +119,6 @@ class Machine {
     SDL_JoystickID id = -1;
     int fd = -1;
     shared::GamepadTranslator translator;
-  };
-
-  // What a look of the program (an empty poll, a clock reading) saw: the hundredth of the
-  // clock and the keys that had arrived.
-  struct Seen {
-    std::int64_t hundredth = -1;
-    std::uint64_t arrivals = 0;
-    friend bool operator==(const Seen&, const Seen&) = default;
   };
 
   bool OpenWindow(Framebuffer& frame);
@@ -180,15 +172,9 @@ class Machine {
   // The repeats of held directions that are due.
   void RepeatPadKeys();
   // Sleeps until `deadlineNs` of the steady clock, handling window events and showing the
-  // frame when due meanwhile; with `untilKey` it returns as soon as a key arrives.
-  void Nap(std::int64_t deadlineNs, bool untilKey);
-  Seen Now(std::int64_t realNs) const;
-  // The program did something other than look: its next look sees afresh.
-  void Acted();
-  // The program's word that nothing is due for a while (see Clock::NothingDueFor).
-  void NothingDueFor(std::uint32_t hundredths);
-  // Whether that word still holds. (A key ends each wait it comes in, and the program acts.)
-  bool Quiet(std::int64_t steadyNs) const;
+  // frame when due meanwhile; with `untilArrivalsPast` it returns as soon as the count of
+  // arrivals differs from it.
+  void Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast);
   // Keys reach the program's buffer only while it looks at the keys or waits for them, so that
   // what a look brought is all that came before it (a record of the run holds it there).
   KeyBuffer& KeyTarget() {
@@ -217,13 +203,11 @@ class Machine {
   // A click or drag at window position (x, y), for the program if it takes the mouse.
   void PointerAt(PointerEvent::Kind kind, int x, int y);
   void SetTitle(std::string_view title);
-  TimeOfDay ReadClock();
+  TimeOfDay ReadClock(const TimeOfDay* last, std::uint32_t hundredths);
   void EnsureAudio(bool tone);
   void OpenAudio();
   void ReleaseQuietAudio();
   void WaitUntil(std::int64_t whenNs);
-  // Returns at the next 1/60 s step after the last call, keeping the window alive meanwhile.
-  void PaceFrame();
 
   MachineOptions options_;
 
@@ -240,10 +224,9 @@ class Machine {
   std::int64_t refreshNs_ = 16'666'667;
   bool videoStarted_ = false;
   bool closeRequested_ = false;
-  std::int64_t lastPaceNs_ = 0;  // the animation frame last paced to
-  int eventsFd_ = -1;            // where the window's events arrive, when known
-  bool firstOnBlack_ = false;    // nothing shown yet on a window the display keeps black
-  bool pumpDue_ = false;         // SDL may hold events read while it talked to the display
+  int eventsFd_ = -1;          // where the window's events arrive, when known
+  bool firstOnBlack_ = false;  // nothing shown yet on a window the display keeps black
+  bool pumpDue_ = false;       // SDL may hold events read while it talked to the display
   std::int64_t lastPumpNs_ = 0;
 
   bool padsStarted_ = false;
@@ -252,10 +235,8 @@ class Machine {
   std::vector<pollfd> pollSet_;
 
   std::uint64_t arrivals_ = 0;  // key events taken from the window
-  Seen pollSaw_;                // by the last empty poll, unless the program acted since
-  Seen clockSaw_;               // by the last clock reading, likewise
-  std::int64_t lastReadingHundredth_ = -1;  // of the clock's last reading
-  std::int64_t quietUntilNs_ = 0;           // nothing due before then, unless a key comes
+  std::unique_ptr<PaceDevice> paceDevice_;
+  std::unique_ptr<shared::Pacer> pacer_;
 
   SdlKeyTranslator translator_;
   TerminalKeys terminal_;

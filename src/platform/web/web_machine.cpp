@@ -30,16 +30,11 @@ namespace platform::web {
 
 namespace {
 
-constexpr std::int64_t kAnimationFrameNs = 16'666'667;
-// A reading just after the tick, so that it is the new hundredth.
-constexpr std::int64_t kPastTheTickNs = 200'000;
 // The longest the program keeps the thread without giving the page a turn.
 constexpr std::int64_t kTurnEveryNs = 50'000'000;
 // Or after this many looks (polls, clock readings) without one, for this long.
 constexpr int kLooksPerTurn = 1000;
 constexpr std::int64_t kLookWaitNs = 1'000'000;
-// A wait for a key looks again this often even when nothing comes.
-constexpr std::int64_t kLongWaitNs = 1'000'000'000;
 constexpr std::size_t kQueueCapacity = 1024;
 
 // The page's wait ends by the same reckoning (page/machine.js), so a wait never ends before
@@ -105,7 +100,7 @@ class Machine::ScreenPart : public Display {
   explicit ScreenPart(Machine& m) : m_(m) {}
   bool Open(Framebuffer& frame) override { return m_.OpenScreen(frame); }
   void Close() override { m_.CloseScreen(); }
-  void PaceFrame() override { m_.PaceFrame(); }
+  void PaceFrame() override { m_.pacer_->PaceFrame(); }
 
  private:
   Machine& m_;
@@ -146,7 +141,7 @@ class Machine::SpeakerPart : public Speaker {
  private:
   struct Inside {
     explicit Inside(Machine& m) : m_(m) {
-      m.Acted();
+      m.pacer_->Acted();
       m.inSpeaker_ = true;
     }
     ~Inside() { m_.inSpeaker_ = false; }
@@ -159,8 +154,10 @@ class Machine::SpeakerPart : public Speaker {
 class Machine::ClockPart : public Clock {
  public:
   explicit ClockPart(Machine& m) : m_(m) {}
-  TimeOfDay GetTime() override { return m_.ReadClock(); }
-  void NothingDueFor(std::uint32_t hundredths) override { m_.NothingDueFor(hundredths); }
+  TimeOfDay GetTime() override { return m_.ReadClock(nullptr, 0); }
+  TimeOfDay GetTimeWhenDue(const TimeOfDay& last, std::uint32_t hundredths) override {
+    return m_.ReadClock(&last, hundredths);
+  }
 
  private:
   Machine& m_;
@@ -203,7 +200,26 @@ class Machine::WaitingTime : public shared::RealTime {
  public:
   explicit WaitingTime(Machine& m) : m_(m) {}
   std::int64_t NowNs() override { return SteadyNs(); }
-  void WaitUntilNs(std::int64_t when) override { m_.Nap(when, false); }
+  void WaitUntilNs(std::int64_t when) override { m_.Nap(when, std::nullopt); }
+
+ private:
+  Machine& m_;
+};
+
+// What the pacer needs: the page's clocks, the arrivals and its wait.
+class Machine::PaceDevice : public shared::PacerDevice {
+ public:
+  explicit PaceDevice(Machine& m) : m_(m) {}
+  shared::SteadyTime SteadyNow() override {
+    return shared::SteadyTime(std::chrono::nanoseconds(SteadyNs()));
+  }
+  shared::WallTime WallNow() override {
+    return shared::WallTime(std::chrono::nanoseconds(RealNs()));
+  }
+  std::uint64_t Arrivals() override { return m_.arrived_.Count(); }
+  void Nap(shared::SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) override {
+    m_.Nap(deadline.time_since_epoch().count(), untilArrivalsPast);
+  }
 
  private:
   Machine& m_;
@@ -218,7 +234,9 @@ Machine::Machine()
       clock_(std::make_unique<ClockPart>(*this)),
       text_(std::make_unique<TextPart>()),
       title_(std::make_unique<TitlePart>()),
-      files_(std::make_unique<FilesPart>()) {
+      files_(std::make_unique<FilesPart>()),
+      paceDevice_(std::make_unique<PaceDevice>(*this)),
+      pacer_(std::make_unique<shared::Pacer>(*paceDevice_)) {
   lastTurnNs_ = SteadyNs();
 }
 
@@ -382,8 +400,9 @@ void Machine::CloseScreen() {
   tolvo_js_graphics(0);
 }
 
-void Machine::Nap(std::int64_t deadlineNs, bool untilInput) {
-  if (untilInput && !arrived_.Empty()) {
+void Machine::Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast) {
+  const bool untilInput = untilArrivalsPast.has_value();
+  if (untilInput && (arrived_.Count() != *untilArrivalsPast || !arrived_.Empty())) {
     return;
   }
   RestQuietAudio();
@@ -404,114 +423,42 @@ void Machine::Nap(std::int64_t deadlineNs, bool untilInput) {
 void Machine::KeepAlive() {
   const std::int64_t now = SteadyNs();
   if (now - lastTurnNs_ >= kTurnEveryNs) {
-    Nap(now, false);
+    Nap(now, std::nullopt);
   } else if (++looksSinceTurn_ >= kLooksPerTurn) {
     // Looks that each see something new (the program acts between them) while the clock
     // stands still, as a headless browser's virtual time does until the page lets go: a
     // millisecond's wait lets it move on.
-    Nap(now + kLookWaitNs, false);
-  }
-}
-
-void Machine::Acted() {
-  pollSaw_ = Seen{};
-  clockSaw_ = Seen{};
-  quietUntilNs_ = 0;
-}
-
-void Machine::NothingDueFor(std::uint32_t hundredths) {
-  quietUntilNs_ = 0;
-  if (lastReadingHundredth_ < 0) {
-    return;
-  }
-  const std::int64_t real = RealNs();
-  const std::int64_t until =
-      (lastReadingHundredth_ + std::int64_t{hundredths}) * kHundredthNs + kPastTheTickNs;
-  if (until > real) {
-    quietUntilNs_ = SteadyNs() + (until - real);
+    Nap(now + kLookWaitNs, std::nullopt);
   }
 }
 
 void Machine::PollKeys(KeyBuffer& buffer) {
   Deliver(buffer);
   if (!buffer.Empty()) {
-    Acted();
+    pacer_->Acted();
     return;
   }
   KeepAlive();
-  std::int64_t real = RealNs();
-  const std::int64_t steady = SteadyNs();
-  if (Now(real) == pollSaw_ || Quiet(steady)) {
-    // Nothing new since the last look: until a key, the next hundredth (or as long as the
-    // program said nothing is due) or the next animation frame.
-    std::int64_t wake = steady + (real / kHundredthNs + 1) * kHundredthNs + kPastTheTickNs - real;
-    if (Quiet(steady)) {
-      wake = std::max(wake, quietUntilNs_);
-    }
-    const std::int64_t frameDue = lastPaceNs_ + kAnimationFrameNs;
-    if (lastPaceNs_ != 0 && frameDue > steady) {
-      wake = std::min(wake, frameDue);
-    }
-    Nap(wake, true);
-    Deliver(buffer);
-    real = RealNs();
-  }
-  pollSaw_ = Now(real);
 }
 
 void Machine::WaitKeys(KeyBuffer& buffer) {
-  Acted();
-  while (true) {
+  pacer_->WaitForInput([&] {
     Deliver(buffer);
-    if (!buffer.Empty()) {
-      return;
-    }
-    Nap(SteadyNs() + kLongWaitNs, true);
-  }
+    return !buffer.Empty();
+  });
 }
 
 void Machine::WaitInput(KeyBuffer& buffer, PointerQueue& pointer) {
   pointer_ = &pointer;
-  Acted();
-  while (true) {
+  pacer_->WaitForInput([&] {
     Deliver(buffer);
-    if (!buffer.Empty() || !pointer.Empty()) {
-      return;
-    }
-    Nap(SteadyNs() + kLongWaitNs, true);
-  }
+    return !buffer.Empty() || !pointer.Empty();
+  });
 }
 
-TimeOfDay Machine::ReadClock() {
+TimeOfDay Machine::ReadClock(const TimeOfDay* last, std::uint32_t hundredths) {
   KeepAlive();
-  if (Quiet(SteadyNs())) {
-    Nap(quietUntilNs_, true);
-  }
-  quietUntilNs_ = 0;
-  std::int64_t real = RealNs();
-  if (Now(real) == clockSaw_) {
-    // The program has this reading already; the next differs at the next hundredth.
-    const std::int64_t next = (real / kHundredthNs + 1) * kHundredthNs + kPastTheTickNs;
-    Nap(SteadyNs() + (next - real), true);
-    real = RealNs();
-  }
-  clockSaw_ = Now(real);
-  lastReadingHundredth_ = clockSaw_.hundredth;
-  return SystemClock::At(real / 1'000'000'000, real % 1'000'000'000);
-}
-
-void Machine::PaceFrame() {
-  Acted();
-  const std::int64_t now = SteadyNs();
-  const std::int64_t due = lastPaceNs_ + kAnimationFrameNs;
-  if (now - due > kAnimationFrameNs) {
-    // Far behind (the first frame, or the program was busy): start afresh, no catching up.
-    lastPaceNs_ = now;
-    Nap(now, false);
-    return;
-  }
-  Nap(due, false);
-  lastPaceNs_ = due;
+  return last != nullptr ? pacer_->ReadingWhenDue(*last, hundredths) : pacer_->Reading();
 }
 
 }  // namespace platform::web

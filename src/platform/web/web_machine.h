@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/shared/gamepad.h"
+#include "platform/shared/pacer.h"
 #include "platform/shared/speaker_queue.h"
 #include "platform/shared/speaker_renderer.h"
 #include "platform/shared/speaker_timeline.h"
@@ -31,10 +32,10 @@ namespace platform::web {
 //
 // The program runs on the page's only thread, so every wait hands the thread back to the
 // browser (ASYNCIFY) and the page's events, its drawing and the audio callback run meanwhile.
-// It waits where the window sleeps: at a poll or a clock reading that would see again what the
-// program has just seen (until a key, the next hundredth, the next animation frame or as long
-// as the program said nothing is due), in a delay, a paced frame and a wait for a key. A
-// program that never waits is still given a turn every little while, so the page stays alive.
+// It waits where the window sleeps, as the pacer lets it (see shared::Pacer): at a reading
+// the program has said nothing is due before, in a delay, a paced frame and a wait for a key.
+// A program that never waits is still given a turn every little while, so the page stays
+// alive.
 class Machine {
  public:
   Machine();
@@ -75,18 +76,13 @@ class Machine {
   class TitlePart;
   class FilesPart;
   class WaitingTime;
-
-  struct Seen {
-    std::int64_t hundredth = -1;
-    std::uint64_t arrivals = 0;
-    friend bool operator==(const Seen&, const Seen&) = default;
-  };
+  class PaceDevice;
 
   bool OpenScreen(Framebuffer& frame);
   void CloseScreen();
   // Hands the thread to the browser until `deadlineNs` of the steady clock, or with
-  // `untilInput` until a key or click comes, whichever is first.
-  void Nap(std::int64_t deadlineNs, bool untilInput);
+  // `untilArrivalsPast` until the count of keys and clicks differs from it, whichever is first.
+  void Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast);
   // A turn for the browser when the program has not given it one for a while.
   void KeepAlive();
   void Deliver(KeyBuffer& buffer);
@@ -95,23 +91,16 @@ class Machine {
   // The held directions' repeats that are due, and when the next is.
   void PadRepeats(std::int64_t nowNs);
   std::optional<std::int64_t> NextPadRepeatNs() const;
-  Seen Now(std::int64_t realNs) const { return Seen{realNs / kHundredthNs, arrived_.Count()}; }
-  void Acted();
-  void NothingDueFor(std::uint32_t hundredths);
-  bool Quiet(std::int64_t steadyNs) const { return quietUntilNs_ > steadyNs; }
   void PollKeys(KeyBuffer& buffer);
   void WaitKeys(KeyBuffer& buffer);
   void WaitInput(KeyBuffer& buffer, PointerQueue& pointer);
-  TimeOfDay ReadClock();
-  void PaceFrame();
+  TimeOfDay ReadClock(const TimeOfDay* last, std::uint32_t hundredths);
   // The speaker's timeline, on the sound device once it has started.
   shared::TimelineSpeaker& Timeline();
   // Lets the sound rest when it has been quiet long enough, outside the speaker's calls.
   void RestQuietAudio();
   // Before a tone: the sound wakes if it rests.
   void WakeAudio();
-
-  static constexpr std::int64_t kHundredthNs = 10'000'000;
 
   Framebuffer* frame_ = nullptr;
   std::uint64_t shownVersion_ = 0;
@@ -120,11 +109,6 @@ class Machine {
 
   std::int64_t lastTurnNs_ = 0;  // when the browser last had the thread
   int looksSinceTurn_ = 0;
-  std::int64_t lastPaceNs_ = 0;
-  Seen pollSaw_;
-  Seen clockSaw_;
-  std::int64_t lastReadingHundredth_ = -1;
-  std::int64_t quietUntilNs_ = 0;
 
   DomKeyTranslator translator_;
   std::map<int, shared::GamepadTranslator> pads_;
@@ -148,6 +132,8 @@ class Machine {
   std::unique_ptr<TextPart> text_;
   std::unique_ptr<TitlePart> title_;
   std::unique_ptr<FilesPart> files_;
+  std::unique_ptr<PaceDevice> paceDevice_;
+  std::unique_ptr<shared::Pacer> pacer_;
 };
 
 }  // namespace platform::web

@@ -135,13 +135,13 @@ class PadMachine : public ::testing::Test {
   // `hundredths` for it as a program does that says nothing is due; empty if none came.
   std::string KeyWithin(int hundredths) {
     const platform::TimeOfDay start = p_->clock.GetTime();
-    int passed = 0;
+    platform::TimeOfDay last = start;
     while (!p_->keyboard.KeyPressed()) {
+      const int passed = HundredthsBetween(start, last);
       if (passed >= hundredths) {
         return "";
       }
-      p_->clock.NothingDueFor(static_cast<std::uint32_t>(hundredths - passed));
-      passed = HundredthsBetween(start, p_->clock.GetTime());
+      last = p_->clock.GetTimeWhenDue(last, static_cast<std::uint32_t>(hundredths - passed));
     }
     const std::uint8_t c = p_->keyboard.ReadKey();
     const platform::KeyStroke stroke = c != 0

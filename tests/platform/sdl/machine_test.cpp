@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/shared/speaker_queue.h"
@@ -132,8 +134,10 @@ TEST_F(MachineSound, AQuietDeviceIsLetGoAndOpenedAgainForTheNextTone) {
   p.speaker.Delay(20);
   p.speaker.NoSound();
   ASSERT_TRUE(machine.HasAudio());
+  // Looking at the clock now and then, for 20 seconds at most.
   for (int reads = 0; reads < 2000 && machine.HasAudio(); ++reads) {
     p.clock.GetTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_FALSE(machine.HasAudio());
   p.speaker.Sound(880);

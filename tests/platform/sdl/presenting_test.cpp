@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/interval_timer.h"
 #include "platform/platform.h"
 #include "platform/sdl/frame_presenter.h"
 #include "platform/sdl/sdl_machine.h"
@@ -291,39 +292,26 @@ TEST_F(WindowMachine, ShowsExactlyTheFrameAfterScatteredChanges) {
   }
 }
 
-// A loop that polls the keys and reads the clock, as the game does between falls, looks about
-// twice a hundredth: each look that could see nothing new sleeps until the next hundredth.
-// (Sleeping a millisecond at each empty poll, it looked more than ten times.)
-TEST_F(WindowMachine, APollingLoopLooksAboutTwiceAHundredth) {
+// The game's loop at its fastest, a fall each hundredth (look at the keys, ask the timer),
+// looks a few times a hundredth: between its yes answers it waits on the timer's word, though
+// every reading it may act on comes at once. (Sleeping at every look that saw the same as the
+// one before, it fell every other hundredth; sleeping at none, it looked thousands of times.)
+TEST_F(WindowMachine, TheGameLoopAtItsFastestLooksAFewTimesAHundredth) {
   LetItShow();
-  const platform::TimeOfDay start = p_->clock.GetTime();
-  int looks = 0;
-  platform::TimeOfDay now = start;
-  while (platform::HundredthsOfDay(now) - platform::HundredthsOfDay(start) < 30) {
+  core::IntervalTimer timer(p_->clock);
+  timer.interval = 0;
+  timer.Restart();
+  int looks = 1;
+  int falls = 0;
+  while (falls < 30) {
     p_->keyboard.KeyPressed();
-    now = p_->clock.GetTime();
     looks += 2;
+    if (timer.Elapsed()) {
+      ++falls;
+      ++looks;  // its restart
+    }
   }
-  EXPECT_LE(looks, 2 * 31 + 4);
-
-  // Reading the clock alone: once a hundredth.
-  int reads = 0;
-  const platform::TimeOfDay from = p_->clock.GetTime();
-  now = from;
-  while (platform::HundredthsOfDay(now) - platform::HundredthsOfDay(from) < 30) {
-    now = p_->clock.GetTime();
-    ++reads;
-  }
-  EXPECT_LE(reads, 31 + 2);
-
-  // Polling alone: once a hundredth too, whatever the machine's speed (a slow one polls less).
-  int polls = 0;
-  const double begin = Seconds();
-  while (Seconds() - begin < 0.3) {
-    p_->keyboard.KeyPressed();
-    ++polls;
-  }
-  EXPECT_LE(polls, 30 + 3);
+  EXPECT_LE(looks, 30 * 6 + 10);
 }
 
 // The pause screen's loop: a changed frame each step, paced, looking at the keys. It never runs
@@ -379,18 +367,16 @@ TEST_F(WindowMachine, AWaitThatNothingIsDueForSleepsUntilThenOrAKey) {
   for (const Case& c : {Case{"reading the clock", false}, Case{"polling the keys too", true}}) {
     SCOPED_TRACE(c.what);
     const platform::TimeOfDay start = p_->clock.GetTime();
+    platform::TimeOfDay last = start;
     int looks = 1;
-    while (true) {
-      const int passed = HundredthsBetween(start, p_->clock.GetTime());
-      ++looks;
-      if (passed >= 50) {
-        break;
-      }
-      p_->clock.NothingDueFor(static_cast<std::uint32_t>(50 - passed));
+    while (HundredthsBetween(start, last) < 50) {
       if (c.pollsKeys) {
         ASSERT_FALSE(p_->keyboard.KeyPressed());
         ++looks;
       }
+      last = p_->clock.GetTimeWhenDue(
+          last, static_cast<std::uint32_t>(50 - HundredthsBetween(start, last)));
+      ++looks;
     }
     EXPECT_LE(looks, 8);
   }
@@ -400,12 +386,12 @@ TEST_F(WindowMachine, AWaitThatNothingIsDueForSleepsUntilThenOrAKey) {
   testing_support::ChildProcess typist({"xdotool", "type", "k"}, options);
   ASSERT_TRUE(typist.Started());
   const platform::TimeOfDay start = p_->clock.GetTime();
-  int passed = 0;
+  platform::TimeOfDay last = start;
   bool key = false;
-  while (!key && passed < 1000) {
-    p_->clock.NothingDueFor(static_cast<std::uint32_t>(1000 - passed));
+  while (!key && HundredthsBetween(start, last) < 1000) {
     key = p_->keyboard.KeyPressed();
-    passed = HundredthsBetween(start, p_->clock.GetTime());
+    last = p_->clock.GetTimeWhenDue(
+        last, static_cast<std::uint32_t>(1000 - HundredthsBetween(start, last)));
   }
   EXPECT_TRUE(key) << "the wait of ten seconds ran out first";
   typist.Wait(10000);
