@@ -2,15 +2,23 @@
 // the data files as `make play` starts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/game.h"
 #include "mkassets/asset_files.h"
+#include "platform/headless/runner.h"
+#include "platform/input_record.h"
+#include "platform/recording.h"
 #include "screen/screen_rig.h"
 #include "support/child_process.h"
+#include "support/headless_platform.h"
 #include "support/png_reader.h"
 #include "support/temp_dir.h"
 // After the test framework, whose names the X headers' macros would otherwise replace.
@@ -265,6 +273,458 @@ TEST(TolvoWindow, AGameRecordedInTheWindowReplaysOnTheRunnerAndInTheWindow) {
   }
   EXPECT_EQ(stopped.Read("Tolvo.Scr").size(), 960u) << "made at the start";
   EXPECT_NE(stopped.Read("Tolvo.Scr"), hiscores) << "the replay's game goes no further";
+}
+
+// ---- The pace of the falls, as a record of a game shows it
+
+// The pit's cells in Normal mode, column after column from the top, as the screen places them.
+struct PitCells {
+  int rows = 0;
+  int blockLength = 0;
+  std::vector<int> entry;  // the cells a new block takes
+  std::vector<screen::Position> corners;
+};
+
+const PitCells& NormalPit() {
+  static const PitCells pit = [] {
+    screen::fixtures::ScreenRig r(core::Normal);
+    PitCells p;
+    p.rows = r.settings.rows;
+    p.blockLength = r.settings.blockLength;
+    const int entryColumn = r.settings.columns / 2 + 1;
+    for (int column = 1; column <= r.settings.columns; ++column) {
+      for (int row = 1; row <= p.rows; ++row) {
+        if (column == entryColumn && row <= p.blockLength) {
+          p.entry.push_back(static_cast<int>(p.corners.size()));
+        }
+        core::Cell cell;
+        cell.column = static_cast<std::int16_t>(column);
+        cell.row = static_cast<std::int16_t>(row);
+        p.corners.push_back(r.screen.CellToScreen(cell));
+      }
+    }
+    return p;
+  }();
+  return pit;
+}
+
+// Which cells of the pit hold a stone: those whose inside is not all black. `black(x, y)`
+// tells of a pixel of the screen.
+template <typename Black>
+std::vector<bool> StonesIn(Black black) {
+  std::vector<bool> stones;
+  for (const screen::Position& at : NormalPit().corners) {
+    bool stone = false;
+    for (int y = at.y + 1; y < at.y + screen::kCellSize && !stone; ++y) {
+      for (int x = at.x + 1; x < at.x + screen::kCellSize && !stone; ++x) {
+        stone = !black(x, y);
+      }
+    }
+    stones.push_back(stone);
+  }
+  return stones;
+}
+
+bool BlockAtTheEntry(const std::vector<bool>& stones) {
+  const std::vector<int>& entry = NormalPit().entry;
+  return std::all_of(entry.begin(), entry.end(),
+                     [&](int i) { return stones[static_cast<std::size_t>(i)]; });
+}
+
+// A change of the pit between two clock readings: a block that came in at the top, a block that
+// fell one row, or anything else (a drop, which the game follows with a reading before the next
+// block comes; a removal; the block taken away at Esc).
+struct PitChange {
+  enum Kind { kEntry, kFall, kOther };
+  Kind kind = kOther;
+  bool stonesWent = false;  // with an entry: a removal came just before it
+};
+
+PitChange ChangeOf(const std::vector<bool>& before, const std::vector<bool>& after) {
+  std::vector<int> emptied;
+  std::vector<int> filled;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (before[i] != after[i]) {
+      (after[i] ? filled : emptied).push_back(static_cast<int>(i));
+    }
+  }
+  const PitCells& pit = NormalPit();
+  if (emptied.size() == 1 && filled.size() == 1 && emptied[0] / pit.rows == filled[0] / pit.rows &&
+      filled[0] == emptied[0] + pit.blockLength) {
+    return {PitChange::kFall};
+  }
+  return {BlockAtTheEntry(after) ? PitChange::kEntry : PitChange::kOther, !emptied.empty()};
+}
+
+// A replayed game watched at every reading of the clock: when the pit shows something other than
+// at the reading before, it changed between those two readings.
+class PitWatch {
+ public:
+  struct Seen {
+    PitChange change;
+    std::uint32_t before = 0;  // hundredths of the day of the reading before the change
+    std::uint32_t after = 0;   // and of the one after it
+    bool spaceBefore = false;  // a Space came since the last entry or fall
+  };
+
+  explicit PitWatch(const platform::Backend& inner)
+      : display_(*this, inner.display),
+        keys_(*this, inner.keys),
+        clock_(*this, inner.clock),
+        backend_{display_, keys_, inner.speaker, clock_, inner.files, inner.text, inner.title} {}
+
+  const platform::Backend& backend() const { return backend_; }
+  const std::vector<Seen>& seen() const { return seen_; }
+
+ private:
+  class Display : public platform::Display {
+   public:
+    Display(PitWatch& w, platform::Display& inner) : w_(w), inner_(inner) {}
+    bool Open(platform::Framebuffer& frame) override {
+      w_.frame_ = &frame;
+      return inner_.Open(frame);
+    }
+    void Close() override {
+      w_.frame_ = nullptr;
+      inner_.Close();
+    }
+    void PaceFrame() override { inner_.PaceFrame(); }
+
+   private:
+    PitWatch& w_;
+    platform::Display& inner_;
+  };
+
+  class Keys : public platform::KeySource {
+   public:
+    Keys(PitWatch& w, platform::KeySource& inner) : w_(w), inner_(inner) {}
+    void Poll(platform::KeyBuffer& buffer) override {
+      const std::size_t before = buffer.Size();
+      inner_.Poll(buffer);
+      platform::KeyBuffer arrived = buffer;
+      for (std::size_t i = 0; !arrived.Empty(); ++i) {
+        const platform::KeyStroke key = arrived.Pop();
+        w_.space_ = w_.space_ || (i >= before && key == platform::KeyStroke::Char(' '));
+      }
+    }
+    void Wait(platform::KeyBuffer& buffer) override { inner_.Wait(buffer); }
+    void WaitForInput(platform::KeyBuffer& buffer, platform::PointerQueue& pointer) override {
+      inner_.WaitForInput(buffer, pointer);
+    }
+
+   private:
+    PitWatch& w_;
+    platform::KeySource& inner_;
+  };
+
+  class Clock : public platform::Clock {
+   public:
+    Clock(PitWatch& w, platform::Clock& inner) : w_(w), inner_(inner) {}
+    platform::TimeOfDay GetTime() override {
+      const std::optional<PitChange> change = w_.Look();
+      const platform::TimeOfDay t = inner_.GetTime();
+      const std::uint32_t now = platform::HundredthsOfDay(t);
+      if (change) {
+        w_.seen_.push_back({*change, w_.lastReading_, now, w_.space_});
+        w_.space_ = w_.space_ && change->kind == PitChange::kOther;
+      }
+      w_.lastReading_ = now;
+      return t;
+    }
+    void NothingDueFor(std::uint32_t hundredths) override { inner_.NothingDueFor(hundredths); }
+
+   private:
+    PitWatch& w_;
+    platform::Clock& inner_;
+  };
+
+  // The change since the last look, if the pit changed.
+  std::optional<PitChange> Look() {
+    if (frame_ == nullptr || frame_->version == lastVersion_) {
+      return std::nullopt;
+    }
+    lastVersion_ = frame_->version;
+    std::vector<bool> stones = StonesIn([this](int x, int y) { return frame_->At(x, y) == 0; });
+    if (stones == stones_) {
+      return std::nullopt;
+    }
+    const PitChange change = ChangeOf(stones_, stones);
+    stones_ = std::move(stones);
+    return change;
+  }
+
+  Display display_;
+  Keys keys_;
+  Clock clock_;
+  platform::Backend backend_;
+  const platform::Framebuffer* frame_ = nullptr;
+  std::uint64_t lastVersion_ = 0;
+  std::vector<bool> stones_ = std::vector<bool>(NormalPit().corners.size(), false);
+  std::uint32_t lastReading_ = 0;
+  bool space_ = false;
+  std::vector<Seen> seen_;
+};
+
+// One block's course in hundredths, from the readings either side of what the pit showed. The
+// game draws a new block and then restarts its timer, with nothing between that waits: the
+// reading before the entry is its moment and the reading after it the timer's start. A fall
+// comes just after the timer restarted at the reading before it.
+struct BlockFalls {
+  bool afterDrop = false;
+  // A removal's tune played between the reading before the entry and the entry.
+  bool afterRemoval = false;
+  std::uint32_t restartLag = 0;  // from the entry to the timer's start
+  // Each from the timer's start: the entry's, or the fall's before.
+  std::vector<std::uint32_t> falls;
+
+  // From the entry to the first fall, when the entry's moment is known.
+  std::optional<std::uint32_t> FirstSinceEntry() const {
+    if (afterRemoval || falls.empty()) {
+      return std::nullopt;
+    }
+    return restartLag + falls.front();
+  }
+};
+
+std::uint32_t Since(std::uint32_t from, std::uint32_t to) {
+  constexpr std::uint32_t kDay = 24 * 360'000;
+  return (to + kDay - from) % kDay;
+}
+
+// The blocks that fell, in the order they came.
+std::vector<BlockFalls> BlocksOf(const std::vector<PitWatch::Seen>& seen) {
+  std::vector<BlockFalls> blocks;
+  std::optional<std::uint32_t> start;
+  for (const PitWatch::Seen& s : seen) {
+    switch (s.change.kind) {
+      case PitChange::kEntry:
+        blocks.push_back({s.spaceBefore, s.change.stonesWent, Since(s.before, s.after), {}});
+        start = s.after;
+        break;
+      case PitChange::kFall:
+        if (start) {
+          blocks.back().falls.push_back(Since(*start, s.before));
+          start = s.before;
+        }
+        break;
+      case PitChange::kOther:
+        start.reset();
+        break;
+    }
+  }
+  std::erase_if(blocks, [](const BlockFalls& b) { return b.falls.empty(); });
+  return blocks;
+}
+
+// The blocks' courses, for a failure's message.
+std::string Listing(const std::vector<BlockFalls>& blocks) {
+  std::ostringstream out;
+  out << "\n  (hundredths from each block's entry to its timer's start, and from the timer's start"
+         " to each fall)";
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const BlockFalls& b = blocks[i];
+    out << "\n  block " << i + 1 << (b.afterDrop ? ", after a drop" : "")
+        << (b.afterRemoval ? ", after a removal (its entry's moment unknown)" : "") << ": ";
+    if (!b.afterRemoval) {
+      out << "timer started " << b.restartLag << " after the entry; ";
+    }
+    out << "falls";
+    for (const std::uint32_t f : b.falls) {
+      out << " " << f;
+    }
+  }
+  return out.str();
+}
+
+// Replays a record of the game on the headless machine, in process and in a fresh copy of the
+// data set, and answers the blocks the pit showed falling.
+std::vector<BlockFalls> BlocksInRecord(const std::string& text) {
+  platform::Record record;
+  if (!platform::ParseRecord(text, record)) {
+    ADD_FAILURE() << "not a record";
+    return {};
+  }
+  TempDir dir;
+  for (const assets::AssetFile& file : assets::AssetFiles()) {
+    dir.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
+  }
+  testing_support::CurrentDirectory here(dir.path());
+  testing_support::HeadlessPlatform machine;
+  const platform::Backend onMachine{machine.display, machine.keys, machine.speaker, machine.clock,
+                                    machine.files,   machine.text, &machine.title};
+  platform::ReplayPace pace;
+  std::ostringstream err;
+  platform::ReplayBackend replay(onMachine, record, pace, err, "", "tolvo");
+  PitWatch watch(replay.backend());
+  platform::Platform watched(watch.backend(), record.argument);
+  const int status = core::RunTolvo(watched);
+  EXPECT_TRUE(replay.Finish(status)) << err.str();
+  return BlocksOf(watch.seen());
+}
+
+// A first fall whose entry's moment is known, of a block that came on its own or after a drop.
+bool HasTimedEntry(const std::vector<BlockFalls>& blocks, bool afterDrop) {
+  return std::any_of(blocks.begin(), blocks.end(), [&](const BlockFalls& b) {
+    return b.afterDrop == afterDrop && b.FirstSinceEntry().has_value();
+  });
+}
+
+// Falls enough to tell the pace by, with entries of both kinds timed.
+void ExpectEnoughFalls(const std::vector<BlockFalls>& blocks) {
+  std::size_t falls = 0;
+  for (const BlockFalls& b : blocks) {
+    falls += b.falls.size();
+  }
+  EXPECT_GE(falls, 10u) << Listing(blocks);
+  EXPECT_TRUE(HasTimedEntry(blocks, false)) << "no block on its own:" << Listing(blocks);
+  EXPECT_TRUE(HasTimedEntry(blocks, true)) << "no block after a drop:" << Listing(blocks);
+}
+
+// In Normal mode at the start a block falls once more than 50 hundredths have passed since its
+// timer started: where nothing holds the game up, at the 51st.
+constexpr std::uint32_t kFallHundredths = 51;
+
+// The keys of the games below, from the menu: Enter plays, the first block falls on its own for
+// a while, then two are dropped with Space and each successor is left to fall, and Esc gives
+// the game up.
+constexpr int kFirstBlockMs = 3000;
+constexpr int kAfterDropMs = 3000;
+
+// The runner's clock moves only as the game reads it, so the same keys give the very pace the
+// window must keep: the watch finds every fall at the interval, from the entry on.
+TEST(TolvoRecordPace, OnTheRunnerBlocksFallExactlyAtTheirInterval) {
+  TempDir dir;
+  for (const assets::AssetFile& file : assets::AssetFiles()) {
+    dir.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
+  }
+  // The countdown takes up to seven seconds.
+  const std::string after = "\nkey space\nwait " + std::to_string(kAfterDropMs);
+  const std::string keys = dir.Write("keys.txt", "sync\nwait 250\nkey enter\nwait " +
+                                                     std::to_string(7000 + kFirstBlockMs) + after +
+                                                     after + "\nkey esc\nsync\nkey esc\n");
+  {
+    testing_support::CurrentDirectory here(dir.path());
+    const std::vector<std::string> args = {"--keys", keys, "--record", dir.Path("game.rec"),
+                                           "tolvo"};
+    const std::vector<platform::headless::Program> programs = {{"tolvo", core::RunTolvo}};
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(platform::headless::RunHeadless(args, programs, out, err), 0) << err.str();
+  }
+  const std::vector<BlockFalls> blocks = BlocksInRecord(dir.Read("game.rec"));
+  ExpectEnoughFalls(blocks);
+  const bool exact = std::all_of(blocks.begin(), blocks.end(), [](const BlockFalls& b) {
+    return b.FirstSinceEntry().value_or(kFallHundredths) == kFallHundredths &&
+           std::all_of(b.falls.begin(), b.falls.end(),
+                       [](std::uint32_t f) { return f == kFallHundredths; });
+  });
+  EXPECT_TRUE(exact) << "not every fall " << kFallHundredths
+                     << " hundredths on:" << Listing(blocks);
+}
+
+// Waits for the game's first block in the window's pit, empty until then.
+bool BlockShows(const VirtualDisplay& x, const std::string& window) {
+  const PixelMapping map{GeometryOf(x, window), 2};
+  for (int tries = 0; tries < 600; ++tries) {
+    const std::vector<unsigned long> shown = ShownScreen(x, map);
+    if (!shown.empty()) {
+      const std::vector<bool> stones = StonesIn([&](int px, int py) {
+        return shown[static_cast<std::size_t>(py * platform::kScreenWidth + px)] == PaletteRgb(0);
+      });
+      if (std::find(stones.begin(), stones.end(), true) != stones.end()) {
+        return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// Plays the game of the keys above in the window with --record, in a fresh copy of the data set;
+// the record, or empty when the game could not be played.
+std::string RecordedWindowGame(const VirtualDisplay& x) {
+  TempDir played;
+  for (const assets::AssetFile& file : assets::AssetFiles()) {
+    played.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
+  }
+  ChildProcess::Options options;
+  options.environment = WindowEnvironment(x);
+  testing_support::CurrentDirectory here(played.path());
+  ChildProcess tolvo({TOLVO, "--record", played.Path("game.rec")}, options);
+  const std::string window = tolvo.Started() ? FocusedWindow(x, "tolvo") : "";
+  if (window.empty() || !MenuShows(x, window)) {
+    ADD_FAILURE() << "no window with the menu";
+    return {};
+  }
+  OutputOn(x, {"xdotool", "key", "Return"});
+  if (!BlockShows(x, window)) {
+    ADD_FAILURE() << "no block 30 seconds after the game began";
+    return {};
+  }
+  const auto wait = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  wait(kFirstBlockMs);
+  OutputOn(x, {"xdotool", "key", "space"});
+  wait(kAfterDropMs);
+  OutputOn(x, {"xdotool", "key", "space"});
+  wait(kAfterDropMs);
+  OutputOn(x, {"xdotool", "key", "Escape"});
+  if (!MenuShows(x, window) || EndFromTheMenu(x, tolvo) != 0) {
+    ADD_FAILURE() << "the game did not end from the menu";
+    return {};
+  }
+  return played.Read("game.rec");
+}
+
+// A game in the window, recorded, then replayed with the pit watched at every reading: the
+// record holds each reading the game took, so the pace is judged from those, whatever the
+// test's sleeps were. Every fall comes 51 hundredths after the timer's start, and a block's
+// timer starts as it comes in, after a drop too, as in a game that reads the clock without
+// sleeping. A hundredth more or less now and then is the clock ticking between two readings,
+// or the machine busy for a moment. A game whose dropped blocks both set off a removal, whose
+// tune hides when the next block came, is played again.
+TEST(TolvoWindow, BlocksFallAtTheirIntervalAndAfterADrop) {
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+  }
+  std::vector<BlockFalls> blocks;
+  for (int games = 0; games < 3 && !HasTimedEntry(blocks, true); ++games) {
+    const std::string record = RecordedWindowGame(x);
+    ASSERT_FALSE(record.empty());
+    blocks = BlocksInRecord(record);
+  }
+  ExpectEnoughFalls(blocks);
+  const auto off = [](std::uint32_t h) {
+    return h + 1 < kFallHundredths || h > kFallHundredths + 1;
+  };
+  std::size_t falls = 0;
+  std::size_t exact = 0;
+  std::size_t offFalls = 0;
+  std::size_t offEntries = 0;
+  for (const BlockFalls& b : blocks) {
+    for (const std::uint32_t f : b.falls) {
+      ++falls;
+      exact += f == kFallHundredths ? 1 : 0;
+      offFalls += off(f) ? 1 : 0;
+    }
+    const std::optional<std::uint32_t> first = b.FirstSinceEntry();
+    offEntries += first && off(*first) ? 1 : 0;
+  }
+  std::ostringstream wrong;
+  if (offEntries != 0) {
+    wrong << "\n  first falls more than a hundredth off " << kFallHundredths
+          << " after their block came in: " << offEntries;
+  }
+  if (offFalls != 0) {
+    wrong << "\n  falls more than a hundredth off " << kFallHundredths
+          << " after the timer's start: " << offFalls;
+  }
+  if (4 * exact < 3 * falls) {
+    wrong << "\n  falls exactly " << kFallHundredths << " after the timer's start: " << exact
+          << " of " << falls << ", fewer than three quarters";
+  }
+  EXPECT_TRUE(wrong.str().empty())
+      << "the window's pace is not the game's:" << wrong.str() << Listing(blocks);
 }
 
 }  // namespace
