@@ -362,9 +362,13 @@ class PitWatch {
  public:
   struct Seen {
     PitChange change;
-    std::uint32_t before = 0;  // hundredths of the day of the reading before the change
-    std::uint32_t after = 0;   // and of the one after it
-    bool spaceBefore = false;  // a Space came since the last entry or fall
+    std::uint32_t before = 0;   // hundredths of the day of the reading before the change
+    std::uint32_t after = 0;    // and of the one after it
+    bool spaceBefore = false;   // a Space came since the last entry or fall
+    std::uint32_t spaceAt = 0;  // the last reading before the Space was read
+    // The reading before `before` came past the hundredth the timer had said it was due: the
+    // machine woke late (a busy machine), not the pace.
+    bool late = false;
   };
 
   explicit PitWatch(const platform::Backend& inner)
@@ -404,7 +408,10 @@ class PitWatch {
       platform::KeyBuffer arrived = buffer;
       for (std::size_t i = 0; !arrived.Empty(); ++i) {
         const platform::KeyStroke key = arrived.Pop();
-        w_.space_ = w_.space_ || (i >= before && key == platform::KeyStroke::Char(' '));
+        if (i >= before && key == platform::KeyStroke::Char(' ')) {
+          w_.space_ = true;
+          w_.spaceAt_ = w_.lastReading_;
+        }
       }
     }
     void Wait(platform::KeyBuffer& buffer) override { inner_.Wait(buffer); }
@@ -422,18 +429,33 @@ class PitWatch {
     Clock(PitWatch& w, platform::Clock& inner) : w_(w), inner_(inner) {}
     platform::TimeOfDay GetTime() override {
       const std::optional<PitChange> change = w_.Look();
-      const platform::TimeOfDay t = inner_.GetTime();
+      return Read(inner_.GetTime(), false, change);
+    }
+    platform::TimeOfDay GetTimeWhenDue(const platform::TimeOfDay& last,
+                                       std::uint32_t hundredths) override {
+      const std::optional<PitChange> change = w_.Look();
+      const platform::TimeOfDay t = inner_.GetTimeWhenDue(last, hundredths);
+      // Past the hundredth it was asked for, and not early (a key ends such a wait early).
+      constexpr std::uint32_t kDay = 24 * 360'000;
+      const std::uint32_t due =
+          platform::HundredthsOfDay(platform::AddHundredths(last, hundredths));
+      const std::uint32_t past = (platform::HundredthsOfDay(t) + kDay - due) % kDay;
+      return Read(t, past > 0 && past < kDay / 2, change);
+    }
+
+   private:
+    platform::TimeOfDay Read(const platform::TimeOfDay& t, bool late,
+                             std::optional<PitChange> change) {
       const std::uint32_t now = platform::HundredthsOfDay(t);
       if (change) {
-        w_.seen_.push_back({*change, w_.lastReading_, now, w_.space_});
+        w_.seen_.push_back({*change, w_.lastReading_, now, w_.space_, w_.spaceAt_, w_.lateBefore_});
         w_.space_ = w_.space_ && change->kind == PitChange::kOther;
       }
       w_.lastReading_ = now;
+      w_.lateBefore_ = w_.lateLast_;
+      w_.lateLast_ = late;
       return t;
     }
-    void NothingDueFor(std::uint32_t hundredths) override { inner_.NothingDueFor(hundredths); }
-
-   private:
     PitWatch& w_;
     platform::Clock& inner_;
   };
@@ -461,7 +483,10 @@ class PitWatch {
   std::uint64_t lastVersion_ = 0;
   std::vector<bool> stones_ = std::vector<bool>(NormalPit().corners.size(), false);
   std::uint32_t lastReading_ = 0;
+  bool lateLast_ = false;    // the last reading came late
+  bool lateBefore_ = false;  // the one before it did
   bool space_ = false;
+  std::uint32_t spaceAt_ = 0;
   std::vector<Seen> seen_;
 };
 
@@ -474,15 +499,19 @@ struct BlockFalls {
   // A removal's tune played between the reading before the entry and the entry.
   bool afterRemoval = false;
   std::uint32_t restartLag = 0;  // from the entry to the timer's start
-  // Each from the timer's start: the entry's, or the fall's before.
-  std::vector<std::uint32_t> falls;
+  std::uint32_t dropLag = 0;     // after a drop, from the Space to the entry
+  struct Fall {
+    std::uint32_t hundredths;  // from the timer's start: the entry's, or the fall's before
+    bool late;                 // its yes came after the hundredth it was due: the machine was busy
+  };
+  std::vector<Fall> falls;
 
-  // From the entry to the first fall, when the entry's moment is known.
+  // From the entry to the first fall, when the entry's moment is known and the machine kept up.
   std::optional<std::uint32_t> FirstSinceEntry() const {
-    if (afterRemoval || falls.empty()) {
+    if (afterRemoval || falls.empty() || falls.front().late) {
       return std::nullopt;
     }
-    return restartLag + falls.front();
+    return restartLag + falls.front().hundredths;
   }
 };
 
@@ -498,12 +527,16 @@ std::vector<BlockFalls> BlocksOf(const std::vector<PitWatch::Seen>& seen) {
   for (const PitWatch::Seen& s : seen) {
     switch (s.change.kind) {
       case PitChange::kEntry:
-        blocks.push_back({s.spaceBefore, s.change.stonesWent, Since(s.before, s.after), {}});
+        blocks.push_back({s.spaceBefore,
+                          s.change.stonesWent,
+                          Since(s.before, s.after),
+                          s.spaceBefore ? Since(s.spaceAt, s.before) : 0,
+                          {}});
         start = s.after;
         break;
       case PitChange::kFall:
         if (start) {
-          blocks.back().falls.push_back(Since(*start, s.before));
+          blocks.back().falls.push_back({Since(*start, s.before), s.late});
           start = s.before;
         }
         break;
@@ -526,11 +559,14 @@ std::string Listing(const std::vector<BlockFalls>& blocks) {
     out << "\n  block " << i + 1 << (b.afterDrop ? ", after a drop" : "")
         << (b.afterRemoval ? ", after a removal (its entry's moment unknown)" : "") << ": ";
     if (!b.afterRemoval) {
+      if (b.afterDrop) {
+        out << "came in " << b.dropLag << " after the Space; ";
+      }
       out << "timer started " << b.restartLag << " after the entry; ";
     }
     out << "falls";
-    for (const std::uint32_t f : b.falls) {
-      out << " " << f;
+    for (const BlockFalls::Fall& f : b.falls) {
+      out << " " << f.hundredths << (f.late ? " (late)" : "");
     }
   }
   return out.str();
@@ -614,9 +650,10 @@ TEST(TolvoRecordPace, OnTheRunnerBlocksFallExactlyAtTheirInterval) {
   const std::vector<BlockFalls> blocks = BlocksInRecord(dir.Read("game.rec"));
   ExpectEnoughFalls(blocks);
   const bool exact = std::all_of(blocks.begin(), blocks.end(), [](const BlockFalls& b) {
-    return b.FirstSinceEntry().value_or(kFallHundredths) == kFallHundredths &&
-           std::all_of(b.falls.begin(), b.falls.end(),
-                       [](std::uint32_t f) { return f == kFallHundredths; });
+    return b.FirstSinceEntry().value_or(kFallHundredths) == kFallHundredths && b.dropLag == 0 &&
+           std::all_of(b.falls.begin(), b.falls.end(), [](const BlockFalls::Fall& f) {
+             return f.hundredths == kFallHundredths && !f.late;
+           });
   });
   EXPECT_TRUE(exact) << "not every fall " << kFallHundredths
                      << " hundredths on:" << Listing(blocks);
@@ -679,9 +716,10 @@ std::string RecordedWindowGame(const VirtualDisplay& x) {
 // record holds each reading the game took, so the pace is judged from those, whatever the
 // test's sleeps were. Every fall comes 51 hundredths after the timer's start, and a block's
 // timer starts as it comes in, after a drop too, as in a game that reads the clock without
-// sleeping. A hundredth more or less now and then is the clock ticking between two readings,
-// or the machine busy for a moment. A game whose dropped blocks both set off a removal, whose
-// tune hides when the next block came, is played again.
+// sleeping. A fall whose yes came after the hundredth the timer named is the machine busy at
+// that moment, which the record shows, and is left out; a hundredth more or less now and then
+// is the clock ticking between two readings. A game whose dropped blocks both set off a removal,
+// whose tune hides when the next block came, is played again.
 TEST(TolvoWindow, BlocksFallAtTheirIntervalAndAfterADrop) {
   VirtualDisplay x;
   if (!x.Running()) {
@@ -701,16 +739,26 @@ TEST(TolvoWindow, BlocksFallAtTheirIntervalAndAfterADrop) {
   std::size_t exact = 0;
   std::size_t offFalls = 0;
   std::size_t offEntries = 0;
+  std::size_t lateEntries = 0;
   for (const BlockFalls& b : blocks) {
-    for (const std::uint32_t f : b.falls) {
+    for (const BlockFalls::Fall& f : b.falls) {
+      if (f.late) {
+        continue;
+      }
       ++falls;
-      exact += f == kFallHundredths ? 1 : 0;
-      offFalls += off(f) ? 1 : 0;
+      exact += f.hundredths == kFallHundredths ? 1 : 0;
+      offFalls += off(f.hundredths) ? 1 : 0;
     }
     const std::optional<std::uint32_t> first = b.FirstSinceEntry();
     offEntries += first && off(*first) ? 1 : 0;
+    lateEntries += b.afterDrop && !b.afterRemoval && b.dropLag > 1 ? 1 : 0;
   }
   std::ostringstream wrong;
+  if (lateEntries != 0) {
+    wrong << "\n  blocks that came in more than a hundredth after the Space that dropped the one"
+             " before: "
+          << lateEntries;
+  }
   if (offEntries != 0) {
     wrong << "\n  first falls more than a hundredth off " << kFallHundredths
           << " after their block came in: " << offEntries;
@@ -718,6 +766,9 @@ TEST(TolvoWindow, BlocksFallAtTheirIntervalAndAfterADrop) {
   if (offFalls != 0) {
     wrong << "\n  falls more than a hundredth off " << kFallHundredths
           << " after the timer's start: " << offFalls;
+  }
+  if (falls < 5) {
+    wrong << "\n  falls on time, to tell the pace by: " << falls << ", fewer than 5";
   }
   if (4 * exact < 3 * falls) {
     wrong << "\n  falls exactly " << kFallHundredths << " after the timer's start: " << exact
