@@ -497,7 +497,7 @@ TimeOfDay Machine::ReadClock() {
   }
   clockSaw_ = Now(real);
   lastReadingHundredth_ = clockSaw_.hundredth;
-  return SystemClock::At(real / 1'000'000'000, real % 1'000'000'000);
+  return *(lastReading_ = SystemClock::At(real / 1'000'000'000, real % 1'000'000'000));
 }
 
 void Machine::PaceFrame() {

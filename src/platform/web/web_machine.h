@@ -58,6 +58,11 @@ class Machine {
   void PadGone(int pad) { pads_.erase(pad); }
   // The canvas's picture, when it has changed since the page last took it; nullptr otherwise.
   const std::uint8_t* TakeFrame();
+  // The hundredths of the day of the program's last clock reading, -1 before its first: the
+  // page hands it to the tests with each frame.
+  int LastReading() const {
+    return lastReading_ ? static_cast<int>(HundredthsOfDay(*lastReading_)) : -1;
+  }
   // Web Audio has started: the speaker sounds from the next call on.
   void StartAudio();
   // After this long with nothing sounding, the page lets Web Audio rest (its callback costs the
@@ -124,6 +129,7 @@ class Machine {
   Seen pollSaw_;
   Seen clockSaw_;
   std::int64_t lastReadingHundredth_ = -1;
+  std::optional<TimeOfDay> lastReading_;
   std::int64_t quietUntilNs_ = 0;
 
   DomKeyTranslator translator_;
