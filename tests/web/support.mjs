@@ -337,6 +337,39 @@ function pageHelpers() {
       }
       return counts;
     },
+    // From now on each frame the page takes from the program that changes the rectangle
+    // `area` ({ x, y, width, height }) is kept, with the hundredth of the clock reading the
+    // page gives with it (machine.js): `watching.changes`, the first frame's too.
+    watch(area) {
+      this.watching = { area, last: null, changes: [] };
+    },
+    // The page's call with each frame it has drawn.
+    frameTaken(reading) {
+      const w = this.watching;
+      if (w === undefined) {
+        return;
+      }
+      const { x, y, width, height } = w.area;
+      const now = canvasOf().getContext('2d').getImageData(x, y, width, height).data;
+      if (w.last === null || now.some((v, i) => v !== w.last[i])) {
+        w.changes.push({ reading, pixels: now });
+      }
+      w.last = now;
+    },
+    // The changes kept from `from` on, each { reading, pixels } with the pixels as numbers
+    // into `palette` (255 for another colour), in base64.
+    watched(palette, from = 0) {
+      const key = (r, g, b) => (r << 16) | (g << 8) | b;
+      const colours = new Map(palette.map((c, i) => [key(c[0], c[1], c[2]), i]));
+      return this.watching.changes.slice(from).map(({ reading, pixels }) => {
+        let text = '';
+        for (let i = 0; i < pixels.length; i += 4) {
+          const n = colours.get(key(pixels[i], pixels[i + 1], pixels[i + 2]));
+          text += String.fromCharCode(n === undefined ? 255 : n);
+        }
+        return { reading, pixels: btoa(text) };
+      });
+    },
   };
 }
 

@@ -66,6 +66,10 @@ class Pacer {
   void WaitForInput(const std::function<bool()>& arrived);
   // Returns at the next 1/60 s step after the last call; far behind, it starts afresh.
   void PaceFrame();
+  // The last reading given, if any.
+  std::optional<TimeOfDay> LastReading() const {
+    return read_ ? std::optional<TimeOfDay>(last_) : std::nullopt;
+  }
 
  private:
   PacerDevice& device_;

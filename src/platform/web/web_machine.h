@@ -59,6 +59,12 @@ class Machine {
   void PadGone(int pad) { pads_.erase(pad); }
   // The canvas's picture, when it has changed since the page last took it; nullptr otherwise.
   const std::uint8_t* TakeFrame();
+  // The hundredths of the day of the program's last clock reading, -1 before its first: the
+  // page hands it to the tests with each frame.
+  int LastReading() const {
+    const std::optional<TimeOfDay> last = pacer_->LastReading();
+    return last ? static_cast<int>(HundredthsOfDay(*last)) : -1;
+  }
   // Web Audio has started: the speaker sounds from the next call on.
   void StartAudio();
   // After this long with nothing sounding, the page lets Web Audio rest (its callback costs the

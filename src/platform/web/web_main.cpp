@@ -99,6 +99,11 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* tolvo_frame() {
   return machine != nullptr ? machine->TakeFrame() : nullptr;
 }
 
+// The hundredths of the day of the program's last clock reading, -1 before its first.
+EMSCRIPTEN_KEEPALIVE int tolvo_last_reading() {
+  return machine != nullptr ? machine->LastReading() : -1;
+}
+
 EMSCRIPTEN_KEEPALIVE void tolvo_audio_start() {
   if (machine != nullptr) {
     machine->StartAudio();

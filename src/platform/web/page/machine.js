@@ -381,7 +381,18 @@
       requestAnimationFrame(draw);
     }
   }
-  Module.tolvoFrameChanged = askDraw;
+  // For the tests (window.tolvoTest.frameTaken): with each frame, the hundredth of the
+  // program's clock reading last before the frame's first change was drawn. It is the one the
+  // program has when it first hands the thread back after drawing; by the animation frame that
+  // takes the picture it may have read the clock again.
+  let changeReading = null;
+  const lastReading = () => (Module['_tolvo_last_reading'] ? Module['_tolvo_last_reading']() : -1);
+  Module.tolvoFrameChanged = () => {
+    if (changeReading === null) {
+      changeReading = lastReading();
+    }
+    askDraw();
+  };
 
   function draw() {
     drawAsked = false;
@@ -391,6 +402,10 @@
       if (frame) {
         image.data.set(HEAPU8.subarray(frame, frame + kWidth * kHeight * 4));
         context.putImageData(image, 0, 0);
+        if (window.tolvoTest && window.tolvoTest.frameTaken) {
+          window.tolvoTest.frameTaken(changeReading !== null ? changeReading : lastReading());
+        }
+        changeReading = null;
       }
     }
     if (padsConnected && !editing) {
