@@ -1,6 +1,6 @@
 // Processor time the real machine takes while a program waits: blocked on a key (the goal:
-// under 1% of one core), polling the keyboard and the clock in a loop as the game does
-// between falls (a look that can see nothing new sleeps until the next hundredth), running the
+// under 1% of one core), polling the keyboard and asking the timer in a loop as the game does
+// between falls (a reading the timer says cannot matter yet waits until it can), running the
 // pause screen's animation, and a whole game's countdown and falling blocks; and the pace of
 // the animation.
 #include <SDL.h>
@@ -19,6 +19,7 @@
 
 #include "core/game.h"
 #include "core/game_settings.h"
+#include "core/interval_timer.h"
 #include "core/playfield.h"
 #include "mkassets/asset_files.h"
 #include "pictures/picture.h"
@@ -126,33 +127,46 @@ BENCHMARK(IdleWaitingForKey)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-void IdlePollingKeysAndClock(benchmark::State& state) {
+// The game's loop while a block falls at its slowest and at its fastest (interval 50 and 0).
+void IdlePollingKeysAndTimer(benchmark::State& state) {
   Scene scene(false);
+  core::IntervalTimer timer(scene.platform->clock);
+  timer.interval = static_cast<std::uint16_t>(state.range(0));
   for (auto _ : state) {
     const double cpu = CpuSeconds();
     const double wall = Seconds();
+    timer.Restart();
     while (Seconds() - wall < 3.0) {
       scene.platform->keyboard.KeyPressed();
-      scene.platform->clock.GetTime();
+      timer.Elapsed();
     }
     Report(state, scene, CpuSeconds() - cpu, Seconds() - wall, false);
   }
 }
-BENCHMARK(IdlePollingKeysAndClock)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(IdlePollingKeysAndTimer)
+    ->ArgName("interval")
+    ->Arg(50)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-// A wait made of clock reads alone, as a timed pause without key tests.
-void IdleReadingTheClock(benchmark::State& state) {
+// A timed pause without key tests, as the countdown's seconds.
+void IdleWaitingOnTheTimer(benchmark::State& state) {
   Scene scene(false);
+  core::IntervalTimer timer(scene.platform->clock);
+  timer.interval = 100;
   for (auto _ : state) {
     const double cpu = CpuSeconds();
     const double wall = Seconds();
+    timer.Restart();
     while (Seconds() - wall < 3.0) {
-      scene.platform->clock.GetTime();
+      timer.WaitElapsed();
     }
     Report(state, scene, CpuSeconds() - cpu, Seconds() - wall, false);
   }
 }
-BENCHMARK(IdleReadingTheClock)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleWaitingOnTheTimer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The pause screen's star field for three seconds: its passes are held to 60 a second, so it
 // takes little of the processor whatever the machine's speed.
