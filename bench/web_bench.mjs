@@ -32,10 +32,10 @@ if (s.skip) {
   console.log(`time to the first title frame: skipped (${s.skip})`);
   process.exit(0);
 }
-// The title's stones come from a reading a hundredth or a few after the runner's (more when
-// the page's wait for the next hundredth ends late, as it may while the first frame is made).
+// The title's stones come from a reading in the runner's hundredth or a few after it (as long
+// as the page takes to load the pictures and make the first frame).
 const titles = {};
-for (let late = 1; late <= 20; ++late) {
+for (let late = 0; late <= 20; ++late) {
   titles[`title+${late}`] = t.runHeadless({ dir: t.dataSetDir('bench-title'), program: 'tolvo',
                                             clock: t.clockPlus(kClock, late),
                                             keys: 'wait 1000\nshot title\n' }).shot('title');

@@ -20,10 +20,10 @@ function runnerTitle(late) {
 
 test('the title and then the menu are the runner\'s screens', { skip: s.skip }, async (c) => {
   // The game reads the clock once before the title and once for its stones. The runner's
-  // virtual clock gives the same hundredth twice; the page's waits for the next one, so its
-  // title is the runner's a hundredth later, or more when that wait ends late on a busy
-  // machine.
-  const titles = [1, 2, 3].map(runnerTitle);
+  // virtual clock gives the same hundredth twice, and so does the page when it has loaded the
+  // pictures within the hundredth; when the loading takes longer (a busy machine), its title
+  // is the runner's a hundredth or more later.
+  const titles = [0, 1, 2].map(runnerTitle);
   // The title's own picture: what every one of them shows alike. Its stones are drawn all at
   // once, after it, so a canvas with a pixel outside it shows the whole title.
   const bare = titles[0].pixels.map((v, i) => titles.every((p) => p.pixels[i] === v) ? v : 0);
@@ -38,9 +38,9 @@ test('the title and then the menu are the runner\'s screens', { skip: s.skip }, 
     return now.some((v, i) => v !== 0 && pixels[i] === 0);
   }, titles[0].palette, { polling: 50, timeout: 30000 });
   const shown = await t.canvasPixels(page, titles[0].palette);
-  let late = 1;
+  let late = 0;
   for (; late <= kLatest; ++late) {
-    const title = late <= titles.length ? titles[late - 1] : runnerTitle(late);
+    const title = late < titles.length ? titles[late] : runnerTitle(late);
     if (t.countDifferences(shown, title.pixels) === 0) {
       break;
     }
@@ -51,7 +51,7 @@ test('the title and then the menu are the runner\'s screens', { skip: s.skip }, 
     t.writePng(`${dir}/title-expected.png`, titles[0]);
     assert.fail(`the title is none of the runner's from ${kClock} on; see ${dir}`);
   }
-  if (late !== 1) {
+  if (late !== 0) {
     c.diagnostic(`the title's reading came ${late} hundredths after the first`);
   }
   await t.waitForPicture(page, 'menu', menu);

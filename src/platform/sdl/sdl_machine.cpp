@@ -57,7 +57,7 @@ constexpr int kDeviceFrames = 512;
 constexpr std::int64_t kHundredthNs = 10'000'000;
 // A blocked program changes nothing, so a wait only wakes for events, a due frame and, this
 // often, to let a quiet sound device go.
-constexpr std::int64_t kLongWaitNs = shared::Pacer::kLongWait.count();
+constexpr std::int64_t kQuietAudioLookNs = 500'000'000;
 // Now and then the window's events are handled even when none seem to have come: SDL also
 // keeps the screen saver off and an input method's text flowing then.
 constexpr std::int64_t kPumpAnywayNs = 100'000'000;
@@ -842,7 +842,7 @@ void Machine::Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArr
       wake = std::min(wake, PadDueNs(now));
     }
     // Even a long wait wakes now and then to let a quiet sound device go.
-    wake = std::clamp(wake, now, now + kLongWaitNs);
+    wake = std::clamp(wake, now, now + kQuietAudioLookNs);
     if (window_ == nullptr) {
       SleepNs(wake - now);
       ReleaseQuietAudio();

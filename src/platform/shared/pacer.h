@@ -47,8 +47,9 @@ class Pacer {
   static constexpr std::chrono::nanoseconds kHundredth{10'000'000};
   // A wait for a hundredth ends just past it, so the clock then reads the new one.
   static constexpr std::chrono::nanoseconds kPastTheTick{200'000};
-  // A wait for input looks again this often even when nothing comes.
-  static constexpr std::chrono::nanoseconds kLongWait{500'000'000};
+  // A wait for input looks again this often even when nothing comes (a device may wake
+  // sooner for its own ends).
+  static constexpr std::chrono::nanoseconds kLongWait{1'000'000'000};
   // Animations run at 60 frames a second whatever the display's refresh.
   static constexpr std::chrono::nanoseconds kAnimationFrame{16'666'667};
 
