@@ -1,6 +1,7 @@
 #include "platform/shared/speaker_timeline.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::shared {
 
@@ -25,6 +26,7 @@ void TimelineSpeaker::NoSound() {
 void TimelineSpeaker::Delay(std::uint16_t ms) {
   CatchUp();
   timeline_ += ms * kFramesPerMs;
+  afterDelay_ = true;
   if (renderer_ == nullptr) {
     time_.WaitUntilNs(NsAt(timeline_));
     return;
@@ -42,6 +44,7 @@ void TimelineSpeaker::Delay(std::uint16_t ms) {
 
 void TimelineSpeaker::CatchUp() {
   const std::int64_t now = time_.NowNs();
+  const bool afterDelay = std::exchange(afterDelay_, false);
   if (anchored_) {
     WatchStart();
     const std::optional<std::int64_t> origin = DeviceOriginNs();
@@ -50,6 +53,9 @@ void TimelineSpeaker::CatchUp() {
                : FrameAt(now) - timeline_ <= kSlackFrames;
     if (keptUp) {
       return;
+    }
+    if (afterDelay) {
+      ++lateCalls_;
     }
   }
   std::int64_t present = 0;
@@ -98,6 +104,14 @@ void TimelineSpeaker::Change(std::uint32_t divisor) {
       return;
     }
     time_.WaitUntilNs(time_.NowNs() + kRetryNs);
+  }
+  // Queued later than the device's slack allows, the change may miss its frame: the program
+  // was held up on its way here.
+  const std::optional<std::int64_t> origin =
+      renderer_ != nullptr ? renderer_->OriginNs() : std::nullopt;
+  if (origin &&
+      FramesInNs(time_.NowNs() - *origin) + kLeadFrames - event.frame > kDeviceSlackFrames) {
+    ++lateCalls_;
   }
 }
 

@@ -68,6 +68,10 @@ class TimelineSpeaker : public Speaker {
   // True when the speaker is off and the present has passed the end of its last change or
   // delay by more than `ns` of real time: nothing it queued can still be sounding.
   bool QuietFor(std::int64_t ns);
+  // Calls that came too late to keep the tune on its frames: so long after a delay's end that
+  // the timeline moved on, or queueing a change so late that the device may have played its
+  // frame. The program paused there, or a busy machine held it up.
+  std::int64_t LateCalls() const { return lateCalls_; }
 
  protected:
   void StartTone(std::uint16_t hz) override;
@@ -102,6 +106,8 @@ class TimelineSpeaker : public Speaker {
   // How far behind that schedule the device started; none until a callback since the anchor.
   std::optional<std::int64_t> startLagNs_;
   std::uint32_t divisor_ = 0;  // the last change queued
+  bool afterDelay_ = false;    // the last call was a delay
+  std::int64_t lateCalls_ = 0;
 };
 
 }  // namespace platform::shared

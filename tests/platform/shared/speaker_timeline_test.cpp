@@ -304,8 +304,10 @@ class FakeDevice : public RealTime {
   }
   std::int64_t NowNs() override { return now_; }
   void WaitUntilNs(std::int64_t when) override {
-    if (when > now_ && !options_.steadyWakes) {
-      when += (++wakes_ * 7919) % 5 * kMs / 2;
+    if (when > now_) {
+      if (!options_.steadyWakes) {
+        when += (++wakes_ * 7919) % 5 * kMs / 2;
+      }
       if (now_ - startNs_ >= options_.lateWakeAfterNs) {
         when += std::exchange(options_.lateWakeNs, 0);
       }
@@ -587,6 +589,74 @@ TEST(TimelineSpeaker, WithADeviceGoesOnWhileItsChangesStillReachTheCallback) {
     EXPECT_EQ(played.time.waits.back(), std::min(originNs, played.startNs) +
                                             NsForFrames(c.noteAt + 10 * kFramesPerMs - kLead))
         << "lag " << c.lag;
+  }
+}
+
+TEST(TimelineSpeaker, CountsTheCallsThatCameTooLateAfterADelayForTheTuneToGoOn) {
+  // Without a device: `work` passes after every delay of the tune, then a pause after its
+  // last NoSound, and the tune again.
+  struct Case {
+    std::int64_t work;
+    std::int64_t late;
+  };
+  // Within the slack a late call after a short note leaves the next later still (see
+  // NotesFallOnCumulativeFramesHoweverLateTheThreadWakes).
+  for (Case c : {Case{0, 0}, Case{4 * kMs, 0}, Case{(kSlackMs + 1) * kMs, 14}}) {
+    FakeTime time;
+    TimelineSpeaker speaker(time, nullptr, nullptr);
+    Play(speaker, kTune, &time, c.work);
+    time.now += 1000 * kMs;
+    Play(speaker, kTune, &time, c.work);
+    // Every call after each of the tunes' 7 delays.
+    EXPECT_EQ(speaker.LateCalls(), c.late) << "work " << c.work / kMs << " ms";
+  }
+  // With a device: the program wakes late once, from the delay of the 1 ms note, and is still
+  // within the device's slack or not.
+  struct DeviceCase {
+    std::int64_t lateWake;
+    std::int64_t late;
+  };
+  for (DeviceCase c : {DeviceCase{18 * kMs, 0}, DeviceCase{40 * kMs, 1}}) {
+    SpeakerQueue queue(4096);
+    SpeakerRenderer renderer(queue);
+    // The 1 ms note's delay begins 157 ms into the tune.
+    FakeDevice device(
+        renderer,
+        {.lateWakeAfterNs = (123 + 157) * kMs, .lateWakeNs = c.lateWake, .steadyWakes = true});
+    TimelineSpeaker speaker(device, &queue, &renderer);
+    device.Pass(123 * kMs);
+    PlayFrom(speaker, kLongTune);
+    EXPECT_EQ(speaker.LateCalls(), c.late) << "woke " << c.lateWake / kMs << " ms late";
+  }
+  // A change held up on its way to the device, here by a full queue that frees a place only
+  // after `waits` milliseconds, within the device's slack (20 ms) or not.
+  struct QueueCase {
+    int waits;
+    std::int64_t late;
+  };
+  for (QueueCase c : {QueueCase{0, 0}, QueueCase{20, 0}, QueueCase{21, 1}}) {
+    FakeTime time;
+    SpeakerQueue queue(2);
+    SpeakerQueue deviceQueue(1);
+    SpeakerRenderer device(deviceQueue);
+    std::vector<std::int16_t> frames(512);
+    device.Render(frames, time.now);
+    TimelineSpeaker speaker(time, &queue, &device);
+    int waited = 0;
+    SpeakerEvent e;
+    time.onWait = [&] {
+      if (++waited == c.waits) {
+        queue.Pop(e);
+      }
+    };
+    for (std::uint16_t hz : {100, 200}) {
+      speaker.Sound(hz);
+    }
+    if (c.waits == 0) {
+      queue.Pop(e);
+    }
+    speaker.Sound(300);
+    EXPECT_EQ(speaker.LateCalls(), c.late) << "queued after " << c.waits << " ms";
   }
 }
 
