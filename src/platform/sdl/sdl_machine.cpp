@@ -987,6 +987,9 @@ void Machine::EnsureAudio(bool tone) {
   if (time_ == nullptr) {
     time_ = std::make_unique<WaitingTime>(*this);
   }
+  if (timeline_ != nullptr) {
+    lateCallsBefore_ += timeline_->LateCalls();
+  }
   timeline_ = std::make_unique<shared::TimelineSpeaker>(*time_, queue_.get(), renderer16_.get());
 }
 
@@ -1021,11 +1024,25 @@ void Machine::ReleaseQuietAudio() {
   }
   SDL_CloseAudioDevice(audioDevice_);
   audioDevice_ = 0;
+  lateCallsBefore_ += timeline_->LateCalls();
+  lateChangesBefore_ += renderer16_->LateEvents();
   // Silence keeps its timing on a timeline of its own; the next tone opens the device again.
   timeline_ = std::make_unique<shared::TimelineSpeaker>(*time_, nullptr, nullptr);
   renderer16_.reset();
   queue_.reset();
   audioTried_ = false;
+}
+
+std::int64_t Machine::AudioFrames() const {
+  return renderer16_ != nullptr ? renderer16_->Position() : 0;
+}
+
+std::int64_t Machine::LateSpeakerCalls() const {
+  return lateCallsBefore_ + (timeline_ != nullptr ? timeline_->LateCalls() : 0);
+}
+
+std::int64_t Machine::LateSpeakerChanges() const {
+  return lateChangesBefore_ + (renderer16_ != nullptr ? renderer16_->LateEvents() : 0);
 }
 
 void Machine::WaitUntil(std::int64_t whenNs) {

@@ -92,6 +92,13 @@ class Machine {
   bool WindowOpen() const { return window_ != nullptr; }
   // Whether sound goes to a device (false: silence with the same timing).
   bool HasAudio() const { return audioDevice_ != 0; }
+  // For the sound's tests: the frames the open device has been asked for; the speaker's calls
+  // that came too late to keep a tune on its frames (see TimelineSpeaker::LateCalls: a busy
+  // machine held the program up), and its changes that reached a device after it had played
+  // their frame. Counted over every timeline and device.
+  std::int64_t AudioFrames() const;
+  std::int64_t LateSpeakerCalls() const;
+  std::int64_t LateSpeakerChanges() const;
   // How the window is drawn, for reports; empty without a window.
   std::string PresenterName() const;
 
@@ -263,6 +270,9 @@ class Machine {
   std::unique_ptr<shared::SpeakerRenderer> renderer16_;
   std::unique_ptr<WaitingTime> time_;
   std::unique_ptr<shared::TimelineSpeaker> timeline_;
+  // On the timelines and devices replaced.
+  std::int64_t lateCallsBefore_ = 0;
+  std::int64_t lateChangesBefore_ = 0;
 
   DiskFileService disk_;
   std::unique_ptr<PlacedFileService> placed_;  // with options_.dataPlaces

@@ -180,6 +180,9 @@ std::int16_t SpeakerRenderer::Step() {
     AdvancePhase();
   }
   while (havePending_ && pending_.frame <= frame_) {
+    if (pending_.frame < frame_) {
+      late_.store(late_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
     Apply(pending_.divisor);
     havePending_ = queue_.Pop(pending_);
   }

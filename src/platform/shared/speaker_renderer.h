@@ -50,6 +50,9 @@ class SpeakerRenderer {
   // rate: at steady time t it has got to about FramesInNs(t - origin). None before the first
   // timed call. Safe to read from another thread.
   std::optional<std::int64_t> OriginNs() const;
+  // Events that came after their frame had been rendered, and so applied late: the program
+  // did not queue them in time. Safe to read from another thread.
+  std::int64_t LateEvents() const { return late_.load(std::memory_order_acquire); }
 
   // The level of the square wave while it sounds, before the filters: output peaks about half
   // of full scale from 40 Hz to 10 kHz.
@@ -100,6 +103,7 @@ class SpeakerRenderer {
   // See OriginNs: one value, so the program never reads half of an update.
   static constexpr std::int64_t kNoOrigin = std::numeric_limits<std::int64_t>::min();
   std::atomic<std::int64_t> originNs_{kNoOrigin};
+  std::atomic<std::int64_t> late_{0};
   // The callback never waits on the program.
   static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 

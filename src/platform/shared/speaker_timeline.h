@@ -32,6 +32,11 @@ class RealTime {
 // schedule holds the program back by at most kHoldNs: neither stalls the program. Until the
 // first callback, and without a device, real time stands in for the device's clock.
 //
+// A device just opened may call back first well after the timeline began. That lag is the
+// device's, not the program's: the least lag its first kLeadFrames frames show is taken off its
+// clock, so a tune's delays keep their lengths in real time from the first note, and only a
+// device that falls behind after that holds the program.
+//
 // The timeline goes on from where it is while the program keeps up: within kSlackFrames of
 // real time, or with a device for as long as its changes still reach the callback in time.
 // After a pause the next call moves it to the present plus kLeadFrames; it never moves back.
@@ -63,6 +68,10 @@ class TimelineSpeaker : public Speaker {
   // True when the speaker is off and the present has passed the end of its last change or
   // delay by more than `ns` of real time: nothing it queued can still be sounding.
   bool QuietFor(std::int64_t ns);
+  // Calls that came too late to keep the tune on its frames: so long after a delay's end that
+  // the timeline moved on, or queueing a change so late that the device may have played its
+  // frame. The program paused there, or a busy machine held it up.
+  std::int64_t LateCalls() const { return lateCalls_; }
 
  protected:
   void StartTone(std::uint16_t hz) override;
@@ -71,8 +80,14 @@ class TimelineSpeaker : public Speaker {
   // Re-anchors the timeline when the speaker has been idle.
   void CatchUp();
   void Change(std::uint32_t divisor);
-  // The device's clock as the origin of its frames (see SpeakerRenderer::OriginNs), held to
-  // kHoldNs behind the timeline's real-time schedule; none before its first callback.
+  // Takes the device's start lag from its latest callback while its first frames play.
+  void WatchStart();
+  // Where the real-time schedule puts the device's frame 0, the lead behind the timeline.
+  std::int64_t ScheduledOriginNs() const;
+  // The device's clock as the origin of its frames (see SpeakerRenderer::OriginNs) less its
+  // start lag; none before its first callback.
+  std::optional<std::int64_t> StartedOriginNs() const;
+  // The same, held to kHoldNs behind the timeline's real-time schedule.
   std::optional<std::int64_t> DeviceOriginNs() const;
   // When a delay that ends at timeline frame `frame` is over.
   std::int64_t DueNs(std::int64_t frame) const;
@@ -88,7 +103,11 @@ class TimelineSpeaker : public Speaker {
   // Real time at the anchor, and the timeline's frame then: its real-time schedule.
   std::int64_t anchorNs_ = 0;
   std::int64_t anchorFrame_ = 0;
+  // How far behind that schedule the device started; none until a callback since the anchor.
+  std::optional<std::int64_t> startLagNs_;
   std::uint32_t divisor_ = 0;  // the last change queued
+  bool afterDelay_ = false;    // the last call was a delay
+  std::int64_t lateCalls_ = 0;
 };
 
 }  // namespace platform::shared

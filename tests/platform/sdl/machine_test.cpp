@@ -17,6 +17,7 @@
 
 #include "platform/shared/speaker_queue.h"
 #include "platform/shared/speaker_renderer.h"
+#include "platform/shared/speaker_timeline.h"
 #include "support/child_process.h"
 #include "support/raw_samples.h"
 #include "support/scoped_env.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using platform::shared::kFramesPerMs;
+using platform::shared::TimelineSpeaker;
 using testing_support::ChildProcess;
 using testing_support::EnvironmentKept;
 using testing_support::ScopedEnv;
@@ -77,28 +79,6 @@ TEST_F(MachineSound, TheDevicePathPlaysTheTuneAsTheRendererMakesIt) {
   };
   const Note tune[] = {{440, 50, 2711}, {880, 30, 1355}, {660, 900, 1807},
                        {1000, 1, 1193}, {0, 2, 0},       {523, 20, 2281}};
-  {
-    platform::sdl::Machine machine({});
-    platform::Platform p(machine.GetBackend(), "");
-    for (const Note& note : tune) {
-      if (note.hz == 0) {
-        p.speaker.NoSound();
-      } else {
-        p.speaker.Sound(note.hz);
-      }
-      p.speaker.Delay(note.ms);
-    }
-    p.speaker.NoSound();
-    // Delays keep pace with the device, which has played all but the last few buffers of this
-    // when it closes.
-    p.speaker.Delay(500);
-    if (!machine.HasAudio()) {
-      GTEST_SKIP() << "SDL's disk audio driver is not available";
-    }
-  }
-  const std::vector<std::int16_t> written = Samples(file);
-  const std::size_t start = FirstSound(written);
-  ASSERT_LT(start, written.size()) << "nothing but silence";
 
   // The same tune rendered directly, from frame 0.
   platform::shared::SpeakerQueue queue(16);
@@ -113,6 +93,53 @@ TEST_F(MachineSound, TheDevicePathPlaysTheTuneAsTheRendererMakesIt) {
   renderer.Render(expected);
   const std::size_t expectedStart = FirstSound(expected);
 
+  // A busy machine may hold the program up too long for a change to keep its frame: the tune
+  // is played again, up to kPlays times, until the program kept up.
+  constexpr int kPlays = 3;
+  std::int64_t lateCalls = 0;
+  std::int64_t lateChanges = 0;
+  int plays = 0;
+  while (plays < kPlays) {
+    ++plays;
+    platform::sdl::Machine machine({});
+    platform::Platform p(machine.GetBackend(), "");
+    for (const Note& note : tune) {
+      if (note.hz == 0) {
+        p.speaker.NoSound();
+      } else {
+        p.speaker.Sound(note.hz);
+      }
+      p.speaker.Delay(note.ms);
+    }
+    p.speaker.NoSound();
+    if (!machine.HasAudio()) {
+      GTEST_SKIP() << "SDL's disk audio driver is not available";
+    }
+    // The device plays all of it, from its first note a lead or so in, before it closes; its
+    // thread may lag on a busy machine.
+    const auto needed =
+        static_cast<std::int64_t>(expected.size()) + 2 * TimelineSpeaker::kLeadFrames;
+    for (int waits = 0; waits < 200 && machine.AudioFrames() < needed; ++waits) {
+      p.speaker.Delay(50);
+    }
+    lateCalls = machine.LateSpeakerCalls();
+    lateChanges = machine.LateSpeakerChanges();
+    if (lateCalls == 0) {
+      break;
+    }
+  }
+  RecordProperty("plays", plays);
+  if (lateCalls > 0) {
+    GTEST_SKIP() << "in each of " << kPlays << " plays the program came too late to keep some of "
+                 << "the tune's changes on their frames (" << lateCalls << " in the last): the "
+                 << "machine was too busy, so the samples are not compared";
+  }
+  // The program kept up, so every change reached the device before it played that frame.
+  EXPECT_EQ(lateChanges, 0);
+
+  const std::vector<std::int16_t> written = Samples(file);
+  const std::size_t start = FirstSound(written);
+  ASSERT_LT(start, written.size()) << "nothing but silence";
   // Sample for sample what the renderer makes: every note, and the sound fading out after.
   const std::size_t tuneStart = start - expectedStart;
   ASSERT_GE(written.size(), tuneStart + expected.size());

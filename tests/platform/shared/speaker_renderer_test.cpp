@@ -286,6 +286,41 @@ TEST(SpeakerRendererTiming, AnEventWhoseFrameHasPassedAppliesAtOnce) {
   EXPECT_EQ(out[55], -kHigh);
 }
 
+TEST(SpeakerRendererTiming, CountsTheEventsThatCameAfterTheirFrame) {
+  // 1000 frames are rendered with `before` queued, then `after` is pushed and 1000 more are.
+  struct Case {
+    const char* what;
+    std::vector<SpeakerEvent> before;
+    std::vector<SpeakerEvent> after;
+    std::int64_t late;
+  };
+  const Case cases[] = {
+      {"queued in time, three on one frame", {{10, 2711}, {10, 0}, {10, 1355}, {999, 0}}, {}, 0},
+      {"pushed between the calls for the next call's first frame and after",
+       {},
+       {{1000, 2711}, {1500, 0}},
+       0},
+      {"pushed between the calls for the first call's last frame", {}, {{999, 2711}, {1500, 0}}, 1},
+      {"two late, one in time", {{50, 1355}}, {{100, 2711}, {500, 0}, {1200, 2711}}, 2},
+  };
+  for (RenderOptions options : {RenderOptions{}, kNaive}) {
+    for (const Case& c : cases) {
+      SpeakerQueue queue(8);
+      SpeakerRenderer renderer(queue, options);
+      for (const SpeakerEvent& e : c.before) {
+        ASSERT_TRUE(queue.Push(e));
+      }
+      Samples out(1000);
+      renderer.Render(out);
+      for (const SpeakerEvent& e : c.after) {
+        ASSERT_TRUE(queue.Push(e));
+      }
+      renderer.Render(out);
+      EXPECT_EQ(renderer.LateEvents(), c.late) << c.what;
+    }
+  }
+}
+
 TEST(SpeakerRenderer, AToneAtOrAboveHalfTheSampleRateIsSilent) {
   // Divisor 49 is 24351 Hz; 50 (23864 Hz) is the highest pitch that sounds.
   for (RenderOptions options : {kNaive, RenderOptions{}}) {

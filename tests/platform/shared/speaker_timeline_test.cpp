@@ -197,6 +197,7 @@ struct TuneBeforeACallback {
     return {{kLead, DivisorOf(440)}, {kLead + 100 * kFramesPerMs, 0}, {noteAt, DivisorOf(660)}};
   }
   FakeTime time;
+  const std::int64_t startNs = time.now;  // the tune's, and its schedule's frame kLead
   SpeakerQueue queue{64};
   SpeakerQueue deviceQueue{1};
   SpeakerRenderer device{deviceQueue};
@@ -277,10 +278,11 @@ TEST(TimelineSpeaker, AFullQueueIsTriedAgainAfterAMillisecond) {
                                                    startNs + 3 * kMs, startNs + 4 * kMs}));
 }
 
-// A sound device on the fake clock, as the program's thread sees it. From its start it asks
-// for a buffer of 512 frames whenever it has played the one before at `pace` times the nominal
-// rate, stamped with the time it asks; it may stall for a while, or for good, and then go on
-// at its pace. The program wakes from every wait late by a varying amount under a few
+// A sound device on the fake clock, as the program's thread sees it. From its start (or
+// `startAfterNs` later, the first call perhaps late by `firstCallLateNs`) it asks for a buffer
+// of 512 frames whenever it has played the one before at `pace` times the nominal rate, stamped
+// with the time it asks; it may stall for a while, or for good, and then go on at its pace.
+// Unless `steadyWakes`, the program wakes from every wait late by a varying amount under a few
 // milliseconds, and once, if asked, by more.
 class FakeDevice : public RealTime {
  public:
@@ -291,6 +293,9 @@ class FakeDevice : public RealTime {
     std::int64_t stallNs = kNever;       // kNever: for good
     std::int64_t lateWakeAfterNs = kNever;
     std::int64_t lateWakeNs = 0;
+    std::int64_t startAfterNs = 0;
+    std::int64_t firstCallLateNs = 0;
+    bool steadyWakes = false;
   };
 
   FakeDevice(SpeakerRenderer& renderer, Options options)
@@ -300,7 +305,9 @@ class FakeDevice : public RealTime {
   std::int64_t NowNs() override { return now_; }
   void WaitUntilNs(std::int64_t when) override {
     if (when > now_) {
-      when += (++wakes_ * 7919) % 5 * kMs / 2;
+      if (!options_.steadyWakes) {
+        when += (++wakes_ * 7919) % 5 * kMs / 2;
+      }
       if (now_ - startNs_ >= options_.lateWakeAfterNs) {
         when += std::exchange(options_.lateWakeNs, 0);
       }
@@ -320,7 +327,7 @@ class FakeDevice : public RealTime {
     if (ns >= options_.stallAfterNs) {
       ns = options_.stallNs == kNever ? kNever : ns + options_.stallNs;
     }
-    return startNs_ + ns;
+    return startNs_ + options_.startAfterNs + ns + (n == 0 ? options_.firstCallLateNs : 0);
   }
   void Advance(std::int64_t until) {
     while (CallbackNs(callbacks_) <= until) {
@@ -381,8 +388,10 @@ void ExpectEveryNoteOnItsFrame(const std::vector<std::int16_t>& played,
                 << " of " << events.size() << ")";
 }
 
-// The timeline frame of the first note, once the notes are played.
-std::int64_t PlayFrom(TimelineSpeaker& speaker, const Notes& notes) {
+// The timeline frame of the first note, once the notes are played; with `ends`, also when each
+// delay was over.
+std::int64_t PlayFrom(TimelineSpeaker& speaker, const Notes& notes,
+                      std::vector<std::int64_t>* ends = nullptr, RealTime* time = nullptr) {
   std::int64_t first = -1;
   for (auto [hz, ms] : notes) {
     if (hz == 0) {
@@ -394,6 +403,9 @@ std::int64_t PlayFrom(TimelineSpeaker& speaker, const Notes& notes) {
       first = speaker.TimelineFrame();
     }
     speaker.Delay(ms);
+    if (ends != nullptr) {
+      ends->push_back(time->NowNs());
+    }
   }
   speaker.NoSound();
   return first;
@@ -434,6 +446,85 @@ TEST(TimelineSpeaker, EveryNoteFallsOnItsFrameWhateverTheDevicesPace) {
     events.insert(events.end(), second.begin(), second.end());
     ExpectEveryNoteOnItsFrame(device.Output(), events);
   }
+}
+
+TEST(TimelineSpeaker, ADeviceThatStartsLateLengthensNoDelay) {
+  // A device just opened (the first tone of a run, or the first after it was let go) may take
+  // a while to call back first. Its lateness is not the program's: on a device at the nominal
+  // rate every delay ends at the tune's cumulative length from its first note, and every note
+  // is on its frame. The second tune comes after a pause.
+  struct Case {
+    const char* device;
+    FakeDevice::Options options;
+  };
+  const Case cases[] = {
+      {"calling back at once", {}},
+      {"first calling back 5 ms later", {.startAfterNs = 5 * kMs}},
+      {"first calling back 120 ms later, in the second note", {.startAfterNs = 120 * kMs}},
+      {"first calling back 400 ms later, beyond the hold", {.startAfterNs = 400 * kMs}},
+      // The least lag its first calls show counts, not the first call's.
+      {"first calling back 105 ms later, that call 3 ms late",
+       {.startAfterNs = 105 * kMs, .firstCallLateNs = 3 * kMs}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    FakeDevice::Options options = c.options;
+    options.steadyWakes = true;
+    SpeakerQueue queue(4096);
+    SpeakerRenderer renderer(queue);
+    FakeDevice device(renderer, options);
+    TimelineSpeaker speaker(device, &queue, &renderer);
+    std::vector<std::int64_t> ends;
+    const std::int64_t startNs = device.NowNs();
+    const std::int64_t first = PlayFrom(speaker, kLongTune, &ends, &device);
+    EXPECT_EQ(ends, TuneWaits(kLongTune, startNs));
+    device.Pass(200 * kMs);
+    ends.clear();
+    const std::int64_t againNs = device.NowNs();
+    const std::int64_t again = PlayFrom(speaker, kTune, &ends, &device);
+    EXPECT_EQ(ends, TuneWaits(kTune, againNs));
+    device.Pass(800 * kMs);
+
+    std::vector<SpeakerEvent> events = TuneEvents(kLongTune, first);
+    std::vector<SpeakerEvent> second = TuneEvents(kTune, again);
+    // The pause is heard as long as it was.
+    ASSERT_EQ(second.front().frame - events.back().frame, 200 * kFramesPerMs);
+    events.insert(events.end(), second.begin(), second.end());
+    ExpectEveryNoteOnItsFrame(device.Output(), events);
+  }
+}
+
+TEST(TimelineSpeaker, ADeviceThatStartedLateStillSetsThePace) {
+  // Only the lag a device starts with is let off: after that one faster or slower than real
+  // time leads the program as any device does, in step with what is heard less the lag.
+  for (double pace : {0.95, 1.05}) {
+    SCOPED_TRACE(pace);
+    constexpr std::int64_t kStartNs = 60 * kMs;
+    SpeakerQueue queue(4096);
+    SpeakerRenderer renderer(queue);
+    FakeDevice device(renderer, {.pace = pace, .startAfterNs = kStartNs});
+    TimelineSpeaker speaker(device, &queue, &renderer);
+    const std::int64_t first = PlayFrom(speaker, kLongTune);
+    EXPECT_NEAR(renderer.Position(),
+                speaker.TimelineFrame() - kLead - kStartNs * kFramesPerMs / kMs, 1024);
+    device.Pass(300 * kMs);
+    ExpectEveryNoteOnItsFrame(device.Output(), TuneEvents(kLongTune, first));
+  }
+}
+
+TEST(TimelineSpeaker, ADeviceThatStartedLateIsQuietOnlyOnceItHasPlayedTheEnd) {
+  // It plays the tune 400 ms after the program's delays.
+  SpeakerQueue queue(4096);
+  SpeakerRenderer renderer(queue);
+  FakeDevice device(renderer, {.startAfterNs = 400 * kMs, .steadyWakes = true});
+  TimelineSpeaker speaker(device, &queue, &renderer);
+  const std::int64_t endNs = device.NowNs() + Length(kTune);
+  PlayFrom(speaker, kTune);
+  ASSERT_EQ(device.NowNs(), endNs);
+  device.Pass(500 * kMs);
+  EXPECT_FALSE(speaker.QuietFor(100 * kMs));
+  device.Pass(1 * kMs);
+  EXPECT_TRUE(speaker.QuietFor(100 * kMs));
 }
 
 TEST(TimelineSpeaker, AStalledDeviceDoesNotStallTheProgram) {
@@ -482,7 +573,7 @@ TEST(TimelineSpeaker, WithADeviceGoesOnWhileItsChangesStillReachTheCallback) {
       {slack, end},
       {slack + 1, end + slack + 1},
       {40000, end + 40000},
-      {-2000, end},  // the device behind: not before what was played
+      {-2000, end},  // the device behind: not before what was played, and it started late
   };
   for (const Case& c : cases) {
     TuneBeforeACallback played;
@@ -493,10 +584,79 @@ TEST(TimelineSpeaker, WithADeviceGoesOnWhileItsChangesStillReachTheCallback) {
     std::vector<std::int16_t> frames(512);
     played.device.Render(frames, originNs);
     EXPECT_EQ(played.NextNote(), TuneBeforeACallback::WithNoteAt(c.noteAt)) << "lag " << c.lag;
-    // The note's delay ends when the device's clock reaches its end less the lead.
-    EXPECT_EQ(played.time.waits.back(),
-              originNs + NsForFrames(c.noteAt + 10 * kFramesPerMs - kLead))
+    // The note's delay ends when the device's clock reaches its end less the lead. A device
+    // whose first callback shows it behind the schedule started late: that lag is let off.
+    EXPECT_EQ(played.time.waits.back(), std::min(originNs, played.startNs) +
+                                            NsForFrames(c.noteAt + 10 * kFramesPerMs - kLead))
         << "lag " << c.lag;
+  }
+}
+
+TEST(TimelineSpeaker, CountsTheCallsThatCameTooLateAfterADelayForTheTuneToGoOn) {
+  // Without a device: `work` passes after every delay of the tune, then a pause after its
+  // last NoSound, and the tune again.
+  struct Case {
+    std::int64_t work;
+    std::int64_t late;
+  };
+  // Within the slack a late call after a short note leaves the next later still (see
+  // NotesFallOnCumulativeFramesHoweverLateTheThreadWakes).
+  for (Case c : {Case{0, 0}, Case{4 * kMs, 0}, Case{(kSlackMs + 1) * kMs, 14}}) {
+    FakeTime time;
+    TimelineSpeaker speaker(time, nullptr, nullptr);
+    Play(speaker, kTune, &time, c.work);
+    time.now += 1000 * kMs;
+    Play(speaker, kTune, &time, c.work);
+    // Every call after each of the tunes' 7 delays.
+    EXPECT_EQ(speaker.LateCalls(), c.late) << "work " << c.work / kMs << " ms";
+  }
+  // With a device: the program wakes late once, from the delay of the 1 ms note, and is still
+  // within the device's slack or not.
+  struct DeviceCase {
+    std::int64_t lateWake;
+    std::int64_t late;
+  };
+  for (DeviceCase c : {DeviceCase{18 * kMs, 0}, DeviceCase{40 * kMs, 1}}) {
+    SpeakerQueue queue(4096);
+    SpeakerRenderer renderer(queue);
+    // The 1 ms note's delay begins 157 ms into the tune.
+    FakeDevice device(
+        renderer,
+        {.lateWakeAfterNs = (123 + 157) * kMs, .lateWakeNs = c.lateWake, .steadyWakes = true});
+    TimelineSpeaker speaker(device, &queue, &renderer);
+    device.Pass(123 * kMs);
+    PlayFrom(speaker, kLongTune);
+    EXPECT_EQ(speaker.LateCalls(), c.late) << "woke " << c.lateWake / kMs << " ms late";
+  }
+  // A change held up on its way to the device, here by a full queue that frees a place only
+  // after `waits` milliseconds, within the device's slack (20 ms) or not.
+  struct QueueCase {
+    int waits;
+    std::int64_t late;
+  };
+  for (QueueCase c : {QueueCase{0, 0}, QueueCase{20, 0}, QueueCase{21, 1}}) {
+    FakeTime time;
+    SpeakerQueue queue(2);
+    SpeakerQueue deviceQueue(1);
+    SpeakerRenderer device(deviceQueue);
+    std::vector<std::int16_t> frames(512);
+    device.Render(frames, time.now);
+    TimelineSpeaker speaker(time, &queue, &device);
+    int waited = 0;
+    SpeakerEvent e;
+    time.onWait = [&] {
+      if (++waited == c.waits) {
+        queue.Pop(e);
+      }
+    };
+    for (std::uint16_t hz : {100, 200}) {
+      speaker.Sound(hz);
+    }
+    if (c.waits == 0) {
+      queue.Pop(e);
+    }
+    speaker.Sound(300);
+    EXPECT_EQ(speaker.LateCalls(), c.late) << "queued after " << c.waits << " ms";
   }
 }
 
