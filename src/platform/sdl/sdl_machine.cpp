@@ -338,15 +338,9 @@ class Machine::WaitingTime : public shared::RealTime {
 };
 
 // What the pacer needs: the clocks, the arrivals and the window's wait.
-class Machine::PaceDevice : public shared::PacerDevice {
+class Machine::PaceDevice : public shared::ClockedPacerDevice<SteadyNs, RealNs> {
  public:
   explicit PaceDevice(Machine& m) : m_(m) {}
-  shared::SteadyTime SteadyNow() override {
-    return shared::SteadyTime(std::chrono::nanoseconds(SteadyNs()));
-  }
-  shared::WallTime WallNow() override {
-    return shared::WallTime(std::chrono::nanoseconds(RealNs()));
-  }
   std::uint64_t Arrivals() override { return m_.arrivals_; }
   // Keys typed at the terminal are only seen by looking.
   bool InputWakes() override { return m_.window_ != nullptr; }

@@ -30,6 +30,14 @@ class PacerDevice {
   virtual void Nap(SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) = 0;
 };
 
+// A device whose clocks are the functions `Steady` and `Wall`, in nanoseconds.
+template <std::int64_t (*Steady)(), std::int64_t (*Wall)()>
+class ClockedPacerDevice : public PacerDevice {
+ public:
+  SteadyTime SteadyNow() final { return SteadyTime(std::chrono::nanoseconds(Steady())); }
+  WallTime WallNow() final { return WallTime(std::chrono::nanoseconds(Wall())); }
+};
+
 // Where a machine that sleeps does so, so that the program never knows: it gets the clock
 // readings and the answers to its looks for a key that a machine polling without pause would
 // give it, apart from when the keys arrive.

@@ -207,15 +207,9 @@ class Machine::WaitingTime : public shared::RealTime {
 };
 
 // What the pacer needs: the page's clocks, the arrivals and its wait.
-class Machine::PaceDevice : public shared::PacerDevice {
+class Machine::PaceDevice : public shared::ClockedPacerDevice<SteadyNs, RealNs> {
  public:
   explicit PaceDevice(Machine& m) : m_(m) {}
-  shared::SteadyTime SteadyNow() override {
-    return shared::SteadyTime(std::chrono::nanoseconds(SteadyNs()));
-  }
-  shared::WallTime WallNow() override {
-    return shared::WallTime(std::chrono::nanoseconds(RealNs()));
-  }
   std::uint64_t Arrivals() override { return m_.arrived_.Count(); }
   void Nap(shared::SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) override {
     m_.Nap(deadline.time_since_epoch().count(), untilArrivalsPast);
