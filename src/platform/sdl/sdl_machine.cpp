@@ -342,6 +342,7 @@ class Machine::PaceDevice : public shared::ClockedPacerDevice<SteadyNs, RealNs> 
  public:
   explicit PaceDevice(Machine& m) : m_(m) {}
   std::uint64_t Arrivals() override { return m_.arrivals_; }
+  std::uint64_t Drawn() override { return m_.frame_ != nullptr ? m_.frame_->version : 0; }
   // Keys typed at the terminal are only seen by looking.
   bool InputWakes() override { return m_.window_ != nullptr; }
   void Nap(shared::SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) override {

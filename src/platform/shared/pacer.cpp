@@ -17,6 +17,7 @@ TimeOfDay Pacer::Reading() {
   last_ = SystemClock::At(seconds.count(), (since - seconds).count());
   lastTick_ = std::chrono::floor<Hundredths>(now);
   arrivalsAtReading_ = device_.Arrivals();
+  drawnAtReading_ = device_.Drawn();
   read_ = true;
   quiet_ = true;
   return last_;
@@ -24,7 +25,7 @@ TimeOfDay Pacer::Reading() {
 
 TimeOfDay Pacer::ReadingWhenDue(const TimeOfDay& last, std::uint32_t hundredths) {
   if (read_ && quiet_ && last == last_ && device_.Arrivals() == arrivalsAtReading_ &&
-      device_.InputWakes()) {
+      device_.Drawn() == drawnAtReading_ && device_.InputWakes()) {
     const std::chrono::nanoseconds length = hundredths * kHundredth + kPastTheTick;
     const WallTime now = device_.WallNow();
     // Never longer than the word from now, should the computer's clock be set back.

@@ -23,6 +23,8 @@ class PacerDevice {
   virtual WallTime WallNow() = 0;
   // The keys and clicks taken from the device so far, read by the program or not.
   virtual std::uint64_t Arrivals() = 0;
+  // A count that moves whenever the program draws (the framebuffer's version).
+  virtual std::uint64_t Drawn() { return 0; }
   // Whether an arrival ends a nap (keys typed at a terminal do not: only a look finds them).
   virtual bool InputWakes() { return true; }
   // Sleeps until `deadline`, handling the device's events and showing the frame meanwhile;
@@ -47,9 +49,9 @@ class ClockedPacerDevice : public PacerDevice {
 // sleep at a look is where the program has said that the answer cannot matter yet: a reading
 // asked for with ReadingWhenDue, which waits until the hundredth named or until a key
 // arrives, and only when since the reading it counts from the program has done nothing but
-// look for keys and find none. So a word never outlives the question that gave it: a key, a
-// new reading or any other act of the program in between and the reading comes at once.
-// The other sleeps are the program's own waits: for input, for the next animation frame.
+// look for keys and find none (it has not drawn either). So a word never outlives the question that
+// gave it: a key, a new reading or any other act of the program in between and the reading comes at
+// once. The other sleeps are the program's own waits: for input, for the next animation frame.
 class Pacer {
  public:
   static constexpr std::chrono::nanoseconds kHundredth{10'000'000};
@@ -86,6 +88,7 @@ class Pacer {
   TimeOfDay last_;
   WallTime lastTick_{};
   std::uint64_t arrivalsAtReading_ = 0;
+  std::uint64_t drawnAtReading_ = 0;
   bool read_ = false;
   bool quiet_ = false;  // nothing but empty looks since the last reading
   std::optional<SteadyTime> lastPace_;

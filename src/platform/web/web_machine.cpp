@@ -211,6 +211,7 @@ class Machine::PaceDevice : public shared::ClockedPacerDevice<SteadyNs, RealNs> 
  public:
   explicit PaceDevice(Machine& m) : m_(m) {}
   std::uint64_t Arrivals() override { return m_.arrived_.Count(); }
+  std::uint64_t Drawn() override { return m_.frame_ != nullptr ? m_.frame_->version : 0; }
   void Nap(shared::SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) override {
     m_.Nap(deadline.time_since_epoch().count(), untilArrivalsPast);
   }

@@ -59,6 +59,7 @@ class TestMachine : public platform::Clock {
       : wallOrigin_(WallAt(start)), keys_(std::move(keys)) {}
   virtual std::optional<char> Poll() = 0;
   virtual void Delay(int ms) = 0;
+  void Draw() { ++drawn_; }
   TimeOfDay last;  // the last reading given
   int looks = 0;
 
@@ -95,6 +96,7 @@ class TestMachine : public platform::Clock {
   std::int64_t wallOrigin_;
   std::vector<Arrival> keys_;  // in order of arrival
   std::size_t delivered_ = 0;
+  std::uint64_t drawn_ = 0;
 };
 
 // The reference: every call answers at once, and a delay is spent polling.
@@ -144,6 +146,7 @@ class Paced : public TestMachine, private platform::shared::PacerDevice {
   SteadyTime SteadyNow() override { return SteadyTime(std::chrono::nanoseconds(ns_)); }
   WallTime WallNow() override { return WallTime(std::chrono::nanoseconds(WallNs())); }
   std::uint64_t Arrivals() override { return Arrived(); }
+  std::uint64_t Drawn() override { return drawn_; }
   void Nap(SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) override {
     if (untilArrivalsPast && Arrived() != *untilArrivalsPast) {
       return;
@@ -242,11 +245,29 @@ void Tune(TestMachine& m, Log& log) {
   }
 }
 
+// A wait on the timer that draws a step of an animation at every look, with no frames paced:
+// each yes comes after as many steps as on the machine that never sleeps.
+void Spinner(TestMachine& m, Log& log) {
+  core::IntervalTimer timer(m);
+  timer.interval = 5;
+  timer.Restart();
+  for (int yes = 0; yes < 3;) {
+    int steps = 0;
+    while (!timer.Elapsed()) {
+      m.Draw();
+      ++steps;
+    }
+    log.push_back({"yes after " + std::to_string(steps) + " steps", m.last});
+    ++yes;
+  }
+}
+
 struct Case {
   const char* what;
   TimeOfDay start;
   Program program;
   std::vector<Arrival> keys;
+  bool sleeps = true;  // whether the paced machine may sleep in it at all
 };
 
 std::vector<Case> Cases() {
@@ -278,6 +299,7 @@ std::vector<Case> Cases() {
       {"a tune of delays", noon, Tune, {}},
       {"a game across the hour", {12, 59, 58, 20}, PlayGame({50, 25, 6, 3}), {{2215, ' '}}},
       {"a game across midnight", {23, 59, 59, 3}, PlayGame({25, 25, 4, 2}), {}},
+      {"a timer's wait that draws at every look", offTheTick, Spinner, {}, false},
   };
 }
 
@@ -293,7 +315,9 @@ TEST(Pacer, TheProgramSeesWhatAMachineThatNeverSleepsShowsIt) {
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(got, expected);
     // And it slept: a few looks a step, not thousands.
-    EXPECT_LT(paced.looks * 20, reference.looks) << paced.looks << " looks";
+    if (c.sleeps) {
+      EXPECT_LT(paced.looks * 20, reference.looks) << paced.looks << " looks";
+    }
   }
 }
 
