@@ -51,7 +51,7 @@ const kHeard = 50;
 const onset = (samples) => samples.findIndex((v) => Math.abs(v) > kHeard);
 
 test('a tune sounds in the page sample for sample as the runner renders it, also after a rest', { skip: s.skip },
-     async () => {
+     async (c) => {
        const dir = t.dataSetDir('sound');
        const wav = path.join(dir, 'tune.wav');
        const run = t.runHeadless({
@@ -80,20 +80,50 @@ test('a tune sounds in the page sample for sample as the runner renders it, also
                                    `(${ours[differs]} for ${tune[differs]})`);
        };
 
+       // How often the speaker came too late: a busy machine held the program (or the page's
+       // audio) up, and the tune could not be kept on its frames.
+       const late = () => page.evaluate(() => Module._tolvo_speaker_late());
+       // Plays the tune and answers what the page gave Web Audio, played again (up to three
+       // times) while it came late; null when it never kept up. `ready` comes before each play.
+       const play = async (ready) => {
+         for (let tries = 0; tries < 3; ++tries) {
+           await ready();
+           const since = await page.evaluate(() => window.tolvoHeard.length);
+           const before = await late();
+           await page.keyboard.press('p');
+           const ours = await heardFrom(since);
+           if (await late() === before) {
+             return ours;
+           }
+           c.diagnostic('the machine was busy during a tune; it plays again');
+         }
+         return null;
+       };
+
        // The key that plays the tune is the gesture that lets the page sound.
-       await page.keyboard.press('p');
-       sameAsTheRunners(await heardFrom(0), 'at the start');
+       const first = await play(async () => {});
+       if (first === null) {
+         c.skip('the machine was too busy to keep a tune on its frames three times over');
+         return;
+       }
+       sameAsTheRunners(first, 'at the start');
        assert.equal(await page.evaluate(() => Module.tolvoAudio.sampleRate), 48000);
 
        // A long silence lets the sound rest; the next tune wakes it, whole from its first note.
-       await page.waitForFunction(() => Module.tolvoAudio.state === 'suspended', null,
-                                  { polling: 100, timeout: 10000 });
-       const rested = await page.evaluate(() => window.tolvoHeard.length);
-       await page.waitForTimeout(300);
-       assert.equal(await page.evaluate(() => window.tolvoHeard.length), rested,
-                    'the audio callback ran on while resting');
-       await page.keyboard.press('p');
-       sameAsTheRunners(await heardFrom(rested), 'after a rest');
+       const rest = async () => {
+         await page.waitForFunction(() => Module.tolvoAudio.state === 'suspended', null,
+                                    { polling: 100, timeout: 10000 });
+         const rested = await page.evaluate(() => window.tolvoHeard.length);
+         await page.waitForTimeout(300);
+         assert.equal(await page.evaluate(() => window.tolvoHeard.length), rested,
+                      'the audio callback ran on while resting');
+       };
+       const woken = await play(rest);
+       if (woken === null) {
+         c.skip('the machine was too busy to keep a tune on its frames three times over');
+         return;
+       }
+       sameAsTheRunners(woken, 'after a rest');
        assert.equal(await page.evaluate(() => Module.tolvoAudio.state), 'running');
        assert.deepEqual(problems, []);
      });

@@ -346,6 +346,8 @@ void Machine::RestQuietAudio() {
   }
   tolvo_js_audio_rest(1);
   audioResting_ = true;
+  KeepLateCounts();
+  lateChangesBefore_ += renderer_->LateEvents();
   // Silence keeps its timing on a timeline of its own.
   timeline_ = std::make_unique<shared::TimelineSpeaker>(*time_, nullptr, nullptr);
   timelineOnDevice_ = false;
@@ -378,9 +380,24 @@ shared::TimelineSpeaker& Machine::Timeline() {
   if (timeline_ == nullptr || (renderer_ != nullptr && !timelineOnDevice_)) {
     // Silence keeps its timing until the page may sound; then a timeline on the device.
     timelineOnDevice_ = renderer_ != nullptr;
+    KeepLateCounts();
     timeline_ = std::make_unique<shared::TimelineSpeaker>(*time_, queue_.get(), renderer_.get());
   }
   return *timeline_;
+}
+
+void Machine::KeepLateCounts() {
+  if (timeline_ != nullptr) {
+    lateCallsBefore_ += timeline_->LateCalls();
+  }
+}
+
+std::int64_t Machine::LateSpeakerCalls() const {
+  return lateCallsBefore_ + (timeline_ != nullptr ? timeline_->LateCalls() : 0);
+}
+
+std::int64_t Machine::LateSpeakerChanges() const {
+  return lateChangesBefore_ + (renderer_ != nullptr ? renderer_->LateEvents() : 0);
 }
 
 bool Machine::OpenScreen(Framebuffer& frame) {

@@ -72,6 +72,11 @@ class Machine {
   static constexpr std::int64_t kRestAudioAfterNs = 2'000'000'000;
   // The audio callback: the next `frames` samples, or nullptr before StartAudio.
   const std::int16_t* RenderAudio(int frames);
+  // For the sound's tests, as the window's machine counts them: the speaker's calls that came
+  // too late to keep a tune on its frames (a busy machine held the program up), and its
+  // changes that reached the audio after it had rendered their frame.
+  std::int64_t LateSpeakerCalls() const;
+  std::int64_t LateSpeakerChanges() const;
 
  private:
   class ScreenPart;
@@ -107,6 +112,8 @@ class Machine {
   void RestQuietAudio();
   // Before a tone: the sound wakes if it rests.
   void WakeAudio();
+  // Before a timeline is replaced: its late calls go on counting.
+  void KeepLateCounts();
 
   Framebuffer* frame_ = nullptr;
   std::uint64_t shownVersion_ = 0;
@@ -130,6 +137,8 @@ class Machine {
   bool inSpeaker_ = false;
   std::unique_ptr<WaitingTime> time_;
   std::unique_ptr<shared::TimelineSpeaker> timeline_;
+  std::int64_t lateCallsBefore_ = 0;  // on the timelines and renderers replaced
+  std::int64_t lateChangesBefore_ = 0;
 
   std::unique_ptr<ScreenPart> screen_;
   std::unique_ptr<KeysPart> keys_;

@@ -104,6 +104,13 @@ EMSCRIPTEN_KEEPALIVE int tolvo_last_reading() {
   return machine != nullptr ? machine->LastReading() : -1;
 }
 
+// For the sound's tests: how often the speaker came too late, by the program or by the audio.
+EMSCRIPTEN_KEEPALIVE double tolvo_speaker_late() {
+  return machine != nullptr
+             ? static_cast<double>(machine->LateSpeakerCalls() + machine->LateSpeakerChanges())
+             : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void tolvo_audio_start() {
   if (machine != nullptr) {
     machine->StartAudio();
