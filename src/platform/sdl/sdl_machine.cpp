@@ -331,7 +331,7 @@ class Machine::WaitingTime : public shared::RealTime {
  public:
   explicit WaitingTime(Machine& m) : m_(m) {}
   std::int64_t NowNs() override { return SteadyNs(); }
-  void WaitUntilNs(std::int64_t when) override { m_.WaitUntil(when); }
+  void WaitUntilNs(std::int64_t when) override { m_.WaitUntil(when, std::nullopt); }
 
  private:
   Machine& m_;
@@ -346,8 +346,7 @@ class Machine::PaceDevice : public shared::ClockedPacerDevice<SteadyNs, RealNs> 
   // Keys typed at the terminal are only seen by looking.
   bool InputWakes() override { return m_.window_ != nullptr; }
   void Nap(shared::SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) override {
-    m_.PumpIfAny();
-    m_.Nap(deadline.time_since_epoch().count(), untilArrivalsPast);
+    m_.WaitUntil(deadline.time_since_epoch().count(), untilArrivalsPast);
   }
 
  private:
@@ -1040,9 +1039,9 @@ std::int64_t Machine::LateSpeakerChanges() const {
   return lateChangesBefore_ + (renderer16_ != nullptr ? renderer16_->LateEvents() : 0);
 }
 
-void Machine::WaitUntil(std::int64_t whenNs) {
+void Machine::WaitUntil(std::int64_t whenNs, std::optional<std::uint64_t> untilArrivalsPast) {
   PumpIfAny();
-  Nap(whenNs, std::nullopt);
+  Nap(whenNs, untilArrivalsPast);
 }
 
 bool Machine::ReplayIdle(std::int64_t deadlineNs) {

@@ -214,7 +214,8 @@ class Machine {
   void EnsureAudio(bool tone);
   void OpenAudio();
   void ReleaseQuietAudio();
-  void WaitUntil(std::int64_t whenNs);
+  // Nap after handling the window's events that have come.
+  void WaitUntil(std::int64_t whenNs, std::optional<std::uint64_t> untilArrivalsPast);
 
   MachineOptions options_;
 

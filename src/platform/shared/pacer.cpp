@@ -18,13 +18,12 @@ TimeOfDay Pacer::Reading() {
   lastTick_ = std::chrono::floor<Hundredths>(now);
   arrivalsAtReading_ = device_.Arrivals();
   drawnAtReading_ = device_.Drawn();
-  read_ = true;
   quiet_ = true;
-  return last_;
+  return *last_;
 }
 
 TimeOfDay Pacer::ReadingWhenDue(const TimeOfDay& last, std::uint32_t hundredths) {
-  if (read_ && quiet_ && last == last_ && device_.Arrivals() == arrivalsAtReading_ &&
+  if (quiet_ && last_ == last && device_.Arrivals() == arrivalsAtReading_ &&
       device_.Drawn() == drawnAtReading_ && device_.InputWakes()) {
     const std::chrono::nanoseconds length = hundredths * kHundredth + kPastTheTick;
     const WallTime now = device_.WallNow();

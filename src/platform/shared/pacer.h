@@ -78,18 +78,16 @@ class Pacer {
   // Returns at the next 1/60 s step after the last call; far behind, it starts afresh.
   void PaceFrame();
   // The last reading given, if any.
-  std::optional<TimeOfDay> LastReading() const {
-    return read_ ? std::optional<TimeOfDay>(last_) : std::nullopt;
-  }
+  std::optional<TimeOfDay> LastReading() const { return last_; }
 
  private:
   PacerDevice& device_;
-  // The last reading, the wall time of its hundredth's start, and the arrivals then.
-  TimeOfDay last_;
+  // The last reading (none yet), the wall time of its hundredth's start, and the arrivals
+  // and drawing then.
+  std::optional<TimeOfDay> last_;
   WallTime lastTick_{};
   std::uint64_t arrivalsAtReading_ = 0;
   std::uint64_t drawnAtReading_ = 0;
-  bool read_ = false;
   bool quiet_ = false;  // nothing but empty looks since the last reading
   std::optional<SteadyTime> lastPace_;
 };
