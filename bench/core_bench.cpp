@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/playfield.h"
+#include "game/rules/playfield.h"
 #include "platform/random.h"
 
 namespace {
@@ -15,8 +15,8 @@ class StillClock : public platform::Clock {
   platform::TimeOfDay GetTime() override { return {12, 0, 0, 0}; }
 };
 
-core::GameSettings Settings(std::uint8_t mode, std::uint8_t startRows) {
-  core::GameSettings s;
+game::rules::GameSettings Settings(std::uint8_t mode, std::uint8_t startRows) {
+  game::rules::GameSettings s;
   s.InitSettings();
   s.SelectMode(mode);
   s.startRows = startRows;
@@ -27,8 +27,8 @@ core::GameSettings Settings(std::uint8_t mode, std::uint8_t startRows) {
 void BM_RemoveRunsFullPitNoRun(benchmark::State& state) {
   StillClock clock;
   platform::SeededRandom random(clock, 1);
-  const core::GameSettings s = Settings(core::Large, 17);
-  core::Playfield field(s, random);
+  const game::rules::GameSettings s = Settings(game::rules::Large, 17);
+  game::rules::Playfield field(s, random);
   field.ClearField();
   field.FillStartRows();
   for (auto _ : state) {
@@ -40,15 +40,15 @@ BENCHMARK(BM_RemoveRunsFullPitNoRun);
 void BM_FillStartRows(benchmark::State& state) {
   StillClock clock;
   platform::SeededRandom random(clock, 1);
-  const core::GameSettings s =
+  const game::rules::GameSettings s =
       Settings(static_cast<std::uint8_t>(state.range(0)), static_cast<std::uint8_t>(14));
-  core::Playfield field(s, random);
+  game::rules::Playfield field(s, random);
   for (auto _ : state) {
     field.ClearField();
     field.FillStartRows();
     benchmark::DoNotOptimize(field.cells.data());
   }
 }
-BENCHMARK(BM_FillStartRows)->Arg(core::Small)->Arg(core::Large);
+BENCHMARK(BM_FillStartRows)->Arg(game::rules::Small)->Arg(game::rules::Large);
 
 }  // namespace

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
-#include "core/playfield.h"
+#include "game/game.h"
+#include "game/rules/playfield.h"
 #include "halloffame/hiscore.h"
 #include "mkassets/asset_files.h"
 #include "platform/file_service.h"
@@ -71,7 +71,7 @@ struct InProcessRun {
   std::uint16_t blocks = 0;  // landed in the game
 };
 InProcessRun RunInProcess(const std::string& scriptText,
-                          const std::function<void(core::Game&, WatchedKeys&, Machine&)>& watch) {
+                          const std::function<void(game::Game&, WatchedKeys&, Machine&)>& watch) {
   platform::headless::Script script;
   std::string problem;
   if (!platform::headless::ParseScript(scriptText, script, problem)) {
@@ -89,7 +89,7 @@ InProcessRun RunInProcess(const std::string& scriptText,
   platform::Platform platform(platform::Backend{display, keys, speaker, clock, files, text}, "");
   InProcessRun run;
   run.status = platform::RunProgram(platform, [&] {
-    core::Game game(platform);
+    game::Game game(platform);
     watch(game, keys, machine);
     keys.onPoll = [&, inner = keys.onPoll](KeyBuffer& buffer) {
       run.blocks = game.blocksDropped;
@@ -110,7 +110,7 @@ struct Outcome {
   int total = 0;
 };
 
-Outcome Settle(core::Playfield field, const core::GameSettings& s) {
+Outcome Settle(game::rules::Playfield field, const game::rules::GameSettings& s) {
   Outcome o;
   field.LandBlock();
   while (const int n = field.RemoveRuns())
@@ -118,7 +118,7 @@ Outcome Settle(core::Playfield field, const core::GameSettings& s) {
   for (int column = 1; column <= s.columns; ++column) {
     int height = 0;
     for (int row = 1; row <= s.rows; ++row) {
-      if (field.At(row, column).state != core::Empty) {
+      if (field.At(row, column).state != game::rules::Empty) {
         height = s.rows - row + 1;
         break;
       }
@@ -135,7 +135,7 @@ struct Move {
   int column = 0;
 };
 
-Move Choose(const core::Playfield& pit, const core::GameSettings& s) {
+Move Choose(const game::rules::Playfield& pit, const game::rules::GameSettings& s) {
   const int start = pit.block.column;
   std::optional<Move> best;
   long bestCost = 0;
@@ -149,7 +149,7 @@ Move Choose(const core::Playfield& pit, const core::GameSettings& s) {
     if (!reachable)
       continue;
     for (int turns = 0; turns < s.blockLength; ++turns) {
-      core::Playfield field = pit;
+      game::rules::Playfield field = pit;
       for (int t = 0; t < turns; ++t)
         field.CycleColoursUp();
       int shift = column - start;
@@ -186,16 +186,16 @@ std::string PlanScript(const testing_support::TempDir& dir) {
   const auto left = *platform::headless::KeyByName("left");
   const auto right = *platform::headless::KeyByName("right");
   const auto space = *platform::headless::KeyByName("space");
-  RunInProcess(script, [&](core::Game& game, WatchedKeys& keys, Machine& machine) {
+  RunInProcess(script, [&](game::Game& game, WatchedKeys& keys, Machine& machine) {
     keys.onWait = [&] {
       if (!anchor)
         anchor = machine.Now();
     };
     keys.onPoll = [&](KeyBuffer& buffer) {
-      const core::Playfield& pit = game.playfield;
+      const game::rules::Playfield& pit = game.playfield;
       // The first poll of a new block, which has not fallen yet.
       if (!anchor || game.blocksDropped != planned || pit.block.row != 0 ||
-          pit.block.Stone(1).state != core::Occupied || !buffer.Empty()) {
+          pit.block.Stone(1).state != game::rules::Occupied || !buffer.Empty()) {
         return;
       }
       ++planned;
@@ -233,7 +233,7 @@ struct Scene {
     script = PlanScript(dir);
     keysPath = dir.Write("game.keys", script);
     std::filesystem::remove(dir.Path(halloffame::kHiscoreFileName));
-    replayed = RunInProcess(script, [](core::Game&, WatchedKeys&, Machine&) {});
+    replayed = RunInProcess(script, [](game::Game&, WatchedKeys&, Machine&) {});
     std::filesystem::remove(dir.Path(halloffame::kHiscoreFileName));
   }
   testing_support::TempDir dir;
@@ -243,7 +243,7 @@ struct Scene {
   InProcessRun replayed;
 };
 
-const platform::headless::Program kPrograms[] = {{"tolvo", core::RunTolvo}};
+const platform::headless::Program kPrograms[] = {{"tolvo", game::RunTolvo}};
 
 void BM_HeadlessGame(benchmark::State& state) {
   Scene scene;

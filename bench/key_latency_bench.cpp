@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/game.h"
+#include "game/game.h"
 #include "platform/framebuffer.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_machine.h"
@@ -214,7 +214,7 @@ void KeyToFrame(benchmark::State& state) {
     recorder.frame = &platform.graphics.Frame();
     std::thread playing(Play, x.Name(), std::ref(player));
     platform::RunProgram(platform, [&] {
-      core::Game game(platform);
+      game::Game game(platform);
       game.MainMenu();
       return 0;
     });

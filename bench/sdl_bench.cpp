@@ -17,18 +17,18 @@
 #include <utility>
 #include <vector>
 
-#include "core/game.h"
-#include "core/game_settings.h"
-#include "core/interval_timer.h"
-#include "core/playfield.h"
+#include "game/game.h"
+#include "game/keyboard.h"
+#include "game/rules/game_settings.h"
+#include "game/rules/interval_timer.h"
+#include "game/rules/playfield.h"
+#include "game/screen.h"
 #include "mkassets/asset_files.h"
 #include "pictures/picture.h"
 #include "platform/framebuffer.h"
 #include "platform/platform.h"
 #include "platform/sdl/frame_presenter.h"
 #include "platform/sdl/sdl_machine.h"
-#include "screen/keyboard.h"
-#include "screen/screen.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -130,7 +130,7 @@ BENCHMARK(IdleWaitingForKey)
 // The game's loop while a block falls at its slowest and at its fastest (interval 50 and 0).
 void IdlePollingKeysAndTimer(benchmark::State& state) {
   Scene scene(false);
-  core::IntervalTimer timer(scene.platform->clock);
+  game::rules::IntervalTimer timer(scene.platform->clock);
   timer.interval = static_cast<std::uint16_t>(state.range(0));
   for (auto _ : state) {
     const double cpu = CpuSeconds();
@@ -154,7 +154,7 @@ BENCHMARK(IdlePollingKeysAndTimer)
 // A timed pause without key tests, as the countdown's seconds.
 void IdleWaitingOnTheTimer(benchmark::State& state) {
   Scene scene(false);
-  core::IntervalTimer timer(scene.platform->clock);
+  game::rules::IntervalTimer timer(scene.platform->clock);
   timer.interval = 100;
   for (auto _ : state) {
     const double cpu = CpuSeconds();
@@ -173,12 +173,11 @@ BENCHMARK(IdleWaitingOnTheTimer)->Iterations(1)->UseManualTime()->Unit(benchmark
 void PauseScreen(benchmark::State& state) {
   Scene scene(false);
   const pictures::GamePictures pictures;
-  core::GameSettings settings;
+  game::rules::GameSettings settings;
   settings.InitSettings();
-  core::Playfield field(settings, scene.platform->random);
-  screen::Screen screen(scene.platform->graphics, scene.platform->random, pictures, settings,
-                        field);
-  screen::Keyboard keyboard(scene.platform->keyboard);
+  game::rules::Playfield field(settings, scene.platform->random);
+  game::Screen screen(scene.platform->graphics, scene.platform->random, pictures, settings, field);
+  game::Keyboard keyboard(scene.platform->keyboard);
   for (auto _ : state) {
     std::thread presser = PressEscAfter(3.0);
     const double cpu = CpuSeconds();
@@ -206,7 +205,7 @@ void GameInProgress(benchmark::State& state) {
     double spentCpu = 0;
     double spentWall = 0;
     platform::RunProgram(*scene.platform, [&] {
-      core::Game game(*scene.platform);
+      game::Game game(*scene.platform);
       const double cpu = CpuSeconds();
       const double wall = Seconds();
       game.PlayGame();

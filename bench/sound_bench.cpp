@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/shared/speaker_queue.h"
-#include "platform/shared/speaker_renderer.h"
+#include "platform/machine/speaker_queue.h"
+#include "platform/machine/speaker_renderer.h"
 
 #if defined(TOLVO_SOUND_BENCH_MACHINE)
 #include <chrono>
@@ -25,12 +25,12 @@
 
 namespace {
 
-using platform::shared::kFramesPerMs;
-using platform::shared::PitDivisor;
-using platform::shared::RenderOptions;
-using platform::shared::SpeakerEvent;
-using platform::shared::SpeakerQueue;
-using platform::shared::SpeakerRenderer;
+using platform::machine::kFramesPerMs;
+using platform::machine::PitDivisor;
+using platform::machine::RenderOptions;
+using platform::machine::SpeakerEvent;
+using platform::machine::SpeakerQueue;
+using platform::machine::SpeakerRenderer;
 
 constexpr std::size_t kBuffer = 512;
 
@@ -261,7 +261,7 @@ void BM_DiskDriverTuneBoundaries(benchmark::State& state) {
     state.counters["boundaries"] = static_cast<double>(ideal.size());
     state.counters["boundaries_off"] = off;
     state.counters["worst_offset_ms"] = static_cast<double>(worst) / kFramesPerMs;
-    const double pace = static_cast<double>(heard.size()) / (open * platform::shared::kSampleRate);
+    const double pace = static_cast<double>(heard.size()) / (open * platform::machine::kSampleRate);
     char figure[64];
     std::snprintf(figure, sizeof figure, "; device at %.3f x real time", pace);
     std::string label = std::string("goal: 0 off") + figure;

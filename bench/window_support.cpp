@@ -16,9 +16,9 @@
 #include <mutex>
 #include <thread>
 
+#include "game/screen_rig.h"
 #include "mkassets/asset_files.h"
 #include "platform/framebuffer.h"
-#include "screen/screen_rig.h"
 
 namespace bench {
 
@@ -425,7 +425,7 @@ void UseWindowEnvironment(const std::string& display) {
 
 namespace {
 
-Marker FirstOfColour(screen::fixtures::ScreenRig& r, int colour, int fromY) {
+Marker FirstOfColour(game::fixtures::ScreenRig& r, int colour, int fromY) {
   for (int y = fromY; y < platform::kScreenHeight; ++y) {
     for (int x = 0; x < platform::kScreenWidth; ++x) {
       if (r.At(x, y) == colour) {
@@ -439,13 +439,13 @@ Marker FirstOfColour(screen::fixtures::ScreenRig& r, int colour, int fromY) {
 }  // namespace
 
 Marker TitleMarker() {
-  pictures::GamePictures pictures = screen::fixtures::SyntheticPictures();
+  pictures::GamePictures pictures = game::fixtures::SyntheticPictures();
   for (const assets::AssetFile& file : assets::PictureFiles()) {
     if (file.name == "Tolvo.ttl") {
       pictures.title.block = file.bytes;
     }
   }
-  screen::fixtures::ScreenRig r(core::Normal, nullptr, pictures);
+  game::fixtures::ScreenRig r(game::rules::Normal, nullptr, pictures);
   r.screen.ShowTitle();
   // The lit pixel nearest the middle of the title zone, which stones never reach.
   Marker best;
@@ -464,15 +464,15 @@ Marker TitleMarker() {
 }
 
 Marker MenuFrameMarker() {
-  screen::fixtures::ScreenRig r;
+  game::fixtures::ScreenRig r;
   r.screen.HighlightItem(0);
-  return FirstOfColour(r, screen::kYellow, 0);
+  return FirstOfColour(r, game::kYellow, 0);
 }
 
 Marker PitMarker() {
-  screen::fixtures::ScreenRig r;
+  game::fixtures::ScreenRig r;
   r.screen.DrawPit();
-  return FirstOfColour(r, screen::kYellow, platform::kScreenHeight / 2);
+  return FirstOfColour(r, game::kYellow, platform::kScreenHeight / 2);
 }
 
 }  // namespace bench

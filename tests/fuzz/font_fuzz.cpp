@@ -8,18 +8,18 @@
 #include <cstdint>
 #include <string>
 
-#include "core/game_settings.h"
-#include "core/playfield.h"
 #include "fuzz/fuzz_support.h"
-#include "pictures/resources.h"
+#include "game/resources.h"
+#include "game/rules/game_settings.h"
+#include "game/rules/playfield.h"
+#include "game/screen.h"
 #include "platform/dos_errors.h"
-#include "screen/screen.h"
 
 namespace {
 
 using fuzzing::Bytes;
 
-constexpr std::array<screen::Position, 5> kPlaces = {
+constexpr std::array<game::Position, 5> kPlaces = {
     {{0, 0}, {-5, -6}, {600, 470}, {300, 50}, {-30000, 30000}}};
 
 std::string AllCodes() {
@@ -35,23 +35,23 @@ std::string AllCodes() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto parts = fuzzing::SplitParts(data, size);
   fuzzing::FuzzMachine m;
-  m.files.Put(pictures::kTitleFile, fuzzing::DefaultFile(pictures::kTitleFile));
+  m.files.Put(game::kTitleFile, fuzzing::DefaultFile(game::kTitleFile));
   for (std::size_t k = 1; k <= pictures::kStoneCount; ++k) {
     const std::string name = "Tolvo.p" + std::to_string(k);
     m.files.Put(name, fuzzing::DefaultFile(name));
   }
   const Bytes font = fuzzing::ToBytes(parts[0]);
-  m.files.Put(pictures::kGlyphFile, font);
+  m.files.Put(game::kGlyphFile, font);
   const std::string text =
       parts.size() > 1 ? std::string(parts[1].begin(), parts[1].end()) : AllCodes();
 
-  core::GameSettings settings;
+  game::rules::GameSettings settings;
   settings.InitSettings();
-  core::Playfield playfield(settings, m.platform.random);
+  game::rules::Playfield playfield(settings, m.platform.random);
   pictures::GamePictures pictures;
   const int status = platform::RunProgram(m.platform, [&] {
-    screen::Screen screen(m.platform.graphics, m.platform.random, pictures, settings, playfield);
-    pictures::LoadResources(m.platform, screen, pictures);
+    game::Screen screen(m.platform.graphics, m.platform.random, pictures, settings, playfield);
+    game::LoadResources(m.platform, screen, pictures);
 
     // Glyph k is the file's record k, in a block one byte longer.
     for (std::size_t k = 0; k < pictures::kGlyphCount; ++k) {
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     platform::Graphics& g = m.platform.graphics;
-    for (const screen::Position& at : kPlaces) {
+    for (const game::Position& at : kPlaces) {
       // Each character is its glyph every 12 pixels; a code outside the font is the blank.
       platform::Framebuffer expected = g.Frame();
       int x = at.x;
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   ? code - pictures::kFirstGlyphCode
                                   : 0;
         fuzzing::ExpectedPutImage(expected, x, at.y, pictures.glyphs[k].Bytes());
-        x += screen::kCharWidth;
+        x += game::kCharWidth;
       }
       screen.SetCursor(at);
       screen.WriteText(text);

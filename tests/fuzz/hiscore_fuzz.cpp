@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <string>
 
-#include "core/game_settings.h"
-#include "core/playfield.h"
 #include "fuzz/fuzz_support.h"
+#include "game/hiscore_screens.h"
+#include "game/keyboard.h"
+#include "game/rules/game_settings.h"
+#include "game/rules/playfield.h"
+#include "game/screen.h"
 #include "halloffame/hiscore.h"
-#include "halloffame/hiscore_screens.h"
 #include "platform/dos_errors.h"
-#include "screen/keyboard.h"
-#include "screen/screen.h"
 
 namespace {
 
@@ -36,34 +36,34 @@ std::string TypedName(std::span<const std::uint8_t> keys) {
         break;
       }
       const std::uint8_t scan = keys[++i];
-      code = scan == 75   ? screen::kCursorLeft
-             : scan == 77 ? screen::kCursorRight
-             : scan == 71 ? screen::kHome
-             : scan == 79 ? screen::kEnd
-             : scan == 83 ? screen::kDelete
-             : scan == 72 ? screen::kCursorUp
-             : scan == 80 ? screen::kCursorDown
+      code = scan == 75   ? game::kCursorLeft
+             : scan == 77 ? game::kCursorRight
+             : scan == 71 ? game::kHome
+             : scan == 79 ? game::kEnd
+             : scan == 83 ? game::kDelete
+             : scan == 72 ? game::kCursorUp
+             : scan == 80 ? game::kCursorDown
                           : scan;
     }
-    if (code == screen::kEnter) {
+    if (code == game::kEnter) {
       break;
-    } else if (code == screen::kCursorLeft) {
+    } else if (code == game::kCursorLeft) {
       p -= p > 0 ? 1 : 0;
-    } else if (code == screen::kCursorRight) {
+    } else if (code == game::kCursorRight) {
       p += p < text.size() ? 1 : 0;
-    } else if (code == screen::kHome) {
+    } else if (code == game::kHome) {
       p = 0;
-    } else if (code == screen::kEnd) {
+    } else if (code == game::kEnd) {
       p = text.size();
-    } else if (code == screen::kDelete) {
+    } else if (code == game::kDelete) {
       if (p < text.size()) {
         text.erase(p, 1);
       }
-    } else if (code == screen::kBackspace) {
+    } else if (code == game::kBackspace) {
       if (p > 0) {
         text.erase(--p, 1);
       }
-    } else if (code >= 32 && code <= 128 && text.size() < screen::kMaxTextLength) {
+    } else if (code >= 32 && code <= 128 && text.size() < game::kMaxTextLength) {
       text.insert(p++, 1, static_cast<char>(code));
     }
   }
@@ -100,12 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The name entry drops what was typed before it, so the name comes once it waits.
   fuzzing::PressKeys(m.keys, keys, true);
-  m.keys.PressLater(platform::KeyStroke::Char(screen::kEnter));
+  m.keys.PressLater(platform::KeyStroke::Char(game::kEnter));
 
-  core::GameSettings settings;
+  game::rules::GameSettings settings;
   settings.InitSettings();
   settings.SelectMode(mode);
-  core::Playfield playfield(settings, m.platform.random);
+  game::rules::Playfield playfield(settings, m.platform.random);
   halloffame::HiscoreTables tables;
   const int status = platform::RunProgram(m.platform, [&] {
     halloffame::HiscoreFile hiscores(m.platform, tables);
@@ -118,19 +118,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(std::equal(file.begin(), file.begin() + kFileSize, m.files.Find(name)->begin(),
                           m.files.Find(name)->end()));
 
-    screen::Screen screen(m.platform.graphics, m.platform.random, fuzzing::DefaultPictures(),
-                          settings, playfield);
-    screen::Keyboard keyboard(m.platform.keyboard);
+    game::Screen screen(m.platform.graphics, m.platform.random, fuzzing::DefaultPictures(),
+                        settings, playfield);
+    game::Keyboard keyboard(m.platform.keyboard);
     for (std::uint8_t k = 0; k < halloffame::kTableCount; ++k) {
-      halloffame::ShowList(screen, tables[k], k);
+      game::ShowList(screen, tables[k], k);
     }
     HiscoreTable& table = tables[mode];
     table.CurrentScore = static_cast<std::int32_t>(score);
-    halloffame::ShowScore(screen, table);
+    game::ShowScore(screen, table);
 
     const HiscoreTable old = table;
     if (table.Qualifies()) {
-      const int p = halloffame::EnterScore(screen, keyboard, table, mode);
+      const int p = game::EnterScore(screen, keyboard, table, mode);
       FUZZ_CHECK(p >= 0 && p < halloffame::kEntryCount);
       const auto at = static_cast<std::size_t>(p);
       // Below the better scores, above the ones it equals or beats.

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <string>
 
-#include "core/game_settings.h"
-#include "core/playfield.h"
 #include "fuzz/fuzz_support.h"
-#include "pictures/resources.h"
+#include "game/resources.h"
+#include "game/rules/game_settings.h"
+#include "game/rules/playfield.h"
+#include "game/screen.h"
 #include "platform/dos_errors.h"
-#include "screen/screen.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto parts = fuzzing::SplitParts(data, size);
   fuzzing::FuzzMachine m;
   std::array<std::string, 1 + pictures::kStoneCount> names;
-  names[0] = pictures::kTitleFile;
+  names[0] = game::kTitleFile;
   for (std::size_t k = 1; k <= pictures::kStoneCount; ++k) {
     names[k] = "Tolvo.p" + std::to_string(k);
   }
@@ -56,16 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m.files.Put(names[i],
                 i < parts.size() ? fuzzing::ToBytes(parts[i]) : fuzzing::DefaultFile(names[i]));
   }
-  m.files.Put(pictures::kGlyphFile, fuzzing::DefaultFile(pictures::kGlyphFile));
+  m.files.Put(game::kGlyphFile, fuzzing::DefaultFile(game::kGlyphFile));
 
-  core::GameSettings settings;
+  game::rules::GameSettings settings;
   settings.InitSettings();
-  settings.SelectMode(core::Large);
-  core::Playfield playfield(settings, m.platform.random);
+  settings.SelectMode(game::rules::Large);
+  game::rules::Playfield playfield(settings, m.platform.random);
   pictures::GamePictures pictures;
   const int status = platform::RunProgram(m.platform, [&] {
-    screen::Screen screen(m.platform.graphics, m.platform.random, pictures, settings, playfield);
-    pictures::LoadResources(m.platform, screen, pictures);
+    game::Screen screen(m.platform.graphics, m.platform.random, pictures, settings, playfield);
+    game::LoadResources(m.platform, screen, pictures);
 
     FUZZ_CHECK(Holds(pictures.title, *m.files.Find(names[0]), pictures::kTitleRecordLength));
     for (std::size_t k = 1; k <= pictures::kStoneCount; ++k) {
@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every colour a cell can hold: the seven stones and the stand-ins for the others.
     for (int column = 1; column <= settings.columns; ++column) {
       for (int row = 1; row <= settings.rows; ++row) {
-        core::Cell& cell = playfield.At(row, column);
+        game::rules::Cell& cell = playfield.At(row, column);
         cell = {static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
-                static_cast<std::uint8_t>((row + column) % 10), core::Occupied};
+                static_cast<std::uint8_t>((row + column) % 10), game::rules::Occupied};
       }
     }
     screen.DrawPit();

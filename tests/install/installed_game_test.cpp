@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input_record.h"
+#include "platform/replay/replay_file.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 

@@ -4,9 +4,9 @@
 
 namespace testing_support {
 
-using core::Cell;
-using core::GameSettings;
-using core::Playfield;
+using game::rules::Cell;
+using game::rules::GameSettings;
+using game::rules::Playfield;
 
 GameSettings ModeSettings(std::uint8_t mode) {
   GameSettings s;
@@ -31,13 +31,13 @@ void SetBottomRows(Playfield& field, const GameSettings& settings,
       const char ch = text[static_cast<std::size_t>(column - 1)];
       Cell& cell = field.At(first + i, column);
       if (ch == '.') {
-        cell.state = core::Empty;
+        cell.state = game::rules::Empty;
       } else if (ch == '*') {
-        cell.colour = core::specialColour;
-        cell.state = core::Occupied;
+        cell.colour = game::rules::specialColour;
+        cell.state = game::rules::Occupied;
       } else if (ch >= '1' && ch <= '7') {
         cell.colour = static_cast<std::uint8_t>(ch - '0');
-        cell.state = core::Occupied;
+        cell.state = game::rules::Occupied;
       } else {
         throw std::invalid_argument(std::string("unknown cell character ") + ch);
       }
@@ -54,11 +54,12 @@ std::vector<std::string> FieldRows(const Playfield& field, const GameSettings& s
     for (int column = 1; column <= settings.columns; ++column) {
       const Cell& cell = field.At(row, column);
       switch (cell.state) {
-        case core::Empty:
+        case game::rules::Empty:
           text += '.';
           break;
-        case core::Occupied:
-          text += cell.colour == core::specialColour ? '*' : static_cast<char>('0' + cell.colour);
+        case game::rules::Occupied:
+          text += cell.colour == game::rules::specialColour ? '*'
+                                                            : static_cast<char>('0' + cell.colour);
           break;
         default:
           text += static_cast<char>('a' + cell.colour);
@@ -89,7 +90,7 @@ bool HasRun(const Playfield& field, const GameSettings& settings, int minLength)
       return -1;
     }
     const Cell& cell = field.At(row, column);
-    return cell.state == core::Empty ? -1 : cell.colour;
+    return cell.state == game::rules::Empty ? -1 : cell.colour;
   };
   for (int column = 1; column <= settings.columns; ++column) {
     for (int row = 1; row <= settings.rows; ++row) {

@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "core/game_settings.h"
-#include "core/menu.h"
+#include "game/menu.h"
+#include "game/rules/game_settings.h"
+#include "game/screen.h"
+#include "game/screen_rig.h"
 #include "platform/framebuffer.h"
-#include "screen/screen.h"
-#include "screen/screen_rig.h"
 #include "support/field_text.h"
 
 namespace testing_support {
 
 // Draws the menu screen as the game shows it: a clean screen, the pit and the field, the menu
 // and the frame around its item.
-inline void DrawMenuScreen(screen::Screen& s, core::Menu& menu) {
+inline void DrawMenuScreen(game::Screen& s, game::Menu& menu) {
   s.Clear();
   s.DrawPit();
   s.DrawField();
@@ -24,14 +24,14 @@ inline void DrawMenuScreen(screen::Screen& s, core::Menu& menu) {
 }
 
 // The menu screen as the game draws it for these settings, this field and this item.
-inline platform::Framebuffer MenuScreen(const core::GameSettings& settings, int menuIndex,
+inline platform::Framebuffer MenuScreen(const game::rules::GameSettings& settings, int menuIndex,
                                         const std::vector<std::string>& bottomRows = {}) {
-  screen::fixtures::ScreenRig r(settings.mode);
+  game::fixtures::ScreenRig r(settings.mode);
   r.settings = settings;
   if (!bottomRows.empty()) {
     SetBottomRows(r.field, r.settings, bottomRows);
   }
-  core::Menu menu(r.screen, r.settings);
+  game::Menu menu(r.screen, r.settings);
   menu.menuIndex = static_cast<std::int8_t>(menuIndex);
   DrawMenuScreen(r.screen, menu);
   return r.frame();

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "core/game.h"
 #include "editors/picedit/picture_editor.h"
 #include "editors/tuneedit/tune_editor.h"
+#include "game/game.h"
 #include "platform/headless/runner.h"
 
 namespace {
 
 // The programs join this table as they are built.
 const std::vector<platform::headless::Program> kPrograms = {
-    {"tolvo", core::RunTolvo, true},
+    {"tolvo", game::RunTolvo, true},
     {"picedit", picedit::RunPicedit},
     {"tuneedit", tuneedit::RunTuneedit},
 };

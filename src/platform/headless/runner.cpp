@@ -11,8 +11,8 @@
 #include "platform/headless/png_writer.h"
 #include "platform/headless/script.h"
 #include "platform/headless/sound_file.h"
-#include "platform/input_record.h"
-#include "platform/recording.h"
+#include "platform/replay/replay_backends.h"
+#include "platform/replay/replay_file.h"
 #include "platform/text_file.h"
 #include "platform/text_screen.h"
 

@@ -7,15 +7,15 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/shared/speaker_queue.h"
-#include "platform/shared/speaker_renderer.h"
+#include "platform/machine/speaker_queue.h"
+#include "platform/machine/speaker_renderer.h"
 
 namespace platform::headless {
 
 namespace {
 
-using shared::kFramesPerMs;
-using shared::kSampleRate;
+using machine::kFramesPerMs;
+using machine::kSampleRate;
 
 void PutLe(std::vector<char>& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) {
@@ -54,12 +54,12 @@ bool WriteSoundWav(const std::string& path, std::span<const SpeakerChange> chang
     return false;
   }
   // Every change is queued before the rendering starts, so the queue holds them all.
-  shared::SpeakerQueue queue(changes.size() + 1);
+  machine::SpeakerQueue queue(changes.size() + 1);
   for (const SpeakerChange& c : changes) {
     queue.Push({static_cast<std::int64_t>(c.ms) * kFramesPerMs,
-                c.hz == 0 ? 0u : shared::PitDivisor(c.hz)});
+                c.hz == 0 ? 0u : machine::PitDivisor(c.hz)});
   }
-  shared::SpeakerRenderer renderer(queue);
+  machine::SpeakerRenderer renderer(queue);
 
   errno = 0;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/shared/bios_keys.h"
-#include "platform/shared/cp437.h"
+#include "platform/machine/bios_keys.h"
+#include "platform/machine/cp437.h"
 
 namespace platform::sdl {
 
@@ -98,11 +98,11 @@ int MinusOrEqualsOf(const SDL_Keysym& key) {
 }
 
 Meaning FunctionKey(int n, const Modifiers& m) {  // n = 1..12
-  return Extended(shared::FunctionKeyScan(n, m.shift, m.ctrl, m.alt));
+  return Extended(machine::FunctionKeyScan(n, m.shift, m.ctrl, m.alt));
 }
 
-Meaning MoveKey(shared::MovementKey move, bool ctrl) {
-  return Extended(shared::MovementScan(move, ctrl));
+Meaning MoveKey(machine::MovementKey move, bool ctrl) {
+  return Extended(machine::MovementScan(move, ctrl));
 }
 
 Meaning EnterKey(const Modifiers& m) {
@@ -118,21 +118,21 @@ Meaning KeypadKey(SDL_Scancode scancode, const Modifiers& m) {
   struct Pad {
     SDL_Scancode scancode;
     char character;
-    shared::MovementKey move;
+    machine::MovementKey move;
     bool moves;  // false for KP_5, which is nothing without Num Lock
   };
   static constexpr Pad kPads[] = {
-      {SDL_SCANCODE_KP_0, '0', shared::kMoveIns, true},
-      {SDL_SCANCODE_KP_1, '1', shared::kMoveEnd, true},
-      {SDL_SCANCODE_KP_2, '2', shared::kMoveDown, true},
-      {SDL_SCANCODE_KP_3, '3', shared::kMovePgDn, true},
-      {SDL_SCANCODE_KP_4, '4', shared::kMoveLeft, true},
-      {SDL_SCANCODE_KP_5, '5', shared::kMoveUp, false},
-      {SDL_SCANCODE_KP_6, '6', shared::kMoveRight, true},
-      {SDL_SCANCODE_KP_7, '7', shared::kMoveHome, true},
-      {SDL_SCANCODE_KP_8, '8', shared::kMoveUp, true},
-      {SDL_SCANCODE_KP_9, '9', shared::kMovePgUp, true},
-      {SDL_SCANCODE_KP_PERIOD, '.', shared::kMoveDel, true},
+      {SDL_SCANCODE_KP_0, '0', machine::kMoveIns, true},
+      {SDL_SCANCODE_KP_1, '1', machine::kMoveEnd, true},
+      {SDL_SCANCODE_KP_2, '2', machine::kMoveDown, true},
+      {SDL_SCANCODE_KP_3, '3', machine::kMovePgDn, true},
+      {SDL_SCANCODE_KP_4, '4', machine::kMoveLeft, true},
+      {SDL_SCANCODE_KP_5, '5', machine::kMoveUp, false},
+      {SDL_SCANCODE_KP_6, '6', machine::kMoveRight, true},
+      {SDL_SCANCODE_KP_7, '7', machine::kMoveHome, true},
+      {SDL_SCANCODE_KP_8, '8', machine::kMoveUp, true},
+      {SDL_SCANCODE_KP_9, '9', machine::kMovePgUp, true},
+      {SDL_SCANCODE_KP_PERIOD, '.', machine::kMoveDel, true},
   };
   if (scancode == SDL_SCANCODE_KP_ENTER) {
     return EnterKey(m);
@@ -225,25 +225,25 @@ Meaning Translate(const SDL_Keysym& key) {
     case SDL_SCANCODE_TAB:
       return m.shift ? Extended(15) : Char(9);
     case SDL_SCANCODE_UP:
-      return MoveKey(shared::kMoveUp, m.ctrl);
+      return MoveKey(machine::kMoveUp, m.ctrl);
     case SDL_SCANCODE_DOWN:
-      return MoveKey(shared::kMoveDown, m.ctrl);
+      return MoveKey(machine::kMoveDown, m.ctrl);
     case SDL_SCANCODE_LEFT:
-      return MoveKey(shared::kMoveLeft, m.ctrl);
+      return MoveKey(machine::kMoveLeft, m.ctrl);
     case SDL_SCANCODE_RIGHT:
-      return MoveKey(shared::kMoveRight, m.ctrl);
+      return MoveKey(machine::kMoveRight, m.ctrl);
     case SDL_SCANCODE_HOME:
-      return MoveKey(shared::kMoveHome, m.ctrl);
+      return MoveKey(machine::kMoveHome, m.ctrl);
     case SDL_SCANCODE_END:
-      return MoveKey(shared::kMoveEnd, m.ctrl);
+      return MoveKey(machine::kMoveEnd, m.ctrl);
     case SDL_SCANCODE_PAGEUP:
-      return MoveKey(shared::kMovePgUp, m.ctrl);
+      return MoveKey(machine::kMovePgUp, m.ctrl);
     case SDL_SCANCODE_PAGEDOWN:
-      return MoveKey(shared::kMovePgDn, m.ctrl);
+      return MoveKey(machine::kMovePgDn, m.ctrl);
     case SDL_SCANCODE_INSERT:
-      return MoveKey(shared::kMoveIns, m.ctrl);
+      return MoveKey(machine::kMoveIns, m.ctrl);
     case SDL_SCANCODE_DELETE:
-      return MoveKey(shared::kMoveDel, m.ctrl);
+      return MoveKey(machine::kMoveDel, m.ctrl);
     default:
       break;
   }
@@ -273,7 +273,7 @@ void SdlKeyTranslator::TextInput(std::string_view utf8, KeyBuffer& buffer) {
   if (dropText_) {
     return;
   }
-  for (std::uint8_t code : shared::Utf8ToCp437(utf8)) {
+  for (std::uint8_t code : machine::Utf8ToCp437(utf8)) {
     buffer.Push(KeyStroke::Char(code));
   }
 }

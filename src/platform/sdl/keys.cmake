@@ -7,4 +7,4 @@ add_library(sdl_keys STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pad_device.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal_keys.cpp
 )
-target_link_libraries(sdl_keys PUBLIC platform_shared SDL2::SDL2)
+target_link_libraries(sdl_keys PUBLIC platform_machine SDL2::SDL2)

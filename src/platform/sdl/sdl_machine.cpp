@@ -22,7 +22,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/program_end.h"
-#include "platform/recording.h"
+#include "platform/replay/replay_backends.h"
 #include "platform/sdl/pad_device.h"
 #include "platform/sdl/window_events.h"
 
@@ -34,23 +34,23 @@ namespace {
 constexpr bool Same(int sdl, int ours) {
   return sdl == ours;
 }
-static_assert(Same(SDL_CONTROLLER_BUTTON_A, shared::kPadA) &&
-              Same(SDL_CONTROLLER_BUTTON_B, shared::kPadB) &&
-              Same(SDL_CONTROLLER_BUTTON_X, shared::kPadX) &&
-              Same(SDL_CONTROLLER_BUTTON_Y, shared::kPadY) &&
-              Same(SDL_CONTROLLER_BUTTON_BACK, shared::kPadBack) &&
-              Same(SDL_CONTROLLER_BUTTON_GUIDE, shared::kPadGuide) &&
-              Same(SDL_CONTROLLER_BUTTON_START, shared::kPadStart) &&
-              Same(SDL_CONTROLLER_BUTTON_LEFTSTICK, shared::kPadLeftStick) &&
-              Same(SDL_CONTROLLER_BUTTON_RIGHTSTICK, shared::kPadRightStick) &&
-              Same(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, shared::kPadLeftShoulder) &&
-              Same(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, shared::kPadRightShoulder) &&
-              Same(SDL_CONTROLLER_BUTTON_DPAD_UP, shared::kPadDpadUp) &&
-              Same(SDL_CONTROLLER_BUTTON_DPAD_DOWN, shared::kPadDpadDown) &&
-              Same(SDL_CONTROLLER_BUTTON_DPAD_LEFT, shared::kPadDpadLeft) &&
-              Same(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, shared::kPadDpadRight) &&
-              Same(SDL_CONTROLLER_AXIS_LEFTX, shared::kPadLeftX) &&
-              Same(SDL_CONTROLLER_AXIS_LEFTY, shared::kPadLeftY));
+static_assert(Same(SDL_CONTROLLER_BUTTON_A, machine::kPadA) &&
+              Same(SDL_CONTROLLER_BUTTON_B, machine::kPadB) &&
+              Same(SDL_CONTROLLER_BUTTON_X, machine::kPadX) &&
+              Same(SDL_CONTROLLER_BUTTON_Y, machine::kPadY) &&
+              Same(SDL_CONTROLLER_BUTTON_BACK, machine::kPadBack) &&
+              Same(SDL_CONTROLLER_BUTTON_GUIDE, machine::kPadGuide) &&
+              Same(SDL_CONTROLLER_BUTTON_START, machine::kPadStart) &&
+              Same(SDL_CONTROLLER_BUTTON_LEFTSTICK, machine::kPadLeftStick) &&
+              Same(SDL_CONTROLLER_BUTTON_RIGHTSTICK, machine::kPadRightStick) &&
+              Same(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, machine::kPadLeftShoulder) &&
+              Same(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, machine::kPadRightShoulder) &&
+              Same(SDL_CONTROLLER_BUTTON_DPAD_UP, machine::kPadDpadUp) &&
+              Same(SDL_CONTROLLER_BUTTON_DPAD_DOWN, machine::kPadDpadDown) &&
+              Same(SDL_CONTROLLER_BUTTON_DPAD_LEFT, machine::kPadDpadLeft) &&
+              Same(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, machine::kPadDpadRight) &&
+              Same(SDL_CONTROLLER_AXIS_LEFTX, machine::kPadLeftX) &&
+              Same(SDL_CONTROLLER_AXIS_LEFTY, machine::kPadLeftY));
 
 constexpr std::size_t kQueueCapacity = 4096;
 constexpr int kDeviceFrames = 512;
@@ -190,7 +190,7 @@ void QuietSoundLibraries() {
 
 // The time of the call tells the speaker's timeline how far the device has got.
 void AudioCallback(void* userdata, Uint8* stream, int length) {
-  auto* renderer = static_cast<shared::SpeakerRenderer*>(userdata);
+  auto* renderer = static_cast<machine::SpeakerRenderer*>(userdata);
   renderer->Render(std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream),
                                            static_cast<std::size_t>(length) / 2),
                    SteadyNs());
@@ -327,7 +327,7 @@ class Machine::TitlePart : public WindowTitle {
 };
 
 // Real time for the speaker's timeline; the window stays alive while a note plays.
-class Machine::WaitingTime : public shared::RealTime {
+class Machine::WaitingTime : public machine::RealTime {
  public:
   explicit WaitingTime(Machine& m) : m_(m) {}
   std::int64_t NowNs() override { return SteadyNs(); }
@@ -338,14 +338,14 @@ class Machine::WaitingTime : public shared::RealTime {
 };
 
 // What the pacer needs: the clocks, the arrivals and the window's wait.
-class Machine::PaceDevice : public shared::ClockedPacerDevice<SteadyNs, RealNs> {
+class Machine::PaceDevice : public machine::ClockedPacerDevice<SteadyNs, RealNs> {
  public:
   explicit PaceDevice(Machine& m) : m_(m) {}
   std::uint64_t Arrivals() override { return m_.arrivals_; }
   std::uint64_t Drawn() override { return m_.frame_ != nullptr ? m_.frame_->version : 0; }
   // Keys typed at the terminal are only seen by looking.
   bool InputWakes() override { return m_.window_ != nullptr; }
-  void Nap(shared::SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) override {
+  void Nap(machine::SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) override {
     m_.WaitUntil(deadline.time_since_epoch().count(), untilArrivalsPast);
   }
 
@@ -368,7 +368,7 @@ Machine::Machine(MachineOptions options)
       titlePart_(std::make_unique<TitlePart>(*this)) {
   title_ = options_.title;
   paceDevice_ = std::make_unique<PaceDevice>(*this);
-  pacer_ = std::make_unique<shared::Pacer>(*paceDevice_);
+  pacer_ = std::make_unique<machine::Pacer>(*paceDevice_);
   if (options_.dataPlaces) {
     placed_ = std::make_unique<PlacedFileService>(disk_, FindDataPlaces(PlaceSources::OfProcess()));
   }
@@ -984,7 +984,7 @@ void Machine::EnsureAudio(bool tone) {
   if (timeline_ != nullptr) {
     lateCallsBefore_ += timeline_->LateCalls();
   }
-  timeline_ = std::make_unique<shared::TimelineSpeaker>(*time_, queue_.get(), renderer16_.get());
+  timeline_ = std::make_unique<machine::TimelineSpeaker>(*time_, queue_.get(), renderer16_.get());
 }
 
 void Machine::OpenAudio() {
@@ -992,10 +992,10 @@ void Machine::OpenAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return;
   }
-  queue_ = std::make_unique<shared::SpeakerQueue>(kQueueCapacity);
-  renderer16_ = std::make_unique<shared::SpeakerRenderer>(*queue_);
+  queue_ = std::make_unique<machine::SpeakerQueue>(kQueueCapacity);
+  renderer16_ = std::make_unique<machine::SpeakerRenderer>(*queue_);
   SDL_AudioSpec want{};
-  want.freq = shared::kSampleRate;
+  want.freq = machine::kSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = kDeviceFrames;
@@ -1021,7 +1021,7 @@ void Machine::ReleaseQuietAudio() {
   lateCallsBefore_ += timeline_->LateCalls();
   lateChangesBefore_ += renderer16_->LateEvents();
   // Silence keeps its timing on a timeline of its own; the next tone opens the device again.
-  timeline_ = std::make_unique<shared::TimelineSpeaker>(*time_, nullptr, nullptr);
+  timeline_ = std::make_unique<machine::TimelineSpeaker>(*time_, nullptr, nullptr);
   renderer16_.reset();
   queue_.reset();
   audioTried_ = false;

@@ -17,16 +17,16 @@
 #include "platform/file_service.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/machine/gamepad.h"
+#include "platform/machine/pacer.h"
+#include "platform/machine/speaker_queue.h"
+#include "platform/machine/speaker_renderer.h"
+#include "platform/machine/speaker_timeline.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/sdl/frame_presenter.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/terminal_keys.h"
-#include "platform/shared/gamepad.h"
-#include "platform/shared/pacer.h"
-#include "platform/shared/speaker_queue.h"
-#include "platform/shared/speaker_renderer.h"
-#include "platform/shared/speaker_timeline.h"
 #include "platform/speaker.h"
 #include "platform/text_screen.h"
 
@@ -75,7 +75,7 @@ struct MachineOptions {
 // Everything runs on the program's thread except the audio callback. Whenever the program
 // polls, waits or reads the clock the machine handles window events and shows the framebuffer
 // if it has changed, at most once a display refresh. It sleeps where the pacer lets it (see
-// shared::Pacer): in the program's waits, and at a reading the program has said nothing is due
+// machine::Pacer): in the program's waits, and at a reading the program has said nothing is due
 // before. A game controller's input and a held direction's repeats are keys too (a controller
 // SDL names no device for is looked at every 8 ms).
 class Machine {
@@ -125,7 +125,7 @@ class Machine {
     SDL_GameController* controller = nullptr;
     SDL_JoystickID id = -1;
     int fd = -1;
-    shared::GamepadTranslator translator;
+    machine::GamepadTranslator translator;
   };
 
   bool OpenWindow(Framebuffer& frame);
@@ -244,7 +244,7 @@ class Machine {
 
   std::uint64_t arrivals_ = 0;  // key events taken from the window
   std::unique_ptr<PaceDevice> paceDevice_;
-  std::unique_ptr<shared::Pacer> pacer_;
+  std::unique_ptr<machine::Pacer> pacer_;
 
   SdlKeyTranslator translator_;
   TerminalKeys terminal_;
@@ -267,10 +267,10 @@ class Machine {
   bool audioTried_ = false;
   bool inSpeaker_ = false;  // the timeline is running one of its calls
   SDL_AudioDeviceID audioDevice_ = 0;
-  std::unique_ptr<shared::SpeakerQueue> queue_;
-  std::unique_ptr<shared::SpeakerRenderer> renderer16_;
+  std::unique_ptr<machine::SpeakerQueue> queue_;
+  std::unique_ptr<machine::SpeakerRenderer> renderer16_;
   std::unique_ptr<WaitingTime> time_;
-  std::unique_ptr<shared::TimelineSpeaker> timeline_;
+  std::unique_ptr<machine::TimelineSpeaker> timeline_;
   // On the timelines and devices replaced.
   std::int64_t lateCallsBefore_ = 0;
   std::int64_t lateChangesBefore_ = 0;

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <string_view>
 
-#include "platform/shared/bios_keys.h"
-#include "platform/shared/cp437.h"
+#include "platform/machine/bios_keys.h"
+#include "platform/machine/cp437.h"
 
 namespace platform::sdl {
 
@@ -34,11 +34,11 @@ Modifiers ModifiersOf(int parameter) {
 }
 
 KeyStroke FunctionKey(int n, const Modifiers& m) {  // n = 1..12
-  return KeyStroke::Extended(shared::FunctionKeyScan(n, m.shift, m.ctrl, m.alt));
+  return KeyStroke::Extended(machine::FunctionKeyScan(n, m.shift, m.ctrl, m.alt));
 }
 
-KeyStroke MoveKey(shared::MovementKey move, const Modifiers& m) {
-  return Extended(shared::MovementScan(move, m.ctrl));
+KeyStroke MoveKey(machine::MovementKey move, const Modifiers& m) {
+  return Extended(machine::MovementScan(move, m.ctrl));
 }
 
 // The numbers of a parameter string such as "1;5"; false for anything but digits and ';'
@@ -69,23 +69,23 @@ bool TildeKey(int n, const Modifiers& m, KeyStroke& key) {
   switch (n) {
     case 1:
     case 7:
-      key = MoveKey(shared::kMoveHome, m);
+      key = MoveKey(machine::kMoveHome, m);
       return true;
     case 4:
     case 8:
-      key = MoveKey(shared::kMoveEnd, m);
+      key = MoveKey(machine::kMoveEnd, m);
       return true;
     case 2:
-      key = MoveKey(shared::kMoveIns, m);
+      key = MoveKey(machine::kMoveIns, m);
       return true;
     case 3:
-      key = MoveKey(shared::kMoveDel, m);
+      key = MoveKey(machine::kMoveDel, m);
       return true;
     case 5:
-      key = MoveKey(shared::kMovePgUp, m);
+      key = MoveKey(machine::kMovePgUp, m);
       return true;
     case 6:
-      key = MoveKey(shared::kMovePgDn, m);
+      key = MoveKey(machine::kMovePgDn, m);
       return true;
     default:
       break;
@@ -106,22 +106,22 @@ bool TildeKey(int n, const Modifiers& m, KeyStroke& key) {
 bool CommonFinal(std::uint8_t final, const Modifiers& m, KeyStroke& key) {
   switch (final) {
     case 'A':
-      key = MoveKey(shared::kMoveUp, m);
+      key = MoveKey(machine::kMoveUp, m);
       return true;
     case 'B':
-      key = MoveKey(shared::kMoveDown, m);
+      key = MoveKey(machine::kMoveDown, m);
       return true;
     case 'C':
-      key = MoveKey(shared::kMoveRight, m);
+      key = MoveKey(machine::kMoveRight, m);
       return true;
     case 'D':
-      key = MoveKey(shared::kMoveLeft, m);
+      key = MoveKey(machine::kMoveLeft, m);
       return true;
     case 'H':
-      key = MoveKey(shared::kMoveHome, m);
+      key = MoveKey(machine::kMoveHome, m);
       return true;
     case 'F':
-      key = MoveKey(shared::kMoveEnd, m);
+      key = MoveKey(machine::kMoveEnd, m);
       return true;
     case 'P':
     case 'Q':
@@ -203,7 +203,7 @@ void TerminalKeyParser::Feed(std::uint8_t byte, std::vector<KeyStroke>& out) {
       if ((byte & 0xC0) == 0x80) {
         utf8_.push_back(static_cast<char>(byte));
         if (utf8_.size() == utf8Length_) {
-          for (std::uint8_t code : shared::Utf8ToCp437(utf8_)) {
+          for (std::uint8_t code : machine::Utf8ToCp437(utf8_)) {
             out.push_back(KeyStroke::Char(code));
           }
           state_ = State::kGround;

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/shared/bios_keys.h"
-#include "platform/shared/cp437.h"
+#include "platform/machine/bios_keys.h"
+#include "platform/machine/cp437.h"
 
 namespace platform::web {
 
 namespace {
 
-using shared::MovementKey;
+using machine::MovementKey;
 
 // What a keydown means to the program.
 struct Meaning {
@@ -163,7 +163,7 @@ int MinusOrEqualsOf(std::string_view key, std::string_view place) {
 }
 
 Meaning MoveKey(MovementKey move, bool ctrl) {
-  return Extended(shared::MovementScan(move, ctrl));
+  return Extended(machine::MovementScan(move, ctrl));
 }
 
 Meaning EnterKey(const Modifiers& m) {
@@ -197,12 +197,12 @@ Meaning KeypadKey(const DomKeyEvent& event, std::string_view place, const Modifi
     bool moves;  // false for Numpad5, which is nothing without Num Lock
   };
   static constexpr Pad kPads[] = {
-      {"Numpad0", '0', shared::kMoveIns, true},       {"Numpad1", '1', shared::kMoveEnd, true},
-      {"Numpad2", '2', shared::kMoveDown, true},      {"Numpad3", '3', shared::kMovePgDn, true},
-      {"Numpad4", '4', shared::kMoveLeft, true},      {"Numpad5", '5', shared::kMoveUp, false},
-      {"Numpad6", '6', shared::kMoveRight, true},     {"Numpad7", '7', shared::kMoveHome, true},
-      {"Numpad8", '8', shared::kMoveUp, true},        {"Numpad9", '9', shared::kMovePgUp, true},
-      {"NumpadDecimal", '.', shared::kMoveDel, true},
+      {"Numpad0", '0', machine::kMoveIns, true},       {"Numpad1", '1', machine::kMoveEnd, true},
+      {"Numpad2", '2', machine::kMoveDown, true},      {"Numpad3", '3', machine::kMovePgDn, true},
+      {"Numpad4", '4', machine::kMoveLeft, true},      {"Numpad5", '5', machine::kMoveUp, false},
+      {"Numpad6", '6', machine::kMoveRight, true},     {"Numpad7", '7', machine::kMoveHome, true},
+      {"Numpad8", '8', machine::kMoveUp, true},        {"Numpad9", '9', machine::kMovePgUp, true},
+      {"NumpadDecimal", '.', machine::kMoveDel, true},
   };
   struct Operator {
     std::string_view place;
@@ -287,11 +287,11 @@ Meaning Translate(const DomKeyEvent& event, const Modifiers& m) {
     MovementKey move;
   };
   static constexpr Movement kMovements[] = {
-      {"ArrowUp", shared::kMoveUp},     {"ArrowDown", shared::kMoveDown},
-      {"ArrowLeft", shared::kMoveLeft}, {"ArrowRight", shared::kMoveRight},
-      {"Home", shared::kMoveHome},      {"End", shared::kMoveEnd},
-      {"PageUp", shared::kMovePgUp},    {"PageDown", shared::kMovePgDn},
-      {"Insert", shared::kMoveIns},     {"Delete", shared::kMoveDel},
+      {"ArrowUp", machine::kMoveUp},     {"ArrowDown", machine::kMoveDown},
+      {"ArrowLeft", machine::kMoveLeft}, {"ArrowRight", machine::kMoveRight},
+      {"Home", machine::kMoveHome},      {"End", machine::kMoveEnd},
+      {"PageUp", machine::kMovePgUp},    {"PageDown", machine::kMovePgDn},
+      {"Insert", machine::kMoveIns},     {"Delete", machine::kMoveDel},
   };
   if (place == "Enter") {
     return EnterKey(m);
@@ -311,7 +311,7 @@ Meaning Translate(const DomKeyEvent& event, const Modifiers& m) {
     }
   }
   if (int n = FunctionKeyNumber(place); n != 0) {
-    return Extended(shared::FunctionKeyScan(n, m.shift, m.ctrl, m.alt));
+    return Extended(machine::FunctionKeyScan(n, m.shift, m.ctrl, m.alt));
   }
   // AltGr types characters, Ctrl with it included (Windows reports AltGr as Ctrl and Alt).
   if (m.altGr || !(m.ctrl || m.alt)) {
@@ -350,7 +350,7 @@ DomKeyAnswer DomKeyTranslator::KeyDown(const DomKeyEvent& event, KeyBuffer& buff
     case Meaning::kText: {
       std::vector<std::uint8_t> codes;
       if (IsText(event.key)) {
-        codes = shared::Utf8ToCp437(event.key);
+        codes = machine::Utf8ToCp437(event.key);
       }
       for (std::uint8_t code : codes) {
         buffer.Push(KeyStroke::Char(code));

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/shared/gamepad.h"
+#include "platform/machine/gamepad.h"
 
 namespace platform::web {
 
@@ -13,23 +13,23 @@ constexpr int kNone = -1;
 // By standard number: A (bottom), B (right), X (left), Y (top), the shoulders, the triggers,
 // Back (select), Start, the sticks' presses, the D-pad's up, down, left and right, the guide.
 constexpr std::array kStandardButtons{
-    int{shared::kPadA},
-    int{shared::kPadB},
-    int{shared::kPadX},
-    int{shared::kPadY},
-    int{shared::kPadLeftShoulder},
-    int{shared::kPadRightShoulder},
+    int{machine::kPadA},
+    int{machine::kPadB},
+    int{machine::kPadX},
+    int{machine::kPadY},
+    int{machine::kPadLeftShoulder},
+    int{machine::kPadRightShoulder},
     kNone,
     kNone,
-    int{shared::kPadBack},
-    int{shared::kPadStart},
-    int{shared::kPadLeftStick},
-    int{shared::kPadRightStick},
-    int{shared::kPadDpadUp},
-    int{shared::kPadDpadDown},
-    int{shared::kPadDpadLeft},
-    int{shared::kPadDpadRight},
-    int{shared::kPadGuide},
+    int{machine::kPadBack},
+    int{machine::kPadStart},
+    int{machine::kPadLeftStick},
+    int{machine::kPadRightStick},
+    int{machine::kPadDpadUp},
+    int{machine::kPadDpadDown},
+    int{machine::kPadDpadLeft},
+    int{machine::kPadDpadRight},
+    int{machine::kPadGuide},
 };
 
 }  // namespace
@@ -44,10 +44,10 @@ std::optional<int> StandardPadButton(int index) {
 
 std::optional<int> StandardPadAxis(int index) {
   if (index == 0) {
-    return shared::kPadLeftX;
+    return machine::kPadLeftX;
   }
   if (index == 1) {
-    return shared::kPadLeftY;
+    return machine::kPadLeftY;
   }
   return std::nullopt;
 }

@@ -196,7 +196,7 @@ class Machine::FilesPart : public FileService {
 };
 
 // Real time for the speaker's timeline; the page has the thread while a note plays.
-class Machine::WaitingTime : public shared::RealTime {
+class Machine::WaitingTime : public machine::RealTime {
  public:
   explicit WaitingTime(Machine& m) : m_(m) {}
   std::int64_t NowNs() override { return SteadyNs(); }
@@ -207,12 +207,12 @@ class Machine::WaitingTime : public shared::RealTime {
 };
 
 // What the pacer needs: the page's clocks, the arrivals and its wait.
-class Machine::PaceDevice : public shared::ClockedPacerDevice<SteadyNs, RealNs> {
+class Machine::PaceDevice : public machine::ClockedPacerDevice<SteadyNs, RealNs> {
  public:
   explicit PaceDevice(Machine& m) : m_(m) {}
   std::uint64_t Arrivals() override { return m_.arrived_.Count(); }
   std::uint64_t Drawn() override { return m_.frame_ != nullptr ? m_.frame_->version : 0; }
-  void Nap(shared::SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) override {
+  void Nap(machine::SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) override {
     m_.Nap(deadline.time_since_epoch().count(), untilArrivalsPast);
   }
 
@@ -231,7 +231,7 @@ Machine::Machine()
       title_(std::make_unique<TitlePart>()),
       files_(std::make_unique<FilesPart>()),
       paceDevice_(std::make_unique<PaceDevice>(*this)),
-      pacer_(std::make_unique<shared::Pacer>(*paceDevice_)) {
+      pacer_(std::make_unique<machine::Pacer>(*paceDevice_)) {
   lastTurnNs_ = SteadyNs();
 }
 
@@ -329,8 +329,8 @@ void Machine::StartAudio() {
   if (renderer_ != nullptr || audioResting_) {
     return;
   }
-  queue_ = std::make_unique<shared::SpeakerQueue>(kQueueCapacity);
-  renderer_ = std::make_unique<shared::SpeakerRenderer>(*queue_);
+  queue_ = std::make_unique<machine::SpeakerQueue>(kQueueCapacity);
+  renderer_ = std::make_unique<machine::SpeakerRenderer>(*queue_);
   audioStartNs_ = SteadyNs();
 }
 
@@ -349,7 +349,7 @@ void Machine::RestQuietAudio() {
   KeepLateCounts();
   lateChangesBefore_ += renderer_->LateEvents();
   // Silence keeps its timing on a timeline of its own.
-  timeline_ = std::make_unique<shared::TimelineSpeaker>(*time_, nullptr, nullptr);
+  timeline_ = std::make_unique<machine::TimelineSpeaker>(*time_, nullptr, nullptr);
   timelineOnDevice_ = false;
   renderer_.reset();
   queue_.reset();
@@ -374,14 +374,14 @@ const std::int16_t* Machine::RenderAudio(int frames) {
   return samples_.data();
 }
 
-shared::TimelineSpeaker& Machine::Timeline() {
+machine::TimelineSpeaker& Machine::Timeline() {
   // Taken at the start of each of the speaker's calls, so a call (a delay, during which the
   // audio may start) ends on the timeline it began on.
   if (timeline_ == nullptr || (renderer_ != nullptr && !timelineOnDevice_)) {
     // Silence keeps its timing until the page may sound; then a timeline on the device.
     timelineOnDevice_ = renderer_ != nullptr;
     KeepLateCounts();
-    timeline_ = std::make_unique<shared::TimelineSpeaker>(*time_, queue_.get(), renderer_.get());
+    timeline_ = std::make_unique<machine::TimelineSpeaker>(*time_, queue_.get(), renderer_.get());
   }
   return *timeline_;
 }

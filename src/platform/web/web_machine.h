@@ -12,13 +12,13 @@
 #include "platform/file_service.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/machine/gamepad.h"
+#include "platform/machine/pacer.h"
+#include "platform/machine/speaker_queue.h"
+#include "platform/machine/speaker_renderer.h"
+#include "platform/machine/speaker_timeline.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
-#include "platform/shared/gamepad.h"
-#include "platform/shared/pacer.h"
-#include "platform/shared/speaker_queue.h"
-#include "platform/shared/speaker_renderer.h"
-#include "platform/shared/speaker_timeline.h"
 #include "platform/speaker.h"
 #include "platform/text_screen.h"
 #include "platform/web/arrivals.h"
@@ -32,7 +32,7 @@ namespace platform::web {
 //
 // The program runs on the page's only thread, so every wait hands the thread back to the
 // browser (ASYNCIFY) and the page's events, its drawing and the audio callback run meanwhile.
-// It waits where the window sleeps, as the pacer lets it (see shared::Pacer): at a reading
+// It waits where the window sleeps, as the pacer lets it (see machine::Pacer): at a reading
 // the program has said nothing is due before, in a delay, a paced frame and a wait for a key.
 // A program that never waits is still given a turn every little while, so the page stays
 // alive.
@@ -107,7 +107,7 @@ class Machine {
   void WaitInput(KeyBuffer& buffer, PointerQueue& pointer);
   TimeOfDay ReadClock(const TimeOfDay* last, std::uint32_t hundredths);
   // The speaker's timeline, on the sound device once it has started.
-  shared::TimelineSpeaker& Timeline();
+  machine::TimelineSpeaker& Timeline();
   // Lets the sound rest when it has been quiet long enough, outside the speaker's calls.
   void RestQuietAudio();
   // Before a tone: the sound wakes if it rests.
@@ -124,19 +124,19 @@ class Machine {
   int looksSinceTurn_ = 0;
 
   DomKeyTranslator translator_;
-  std::map<int, shared::GamepadTranslator> pads_;
+  std::map<int, machine::GamepadTranslator> pads_;
   Arrivals arrived_;
   PointerQueue* pointer_ = nullptr;
 
-  std::unique_ptr<shared::SpeakerQueue> queue_;
-  std::unique_ptr<shared::SpeakerRenderer> renderer_;
+  std::unique_ptr<machine::SpeakerQueue> queue_;
+  std::unique_ptr<machine::SpeakerRenderer> renderer_;
   std::vector<std::int16_t> samples_;
   bool timelineOnDevice_ = false;
   bool audioResting_ = false;
   std::int64_t audioStartNs_ = 0;
   bool inSpeaker_ = false;
   std::unique_ptr<WaitingTime> time_;
-  std::unique_ptr<shared::TimelineSpeaker> timeline_;
+  std::unique_ptr<machine::TimelineSpeaker> timeline_;
   std::int64_t lateCallsBefore_ = 0;  // on the timelines and renderers replaced
   std::int64_t lateChangesBefore_ = 0;
 
@@ -148,7 +148,7 @@ class Machine {
   std::unique_ptr<TitlePart> title_;
   std::unique_ptr<FilesPart> files_;
   std::unique_ptr<PaceDevice> paceDevice_;
-  std::unique_ptr<shared::Pacer> pacer_;
+  std::unique_ptr<machine::Pacer> pacer_;
 };
 
 }  // namespace platform::web

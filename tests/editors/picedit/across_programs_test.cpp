@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "core/game_settings.h"
-#include "core/playfield.h"
+#include "game/resources.h"
+#include "game/rules/game_settings.h"
+#include "game/rules/playfield.h"
+#include "game/screen.h"
 #include "mkassets/asset_files.h"
 #include "picedit_rig.h"
-#include "pictures/resources.h"
 #include "platform/headless/runner.h"
-#include "screen/screen.h"
 #include "support/kept_shots.h"
 #include "support/screen_pixels.h"
 
@@ -31,17 +31,17 @@ struct GameStone {
 // the pit: its 19 x 19 pixels.
 GameStone StoneThreeAsTheGameDrawsIt() {
   testing_support::TestPlatform t;
-  const core::GameSettings settings = screen::fixtures::ModeSettings(core::Normal);
-  core::Playfield field(settings, t.platform.random);
+  const game::rules::GameSettings settings = game::fixtures::ModeSettings(game::rules::Normal);
+  game::rules::Playfield field(settings, t.platform.random);
   pictures::GamePictures pictures;
   GameStone stone;
   stone.status = t.Run([&] {
-    screen::Screen s(t.platform.graphics, t.platform.random, pictures, settings, field);
-    pictures::LoadResources(t.platform, s, pictures);
-    const core::Cell cell{4, 9, 3, core::Occupied};
+    game::Screen s(t.platform.graphics, t.platform.random, pictures, settings, field);
+    game::LoadResources(t.platform, s, pictures);
+    const game::rules::Cell cell{4, 9, 3, game::rules::Occupied};
     s.DrawCell(cell);
     // The stone's top-left pixel is one inside the cell's corner.
-    const screen::Position at = s.CellToScreen(cell);
+    const game::Position at = s.CellToScreen(cell);
     stone.pixels = Colours::Of(
         [&](int x, int y) { return t.platform.graphics.Frame().At(at.x + x, at.y + y); });
   });

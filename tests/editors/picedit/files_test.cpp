@@ -109,7 +109,7 @@ int OddColour(int x, int y) {
 }
 
 std::vector<std::uint8_t> Record(int width, int height) {
-  return screen::fixtures::MakePicture(width, height, OddColour).block;
+  return game::fixtures::MakePicture(width, height, OddColour).block;
 }
 
 // Bytes past the record up to 235 are white, so that reading past the header's size shows.

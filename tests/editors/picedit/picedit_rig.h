@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "editors/picedit/picture_editor.h"
+#include "game/screen_rig.h"
 #include "platform/file_service.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
-#include "screen/screen_rig.h"
 #include "support/editor_platform.h"
 #include "support/faulty_files.h"
 #include "support/key_strokes.h"
@@ -79,7 +79,7 @@ inline Colours AllColours() {
 // The 235-byte picture file of `colours`.
 inline std::vector<std::uint8_t> StoneFile(const Colours& colours,
                                            std::array<std::uint8_t, 3> filler = {0, 0, 0}) {
-  std::vector<std::uint8_t> bytes = screen::fixtures::MakePicture(kSize, kSize, [&](int x, int y) {
+  std::vector<std::uint8_t> bytes = game::fixtures::MakePicture(kSize, kSize, [&](int x, int y) {
                                       return colours(x + 1, y + 1);
                                     }).block;
   std::copy(filler.begin(), filler.end(), bytes.end() - 3);

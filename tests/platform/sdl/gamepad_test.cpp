@@ -1,4 +1,4 @@
-#include "platform/shared/gamepad.h"
+#include "platform/machine/gamepad.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 namespace {
 
 using platform::KeyBuffer;
-using platform::shared::GamepadTranslator;
+using platform::machine::GamepadTranslator;
 using namespace keys_testing;
 
 constexpr std::int64_t kMs = 1'000'000;
@@ -178,7 +178,7 @@ TEST(GamepadTranslator, SaysWhenTheHeldDirectionRepeatsNext) {
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, 1000 * kMs, buffer);
   EXPECT_EQ(pad.NextRepeatNs(), 1500 * kMs);
   pad.Repeat(1500 * kMs, buffer);
-  EXPECT_EQ(pad.NextRepeatNs(), 1500 * kMs + platform::shared::kPadRepeatIntervalNs);
+  EXPECT_EQ(pad.NextRepeatNs(), 1500 * kMs + platform::machine::kPadRepeatIntervalNs);
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false, 1510 * kMs, buffer);
   EXPECT_FALSE(pad.NextRepeatNs().has_value());
   // A button's press gives nothing to wake for.

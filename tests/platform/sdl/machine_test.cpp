@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/shared/speaker_queue.h"
-#include "platform/shared/speaker_renderer.h"
-#include "platform/shared/speaker_timeline.h"
+#include "platform/machine/speaker_queue.h"
+#include "platform/machine/speaker_renderer.h"
+#include "platform/machine/speaker_timeline.h"
 #include "support/child_process.h"
 #include "support/raw_samples.h"
 #include "support/scoped_env.h"
@@ -25,8 +25,8 @@
 
 namespace {
 
-using platform::shared::kFramesPerMs;
-using platform::shared::TimelineSpeaker;
+using platform::machine::kFramesPerMs;
+using platform::machine::TimelineSpeaker;
 using testing_support::ChildProcess;
 using testing_support::EnvironmentKept;
 using testing_support::ScopedEnv;
@@ -81,8 +81,8 @@ TEST_F(MachineSound, TheDevicePathPlaysTheTuneAsTheRendererMakesIt) {
                        {1000, 1, 1193}, {0, 2, 0},       {523, 20, 2281}};
 
   // The same tune rendered directly, from frame 0.
-  platform::shared::SpeakerQueue queue(16);
-  platform::shared::SpeakerRenderer renderer(queue);
+  platform::machine::SpeakerQueue queue(16);
+  platform::machine::SpeakerRenderer renderer(queue);
   std::int64_t frame = 0;
   for (const Note& note : tune) {
     queue.Push({frame, note.divisor});

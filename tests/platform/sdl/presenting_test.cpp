@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/interval_timer.h"
+#include "game/rules/interval_timer.h"
 #include "platform/platform.h"
 #include "platform/sdl/frame_presenter.h"
 #include "platform/sdl/sdl_machine.h"
@@ -298,7 +298,7 @@ TEST_F(WindowMachine, ShowsExactlyTheFrameAfterScatteredChanges) {
 // one before, it fell every other hundredth; sleeping at none, it looked thousands of times.)
 TEST_F(WindowMachine, TheGameLoopAtItsFastestLooksAFewTimesAHundredth) {
   LetItShow();
-  core::IntervalTimer timer(p_->clock);
+  game::rules::IntervalTimer timer(p_->clock);
   timer.interval = 0;
   timer.Restart();
   int looks = 1;

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/keyboard.h"
-#include "platform/shared/gamepad.h"
+#include "platform/machine/gamepad.h"
 
 namespace platform::web {
 namespace {
@@ -17,23 +17,23 @@ TEST(PadLayout, StandardButtonsAreTheTranslatorsOnes) {
     std::optional<int> button;
   };
   const Case cases[] = {
-      {0, shared::kPadA},
-      {1, shared::kPadB},
-      {2, shared::kPadX},
-      {3, shared::kPadY},
-      {4, shared::kPadLeftShoulder},
-      {5, shared::kPadRightShoulder},
+      {0, machine::kPadA},
+      {1, machine::kPadB},
+      {2, machine::kPadX},
+      {3, machine::kPadY},
+      {4, machine::kPadLeftShoulder},
+      {5, machine::kPadRightShoulder},
       {6, std::nullopt},
       {7, std::nullopt},
-      {8, shared::kPadBack},
-      {9, shared::kPadStart},
-      {10, shared::kPadLeftStick},
-      {11, shared::kPadRightStick},
-      {12, shared::kPadDpadUp},
-      {13, shared::kPadDpadDown},
-      {14, shared::kPadDpadLeft},
-      {15, shared::kPadDpadRight},
-      {16, shared::kPadGuide},
+      {8, machine::kPadBack},
+      {9, machine::kPadStart},
+      {10, machine::kPadLeftStick},
+      {11, machine::kPadRightStick},
+      {12, machine::kPadDpadUp},
+      {13, machine::kPadDpadDown},
+      {14, machine::kPadDpadLeft},
+      {15, machine::kPadDpadRight},
+      {16, machine::kPadGuide},
       {17, std::nullopt},
       {-1, std::nullopt},
       {1000, std::nullopt},
@@ -46,7 +46,7 @@ TEST(PadLayout, StandardButtonsAreTheTranslatorsOnes) {
 TEST(PadLayout, TheDpadAndFaceButtonsGiveTheGamesKeys) {
   // Through the translator, as the page hands them on: the D-pad's down is the cursor key and
   // repeats, A is Space.
-  shared::GamepadTranslator pad;
+  machine::GamepadTranslator pad;
   KeyBuffer keys;
   ASSERT_EQ(pad.Button(*StandardPadButton(13), true, 0, keys), 1);
   ASSERT_EQ(pad.Button(*StandardPadButton(0), true, 0, keys), 1);
@@ -56,8 +56,8 @@ TEST(PadLayout, TheDpadAndFaceButtonsGiveTheGamesKeys) {
 }
 
 TEST(PadLayout, TheLeftStickOnSdlsScale) {
-  EXPECT_EQ(StandardPadAxis(0), shared::kPadLeftX);
-  EXPECT_EQ(StandardPadAxis(1), shared::kPadLeftY);
+  EXPECT_EQ(StandardPadAxis(0), machine::kPadLeftX);
+  EXPECT_EQ(StandardPadAxis(1), machine::kPadLeftY);
   EXPECT_EQ(StandardPadAxis(2), std::nullopt);
   EXPECT_EQ(StandardPadAxis(3), std::nullopt);
   const struct {

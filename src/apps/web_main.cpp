@@ -1,0 +1,150 @@
+// The three programs in a browser tab: the page names the program and its argument
+// ("tolvo", "picedit FILE", "tuneedit FILE") and runs it in the directory of its files.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "editors/picedit/picture_editor.h"
+#include "editors/tuneedit/tune_editor.h"
+#include "game/game.h"
+#include "platform/platform.h"
+#include "platform/web/web_machine.h"
+
+namespace {
+
+platform::web::Machine* machine = nullptr;
+
+platform::web::DomKeyEvent EventOf(const char* code, const char* key, int flags) {
+  platform::web::DomKeyEvent event{.code = code, .key = key};
+  event.shift = (flags & 1) != 0;
+  event.ctrl = (flags & 2) != 0;
+  event.alt = (flags & 4) != 0;
+  event.meta = (flags & 8) != 0;
+  event.altGraph = (flags & 16) != 0;
+  if ((flags & 32) != 0) {
+    event.numLock = (flags & 64) != 0;
+  }
+  event.repeat = (flags & 128) != 0;
+  event.composing = (flags & 256) != 0;
+  return event;
+}
+
+}  // namespace
+
+// The page's calls, made while the program waits. Flags of a key: 1 Shift, 2 Ctrl, 4 Alt,
+// 8 Meta, 16 AltGraph, 32 Num Lock known and 64 on, 128 a repeat, 256 composing. The answer:
+// 1 prevent the browser's action, 2 switch full screen.
+extern "C" {
+
+// Where the page writes a key's code and key, each a string of up to kKeyTextHalf bytes with
+// its end.
+constexpr int kKeyTextHalf = 64;
+char keyText[2 * kKeyTextHalf];
+
+EMSCRIPTEN_KEEPALIVE char* tolvo_key_text() {
+  return keyText;
+}
+
+EMSCRIPTEN_KEEPALIVE int tolvo_key_text_half() {
+  return kKeyTextHalf;
+}
+
+EMSCRIPTEN_KEEPALIVE int tolvo_key_down(const char* code, const char* key, int flags) {
+  if (machine == nullptr) {
+    return 0;
+  }
+  const platform::web::DomKeyAnswer answer = machine->KeyDown(EventOf(code, key, flags));
+  return (answer.suppressDefault ? 1 : 0) | (answer.toggleFullScreen ? 2 : 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void tolvo_key_up(const char* code, const char* key, int flags) {
+  if (machine != nullptr) {
+    machine->KeyUp(EventOf(code, key, flags));
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void tolvo_blur() {
+  if (machine != nullptr) {
+    machine->LostFocus();
+  }
+}
+
+// `kind` 0: the button went down, 1: a move with it held.
+EMSCRIPTEN_KEEPALIVE void tolvo_pointer(int kind, int x, int y) {
+  if (machine != nullptr) {
+    machine->Pointer(
+        kind == 0 ? platform::PointerEvent::Kind::kPress : platform::PointerEvent::Kind::kDrag, x,
+        y);
+  }
+}
+
+// A game controller's button (standard layout) or axis; each answers the keys it gave.
+EMSCRIPTEN_KEEPALIVE int tolvo_pad_button(int pad, int button, int down) {
+  return machine != nullptr ? machine->PadButton(pad, button, down != 0) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int tolvo_pad_axis(int pad, int axis, double position) {
+  return machine != nullptr ? machine->PadAxis(pad, axis, position) : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void tolvo_pad_gone(int pad) {
+  if (machine != nullptr) {
+    machine->PadGone(pad);
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* tolvo_frame() {
+  return machine != nullptr ? machine->TakeFrame() : nullptr;
+}
+
+// The hundredths of the day of the program's last clock reading, -1 before its first.
+EMSCRIPTEN_KEEPALIVE int tolvo_last_reading() {
+  return machine != nullptr ? machine->LastReading() : -1;
+}
+
+// For the sound's tests: how often the speaker came too late, by the program or by the audio.
+EMSCRIPTEN_KEEPALIVE double tolvo_speaker_late() {
+  return machine != nullptr
+             ? static_cast<double>(machine->LateSpeakerCalls() + machine->LateSpeakerChanges())
+             : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void tolvo_audio_start() {
+  if (machine != nullptr) {
+    machine->StartAudio();
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE const std::int16_t* tolvo_audio(int frames) {
+  return machine != nullptr ? machine->RenderAudio(frames) : nullptr;
+}
+
+}  // extern "C"
+
+// Into the directory of the files, with the saves IndexedDB kept put back.
+EM_JS(void, tolvo_js_begin, (), { Module.tolvoBegin(); });
+EM_JS(void, tolvo_js_ended, (int status), { Module.tolvoEnded(status); });
+
+int main(int argc, char** argv) {
+  tolvo_js_begin();
+  const std::string_view name = argc > 1 ? argv[1] : "tolvo";
+  int (*program)(platform::Platform&) = game::RunTolvo;
+  if (name == "picedit") {
+    program = picedit::RunPicedit;
+  } else if (name == "tuneedit") {
+    program = tuneedit::RunTuneedit;
+  }
+  auto owned = std::make_unique<platform::web::Machine>();
+  machine = owned.get();
+  int status = 0;
+  {
+    platform::Platform platform(machine->GetBackend(), argc > 2 ? argv[2] : "");
+    status = platform::RunProgram(platform, [&] { return program(platform); });
+  }
+  machine = nullptr;
+  tolvo_js_ended(status);
+  // The page stays; exit keeps the status, which ASYNCIFY would lose on a return.
+  std::exit(status);
+}

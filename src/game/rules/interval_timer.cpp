@@ -1,0 +1,61 @@
+#include "game/rules/interval_timer.h"
+
+#include <algorithm>
+
+namespace game::rules {
+
+namespace {
+
+// Every step of the sum is taken modulo 65536.
+std::uint16_t Wrap(int value) {
+  return static_cast<std::uint16_t>(value);
+}
+
+}  // namespace
+
+void IntervalTimer::Restart() {
+  const platform::TimeOfDay t = clock_.GetTime();
+  startMinute = t.minute;
+  startSecond = t.second;
+  startHundredth = t.hundredth;
+}
+
+bool IntervalTimer::Elapsed() {
+  // The same question as at the last "not yet" has the same answer until the hundredth it
+  // named; any other (restarted, or another interval) is answered from a reading at once.
+  const platform::TimeOfDay t =
+      notYet_ == Asked() ? clock_.GetTimeWhenDue(notYetAt_, dueIn_) : clock_.GetTime();
+  nowMinute = t.minute;
+  nowSecond = t.second;
+  nowHundredth = t.hundredth;
+
+  std::uint16_t e = Wrap(nowHundredth - startHundredth);
+  e = Wrap(e + Wrap(100 * Wrap(nowSecond - startSecond)));
+  e = Wrap(e + Wrap(6000 * Wrap(nowMinute - startMinute)));
+  if (e > interval) {
+    Restart();
+    return true;
+  }
+  // From here the sum grows by one each hundredth until it passes the interval, or until the
+  // minute starts again at the hour and the sum jumps.
+  const int toHour = 360'000 - (6000 * nowMinute + 100 * nowSecond + nowHundredth) % 360'000;
+  notYet_ = Asked();
+  notYetAt_ = t;
+  dueIn_ = static_cast<std::uint32_t>(std::min(interval + 1 - e, toHour));
+  return false;
+}
+
+void IntervalTimer::WaitElapsed() {
+  while (!Elapsed()) {
+  }
+}
+
+void IntervalTimer::WaitSecondInterval() {
+  const std::uint16_t kept = interval;
+  interval = secondInterval;
+  Restart();
+  WaitElapsed();
+  interval = kept;
+}
+
+}  // namespace game::rules

@@ -1,0 +1,148 @@
+#include "platform/machine/gamepad.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "platform/machine/bios_keys.h"
+
+namespace platform::machine {
+
+namespace {
+
+struct Binding {
+  PadButton button;
+  PadKey key;
+};
+
+// Every screen can be used with these alone: the menu (the cursor keys, Space or Enter, Esc),
+// a game (the cursor keys, Space to drop, P to pause and any key to go on, Esc to give up), the
+// instructions and the hall of fame (any key), and a name's entry, which Enter ends.
+constexpr std::array kBindings{
+    Binding{kPadDpadUp, {KeyStroke::Extended(kMoveUp.plain), true}},
+    Binding{kPadDpadDown, {KeyStroke::Extended(kMoveDown.plain), true}},
+    Binding{kPadDpadLeft, {KeyStroke::Extended(kMoveLeft.plain), true}},
+    Binding{kPadDpadRight, {KeyStroke::Extended(kMoveRight.plain), true}},
+    Binding{kPadA, {KeyStroke::Char(' '), false}},
+    Binding{kPadB, {KeyStroke::Char(27), false}},
+    Binding{kPadX, {KeyStroke::Char(13), false}},
+    Binding{kPadY, {KeyStroke::Char(13), false}},
+    Binding{kPadStart, {KeyStroke::Char('p'), false}},
+    Binding{kPadBack, {KeyStroke::Char(27), false}},
+};
+
+}  // namespace
+
+std::optional<PadKey> PadButtonKey(int button) {
+  for (const Binding& b : kBindings) {
+    if (b.button == button) {
+      return b.key;
+    }
+  }
+  return std::nullopt;
+}
+
+int GamepadTranslator::Button(int button, bool down, std::int64_t nowNs, KeyBuffer& buffer) {
+  const std::optional<PadKey> key = PadButtonKey(button);
+  if (!key) {
+    return 0;
+  }
+  if (!down) {
+    Release(button);
+    return 0;
+  }
+  Press(button, key->stroke, key->repeats, nowNs, buffer);
+  return 1;
+}
+
+int GamepadTranslator::Axis(int axis, int value, std::int64_t nowNs, KeyBuffer& buffer) {
+  if (axis == kPadLeftX) {
+    stickX_ = value;
+  } else if (axis == kPadLeftY) {
+    stickY_ = value;
+  } else {
+    return 0;
+  }
+  const Direction now = StickDirection(stickX_, stickY_, stick_);
+  if (now == stick_) {
+    return 0;
+  }
+  if (stick_ != Direction::kNone) {
+    Release(kStick);
+  }
+  stick_ = now;
+  if (now == Direction::kNone) {
+    return 0;
+  }
+  Press(kStick, DirectionKey(now), true, nowNs, buffer);
+  return 1;
+}
+
+int GamepadTranslator::Repeat(std::int64_t nowNs, KeyBuffer& buffer) {
+  if (!repeatSource_ || nowNs < nextRepeatNs_) {
+    return 0;
+  }
+  buffer.Push(repeatStroke_);
+  nextRepeatNs_ += kPadRepeatIntervalNs;
+  if (nextRepeatNs_ <= nowNs) {
+    nextRepeatNs_ = nowNs + kPadRepeatIntervalNs;
+  }
+  return 1;
+}
+
+std::optional<std::int64_t> GamepadTranslator::NextRepeatNs() const {
+  if (!repeatSource_) {
+    return std::nullopt;
+  }
+  return nextRepeatNs_;
+}
+
+GamepadTranslator::Direction GamepadTranslator::StickDirection(int x, int y, Direction held) {
+  const int ax = std::abs(x);
+  const int ay = std::abs(y);
+  const int reach = held == Direction::kNone ? kStickPushed : kStickLetGo;
+  if (ax < reach && ay < reach) {
+    return Direction::kNone;
+  }
+  // The axis pushed further decides; the stick points up at negative y.
+  if (ax > ay) {
+    return x < 0 ? Direction::kLeft : Direction::kRight;
+  }
+  return y < 0 ? Direction::kUp : Direction::kDown;
+}
+
+KeyStroke GamepadTranslator::DirectionKey(Direction d) {
+  switch (d) {
+    case Direction::kUp:
+      return KeyStroke::Extended(kMoveUp.plain);
+    case Direction::kDown:
+      return KeyStroke::Extended(kMoveDown.plain);
+    case Direction::kLeft:
+      return KeyStroke::Extended(kMoveLeft.plain);
+    case Direction::kRight:
+      return KeyStroke::Extended(kMoveRight.plain);
+    case Direction::kNone:
+      break;
+  }
+  return {};
+}
+
+void GamepadTranslator::Press(int source, KeyStroke stroke, bool repeats, std::int64_t nowNs,
+                              KeyBuffer& buffer) {
+  buffer.Push(stroke);
+  if (repeats) {
+    repeatSource_ = source;
+    repeatStroke_ = stroke;
+    nextRepeatNs_ = nowNs + kPadRepeatDelayNs;
+  } else {
+    // Like a keyboard's: another key's press ends the repeat.
+    repeatSource_.reset();
+  }
+}
+
+void GamepadTranslator::Release(int source) {
+  if (repeatSource_ == source) {
+    repeatSource_.reset();
+  }
+}
+
+}  // namespace platform::machine

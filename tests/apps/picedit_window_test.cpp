@@ -1,0 +1,283 @@
+// The picture editor program itself: in a real window on a virtual X server, and in text mode
+// with its keys from standard input.
+#include <gtest/gtest.h>
+// After the test framework, whose names the X headers' macros would otherwise replace.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editors/picedit/picedit_files.h"
+#include "platform/framebuffer.h"
+#include "support/child_process.h"
+#include "support/editor_questions.h"
+#include "support/temp_dir.h"
+#include "support/x_screen.h"
+
+namespace {
+
+using picedit::fixtures::BlackStone;
+using testing_support::ChildProcess;
+using testing_support::FocusedWindow;
+using testing_support::GeometryOf;
+using testing_support::kPictureQuestion;
+using testing_support::OutputOn;
+using testing_support::PaletteRgb;
+using testing_support::PixelMapping;
+using testing_support::TempDir;
+using testing_support::TitleBecomes;
+using testing_support::TitleOf;
+using testing_support::VirtualDisplay;
+using testing_support::WithQuestion;
+
+// picedit on `file` in a window on `x`, with standard output piped.
+ChildProcess::Options WindowOptions(const VirtualDisplay& x) {
+  ChildProcess::Options options;
+  options.environment = testing_support::WindowEnvironment(x);
+  options.pipeOutput = true;
+  return options;
+}
+
+// Asks the window to close, as a window manager's close button does.
+void CloseWindow(const VirtualDisplay& x, const std::string& window) {
+  Display* display = XOpenDisplay(x.Name().c_str());
+  ASSERT_NE(display, nullptr);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = std::stoul(window);
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+  XFlush(display);
+  XCloseDisplay(display);
+}
+
+// Whether the window shows the closing question: the rows of its text on the X screen, at the
+// centre of each logical pixel, against the same text drawn on a clean screen.
+bool QuestionShown(const VirtualDisplay& x, const std::string& window) {
+  const int row = kPictureQuestion.y;
+  const platform::Framebuffer drawn = WithQuestion(platform::Framebuffer{}, kPictureQuestion);
+
+  const testing_support::WindowGeometry w = GeometryOf(x, window);
+  const int scale = std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight);
+  if (scale < 1) {
+    return false;
+  }
+  const PixelMapping map{w, scale};
+  const int width = 8 * static_cast<int>(std::string(kPictureQuestion.text).size());
+  Display* display = XOpenDisplay(x.Name().c_str());
+  if (display == nullptr) {
+    return false;
+  }
+  XImage* image = XGetImage(display, DefaultRootWindow(display), map.Left(),
+                            map.Top() + row * scale, static_cast<unsigned>(width * scale),
+                            static_cast<unsigned>(8 * scale), AllPlanes, ZPixmap);
+  bool shown = image != nullptr;
+  for (int y = 0; shown && y < 8; ++y) {
+    for (int lx = 0; shown && lx < width; ++lx) {
+      const unsigned long pixel = XGetPixel(image, lx * scale + scale / 2, y * scale + scale / 2);
+      shown = (pixel & 0xFFFFFF) == PaletteRgb(drawn.At(lx, row + y));
+    }
+  }
+  if (image != nullptr) {
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return shown;
+}
+
+// picedit started from the desktop: no terminal, standard input the null device and standard
+// error a file. It asks in message boxes, answered with their keys (Return for the first
+// button, Esc for the last) or closed; once a new file is made it opens in the window.
+TEST(PiceditWithoutTerminal, AsksInAMessageBoxAndEndsAsTheKeysWouldHaveIt) {
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+  }
+  enum Answer { kReturn, kEscape, kClose };
+  struct Case {
+    const char* what;
+    bool named;  // a file name is given
+    Answer answer;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"Return: Yes", true, kReturn, 0},
+      {"Esc: No", true, kEscape, 2},
+      {"closed", true, kClose, 2},
+      {"no name, Return", false, kReturn, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    TempDir logs;
+    const std::string file = dir.Path("new.pic");
+    ChildProcess::Options options = WindowOptions(x);
+    options.errorFile = logs.Path("errors");
+    // SDL's own box, not one another program on the path would show.
+    options.environment.push_back("PATH=" + logs.path());
+    std::vector<std::string> argv = {PICEDIT};
+    if (c.named) {
+      argv.push_back(file);
+    }
+    ChildProcess picedit(argv, options);
+    ASSERT_TRUE(picedit.Started());
+    const std::string box = testing_support::FocusedDialog(x, "picedit");
+    ASSERT_FALSE(box.empty()) << "no message box";
+    EXPECT_TRUE(dir.Entries().empty()) << "made before the answer";
+    if (c.answer == kClose) {
+      CloseWindow(x, box);
+    } else {
+      OutputOn(x, {"xdotool", "key", c.answer == kReturn ? "Return" : "Escape"});
+    }
+    if (c.status == 0) {
+      // The box is gone once the new file is made; the editor shows it, and Esc leaves it.
+      const std::string window = FocusedWindow(x, "picedit");
+      ASSERT_FALSE(window.empty()) << "no editor window";
+      OutputOn(x, {"xdotool", "key", "Escape"});
+    }
+    EXPECT_EQ(picedit.Wait(20000), c.status);
+    // The lines are on standard output as ever.
+    const std::string first =
+        c.named ? "File '" + file + "' doesn't exist." : "No file name specified.";
+    EXPECT_EQ(picedit.ReadLine(1000), first);
+    EXPECT_EQ(dir.Entries(),
+              c.status == 0 ? std::vector<std::string>{"new.pic"} : std::vector<std::string>{});
+    if (c.status == 0) {
+      EXPECT_EQ(dir.Read("new.pic"), BlackStone());
+    }
+    EXPECT_EQ(logs.Read("errors"), "");
+  }
+}
+
+// picedit in a window of its own on a black stone, with the focus.
+class PiceditWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x.Running()) {
+      GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+    }
+    picedit.emplace(std::vector<std::string>{PICEDIT, dir.Write("stone.pic", BlackStone())},
+                    WindowOptions(x));
+    ASSERT_TRUE(picedit->Started());
+    window = FocusedWindow(x, "picedit");
+    ASSERT_FALSE(window.empty()) << "no window";
+  }
+
+  VirtualDisplay x;
+  TempDir dir;
+  std::optional<ChildProcess> picedit;
+  std::string window;
+};
+
+TEST_F(PiceditWindow, EscLeavesAnUnchangedPictureAsItWas) {
+  OutputOn(x, {"xdotool", "key", "Escape"});
+  EXPECT_EQ(picedit->Wait(20000), 0);
+  EXPECT_EQ(picedit->ReadLine(1000), std::nullopt) << "nothing on standard output";
+  EXPECT_EQ(dir.Read("stone.pic"), BlackStone());
+}
+
+TEST_F(PiceditWindow, ClosingTheWindowIsEscSoAChangeIsAskedAbout) {
+  // Colour 1 into the top-left pixel, then the window is closed.
+  OutputOn(x, {"xdotool", "key", "plus", "space"});
+  EXPECT_FALSE(QuestionShown(x, window));
+  CloseWindow(x, window);
+  bool asked = false;
+  for (int tries = 0; tries < 200 && !(asked = QuestionShown(x, window)); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_TRUE(asked) << "no question after closing the window";
+
+  OutputOn(x, {"xdotool", "key", "n"});
+  EXPECT_EQ(picedit->Wait(20000), 0);
+  EXPECT_EQ(dir.Read("stone.pic"), BlackStone());
+}
+
+// The mouse in the real window, drawn either way the machine draws it: through the window's
+// own surface (the choice on a virtual X server), and through SDL's renderer, which hands
+// on the mouse's positions already scaled.
+class PiceditMouseWindow : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PiceditMouseWindow, AClickAndADragPaintAsTheKeysDoAndTheTitleMarksTheChange) {
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+  }
+  TempDir dir;
+  const std::string file = dir.Write("stone.pic", BlackStone());
+  ChildProcess::Options options = WindowOptions(x);
+  if (*GetParam() != '\0') {
+    options.environment.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam());
+  }
+  ChildProcess picedit({PICEDIT, file}, options);
+  ASSERT_TRUE(picedit.Started());
+  const std::string window = FocusedWindow(x, "picedit");
+  ASSERT_FALSE(window.empty()) << "no window";
+  const std::string plain = file + " - picedit";
+  EXPECT_TRUE(TitleBecomes(x, window, plain)) << "the title is " << TitleOf(x, window);
+
+  const testing_support::WindowGeometry w = GeometryOf(x, window);
+  const PixelMapping map{
+      w, std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight)};
+  ASSERT_GE(map.scale, 1);
+  // The middle of cell (cx, cy), in the X screen's pixels.
+  const auto cellX = [&](int cx) { return std::to_string(map.X(8 * cx + 3)); };
+  const auto cellY = [&](int cy) { return std::to_string(map.Y(8 * cy + 4)); };
+  // Colour 1, a click on cell (2, 3), and a drag from cell (4, 5) to (8, 5) in one move.
+  OutputOn(x, {"xdotool", "key", "plus"});
+  OutputOn(x, {"xdotool", "mousemove", "--sync", cellX(2), cellY(3), "click", "1"});
+  EXPECT_TRUE(TitleBecomes(x, window, "*" + plain)) << "the title is " << TitleOf(x, window);
+  OutputOn(x, {"xdotool", "mousemove", "--sync", cellX(4), cellY(5), "mousedown", "1", "mousemove",
+               "--sync", cellX(8), cellY(5), "mouseup", "1"});
+  OutputOn(x, {"xdotool", "key", "s"});
+  EXPECT_TRUE(TitleBecomes(x, window, plain)) << "the title is " << TitleOf(x, window);
+  OutputOn(x, {"xdotool", "key", "Escape"});
+  EXPECT_EQ(picedit.Wait(20000), 0);
+
+  // The same by keys, on the headless machine.
+  const std::string byKeys = dir.Write("keys.pic", BlackStone());
+  const std::string script = dir.Write(
+      "keys.txt",
+      "key +\nsync\nkey right\nsync\nkey down\nsync\nkey down\nsync\nkey space\nsync\n"
+      "key right\nsync\nkey right\nsync\nkey down\nsync\nkey down\nsync\nkey space\nsync\n"
+      "key right\nsync\nkey space\nsync\nkey right\nsync\nkey space\nsync\n"
+      "key right\nsync\nkey space\nsync\nkey right\nsync\nkey space\nsync\n"
+      "key s\nsync\nkey esc\n");
+  ASSERT_EQ(testing_support::RunToEnd({HEADLESS, "--keys", script, "picedit", byKeys}), 0);
+  EXPECT_EQ(dir.Read("stone.pic"), dir.Read("keys.pic"));
+  EXPECT_NE(dir.Read("stone.pic"), BlackStone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, PiceditMouseWindow, ::testing::Values("", "software"),
+                         [](const auto& param) {
+                           return std::string(*param.param == '\0' ? "Surface" : "Renderer");
+                         });
+
+TEST(PiceditTextMode, AMissingFileIsNotMadeOnNoOrAtTheEndOfInput) {
+  for (const std::string input : {"n", "N\n", "x\nn", "", "x\n"}) {
+    SCOPED_TRACE("input \"" + input + "\"");
+    TempDir dir;
+    const std::string file = dir.Path("new.pic");
+    ChildProcess::Options options;
+    options.environment = {"SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=detect_leaks=0"};
+    options.pipeInput = true;
+    options.pipeOutput = true;
+    ChildProcess picedit({PICEDIT, file}, options);
+    ASSERT_TRUE(picedit.Started());
+    picedit.Write(input);
+    picedit.CloseInput();
+    EXPECT_EQ(picedit.ReadLine(20000), "File '" + file + "' doesn't exist.");
+    EXPECT_EQ(picedit.ReadLine(20000), "Make this file? (Y/N)");
+    EXPECT_EQ(picedit.Wait(20000), 2);
+    EXPECT_TRUE(dir.Entries().empty());
+  }
+}
+
+}  // namespace
