@@ -11,8 +11,7 @@
 #include "platform/headless/png_writer.h"
 #include "platform/headless/script.h"
 #include "platform/headless/sound_file.h"
-#include "platform/replay/replay_backends.h"
-#include "platform/replay/replay_file.h"
+#include "platform/replay/recorded_run.h"
 #include "platform/text_file.h"
 #include "platform/text_screen.h"
 
@@ -205,20 +204,21 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
       return kUsageError;
     }
   }
-  Record record;
-  if (!options.replay.empty()) {
-    if (std::string why = LoadRecord(options.replay, options.program, record); !why.empty()) {
-      err << "headless: " << why << "\n";
-      return kUsageError;
-    }
-    if (options.hasArgument && options.argument != record.argument) {
-      err << "headless: " << options.replay << " was recorded with the argument '"
-          << record.argument << "'\n";
-      return kUsageError;
-    }
-    options.argument = record.argument;
-  }
+  // The record's file outlives the run that writes it.
   std::ofstream recordFile;
+  RecordedRun taped("headless", options.program, err);
+  if (!options.replay.empty()) {
+    if (!taped.ReplayFrom(options.replay)) {
+      return kUsageError;
+    }
+    const std::string& recorded = taped.Replayed().argument;
+    if (options.hasArgument && options.argument != recorded) {
+      err << "headless: " << options.replay << " was recorded with the argument '" << recorded
+          << "'\n";
+      return kUsageError;
+    }
+    options.argument = recorded;
+  }
   if (!options.record.empty()) {
     recordFile.open(options.record, std::ios::binary | std::ios::trunc);
     if (!recordFile) {
@@ -251,30 +251,14 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
   const Backend machineBackend{display, keys, speaker, clock, files, text, &title};
 
   // The program's platform outlives its run: the machine's screen is its framebuffer.
-  HeadlessPace pace(machine, !record.entries.empty() &&
-                                 record.entries.front().kind == RecordEntry::Kind::kRealClock);
-  std::optional<RecordWriter> writer;
-  std::optional<RecordingBackend> recording;
-  std::optional<ReplayBackend> replay;
-  const Backend* backend = &machineBackend;
+  HeadlessPace pace(machine, taped.ReplaysARealClock());
   if (!options.record.empty()) {
-    writer.emplace(recordFile, options.program, options.argument);
-    recording.emplace(machineBackend, *writer, [&machine] { return machine.Now(); });
-    backend = &recording->backend();
-  } else if (!options.replay.empty()) {
-    replay.emplace(machineBackend, record, pace, err, "headless: " + options.replay + ": ",
-                   options.program);
-    backend = &replay->backend();
+    taped.RecordTo(recordFile, options.argument, false);
   }
-  Platform platform(*backend, options.argument);
+  Platform platform(taped.Wrap(machineBackend, &pace, [&machine] { return machine.Now(); }),
+                    options.argument);
   const int status = RunProgram(platform, [&] { return program->run(platform); });
-  if (writer) {
-    RecordEntry end;
-    end.kind = RecordEntry::Kind::kEnd;
-    end.status = status;
-    writer->Add(end);
-  }
-  if (replay && (replay->Stopped() || !replay->Finish(status))) {
+  if (!taped.End(status)) {
     return kReplayMismatch;
   }
 

@@ -22,6 +22,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/program_end.h"
+#include "platform/replay/recorded_run.h"
 #include "platform/replay/replay_backends.h"
 #include "platform/sdl/pad_device.h"
 #include "platform/sdl/window_events.h"
@@ -1116,27 +1117,21 @@ class WindowPace : public ReplayPace {
 
 int ReplayOnMachine(const char* recordPath, const char* name, MachineOptions options,
                     int (*program)(Platform&)) {
-  Record record;
-  if (std::string why = LoadRecord(recordPath, name, record); !why.empty()) {
-    std::cerr << name << ": " << why << "\n";
+  RecordedRun taped(name, name, std::cerr);
+  if (!taped.ReplayFrom(recordPath)) {
     return 64;
   }
   // A close of the window comes as Esc, which ends the replay rather than the program.
   options.onClose = OnClose::kEscape;
   Machine machine(options);
   WindowPace pace(machine);
-  ReplayBackend replay(machine.GetBackend(), record, pace, std::cerr,
-                       std::string(name) + ": " + recordPath + ": ", name);
-  Platform platform(replay.backend(), record.argument);
+  Platform platform(taped.Wrap(machine.GetBackend(), &pace, nullptr), taped.Replayed().argument);
   const int status = RunProgram(platform, [&] { return program(platform); });
   machine.FlushText();
   if (pace.EndedByEsc()) {
     return 0;
   }
-  if (replay.Stopped() || !replay.Finish(status)) {
-    return kReplayMismatch;
-  }
-  return status;
+  return taped.End(status) ? status : kReplayMismatch;
 }
 
 int RecordOnMachine(const char* recordPath, const char* name, const MachineOptions& options,
@@ -1153,21 +1148,15 @@ int RecordOnMachine(const char* recordPath, const char* name, const MachineOptio
     return 64;
   }
   Machine machine(options);
-  RecordWriter writer(file, name, "");
-  RecordEntry realClock;
-  realClock.kind = RecordEntry::Kind::kRealClock;
-  writer.Add(realClock);
+  RecordedRun taped(name, name, std::cerr);
+  taped.RecordTo(file, "", true);
   const std::int64_t start = SteadyNs();
-  RecordingBackend recording(machine.GetBackend(), writer, [start] {
+  const auto elapsedMs = [start] {
     return static_cast<std::uint64_t>((SteadyNs() - start) / 1'000'000);
-  });
-  Platform platform(recording.backend(), "");
+  };
+  Platform platform(taped.Wrap(machine.GetBackend(), nullptr, elapsedMs), "");
   const int status = RunProgram(platform, [&] { return program(platform); });
-  RecordEntry end;
-  end.kind = RecordEntry::Kind::kEnd;
-  end.status = status;
-  writer.Add(end);
-  writer.Finish();
+  taped.End(status);
   machine.FlushText();
   file.close();
   if (!file) {

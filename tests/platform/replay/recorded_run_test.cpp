@@ -1,0 +1,69 @@
+#include "platform/replay/recorded_run.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/headless_platform.h"
+#include "support/temp_dir.h"
+
+namespace platform {
+namespace {
+
+// A program that reads the clock, waits for a key and ends with the key's character as its
+// status: a replay that answers another key ends with another status.
+int ReadOneKey(Platform& p) {
+  static_cast<void>(p.clock.GetTime());
+  return p.keyboard.ReadKey();
+}
+
+// Runs ReadOneKey on `taped`'s backend over a headless machine whose script types `typed`.
+int RunTaped(RecordedRun& taped, const std::string& typed, ReplayPace* pace) {
+  testing_support::HeadlessPlatform machine("key " + typed + "\n");
+  const Backend inner{machine.display, machine.keys, machine.speaker, machine.clock,
+                      machine.files,   machine.text, &machine.title};
+  Platform platform(taped.Wrap(inner, pace, [&machine] { return machine.machine.Now(); }), "ARG");
+  return RunProgram(platform, [&] { return ReadOneKey(platform); });
+}
+
+// A window's record says its readings are the computer's clock, which a replay then follows;
+// the record holds the argument and the end, and a replay is checked against that end.
+TEST(RecordedRun, ARealClocksRecordReplaysToItsEndAndOnlyThere) {
+  testing_support::TempDir dir;
+  const std::string path = dir.Path("run.rec");
+  {
+    std::ofstream file(path, std::ios::binary);
+    std::ostringstream err;
+    RecordedRun taped("window", "demo", err);
+    taped.RecordTo(file, "ARG", true);
+    EXPECT_EQ(RunTaped(taped, "a", nullptr), 'a');
+    EXPECT_TRUE(taped.End('a'));
+    EXPECT_EQ(err.str(), "");
+  }
+  const std::string text = dir.Read("run.rec");
+  EXPECT_EQ(text.rfind("tolvo-record 1 demo ARG\nreal-clock\n", 0), 0u) << text;
+  EXPECT_TRUE(text.ends_with("\nend 97\n")) << text;
+
+  // The record's key reaches the program, not the machine's; ending otherwise than the record
+  // does not fit, and the replay says so as "WHO: PATH: ...".
+  for (const int status : {'a', 'b'}) {
+    std::ostringstream err;
+    RecordedRun replayed("window", "demo", err);
+    ASSERT_TRUE(replayed.ReplayFrom(path)) << err.str();
+    EXPECT_TRUE(replayed.ReplaysARealClock());
+    EXPECT_EQ(replayed.Replayed().argument, "ARG");
+    ReplayPace pace;
+    EXPECT_EQ(RunTaped(replayed, "b", &pace), 'a');
+    EXPECT_EQ(replayed.End(status), status == 'a');
+    if (status == 'a') {
+      EXPECT_EQ(err.str(), "");
+    } else {
+      EXPECT_EQ(err.str().rfind("window: " + path + ": ", 0), 0u) << err.str();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace platform
