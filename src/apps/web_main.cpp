@@ -6,15 +6,15 @@
 #include <memory>
 #include <string_view>
 
-#include "editors/picedit/picture_editor.h"
-#include "editors/tuneedit/tune_editor.h"
-#include "game/game.h"
+#include "apps/programs.h"
 #include "platform/platform.h"
 #include "platform/web/web_machine.h"
 
 namespace {
 
 platform::web::Machine* machine = nullptr;
+// The program the page runs.
+const apps::Program* program = nullptr;
 
 platform::web::DomKeyEvent EventOf(const char* code, const char* key, int flags) {
   platform::web::DomKeyEvent event{.code = code, .key = key};
@@ -71,22 +71,24 @@ EMSCRIPTEN_KEEPALIVE void tolvo_blur() {
   }
 }
 
-// `kind` 0: the button went down, 1: a move with it held.
+// A click for a program that takes the mouse; `kind` 0: the button went down, 1: a move with
+// it held.
 EMSCRIPTEN_KEEPALIVE void tolvo_pointer(int kind, int x, int y) {
-  if (machine != nullptr) {
+  if (machine != nullptr && program->mouse) {
     machine->Pointer(
         kind == 0 ? platform::PointerEvent::Kind::kPress : platform::PointerEvent::Kind::kDrag, x,
         y);
   }
 }
 
-// A game controller's button (standard layout) or axis; each answers the keys it gave.
+// A game controller's button (standard layout) or axis, for a program that takes controllers;
+// each answers the keys it gave.
 EMSCRIPTEN_KEEPALIVE int tolvo_pad_button(int pad, int button, int down) {
-  return machine != nullptr ? machine->PadButton(pad, button, down != 0) : 0;
+  return machine != nullptr && program->gamepads ? machine->PadButton(pad, button, down != 0) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int tolvo_pad_axis(int pad, int axis, double position) {
-  return machine != nullptr ? machine->PadAxis(pad, axis, position) : 0;
+  return machine != nullptr && program->gamepads ? machine->PadAxis(pad, axis, position) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void tolvo_pad_gone(int pad) {
@@ -129,19 +131,17 @@ EM_JS(void, tolvo_js_ended, (int status), { Module.tolvoEnded(status); });
 
 int main(int argc, char** argv) {
   tolvo_js_begin();
-  const std::string_view name = argc > 1 ? argv[1] : "tolvo";
-  int (*program)(platform::Platform&) = game::RunTolvo;
-  if (name == "picedit") {
-    program = picedit::RunPicedit;
-  } else if (name == "tuneedit") {
-    program = tuneedit::RunTuneedit;
+  // A name the table does not have runs the game.
+  program = apps::FindProgram(argc > 1 ? argv[1] : "tolvo");
+  if (program == nullptr) {
+    program = &apps::Programs().front();
   }
   auto owned = std::make_unique<platform::web::Machine>();
   machine = owned.get();
   int status = 0;
   {
     platform::Platform platform(machine->GetBackend(), argc > 2 ? argv[2] : "");
-    status = platform::RunProgram(platform, [&] { return program(platform); });
+    status = platform::RunProgram(platform, [&] { return program->run(platform); });
   }
   machine = nullptr;
   tolvo_js_ended(status);

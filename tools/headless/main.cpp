@@ -4,23 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "editors/picedit/picture_editor.h"
-#include "editors/tuneedit/tune_editor.h"
-#include "game/game.h"
+#include "apps/programs.h"
 #include "platform/headless/runner.h"
 
-namespace {
-
-// The programs join this table as they are built.
-const std::vector<platform::headless::Program> kPrograms = {
-    {"tolvo", game::RunTolvo, true},
-    {"picedit", picedit::RunPicedit},
-    {"tuneedit", tuneedit::RunTuneedit},
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  std::vector<platform::headless::Program> programs;
+  for (const apps::Program& program : apps::Programs()) {
+    programs.push_back({program.name, program.run, program.dataPlaces});
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
-  return platform::headless::RunHeadless(args, kPrograms, std::cout, std::cerr);
+  return platform::headless::RunHeadless(args, programs, std::cout, std::cerr);
 }
