@@ -39,7 +39,7 @@ class RecordedRun {
 
   // The backend for the program: `inner` wrapped to record, the waits timed by `elapsedMs` (the
   // machine's milliseconds), or to replay, the recorded run's time spent by `pace`; or `inner`
-  // itself. Once, after ReplayFrom or RecordTo; what recording or replaying needs is not null.
+  // as it is. Once, before the program runs; what recording or replaying needs is not null.
   const Backend& Wrap(const Backend& inner, ReplayPace* pace,
                       std::function<std::uint64_t()> elapsedMs);
 
