@@ -60,8 +60,9 @@ struct KeyPress {
   // The layout's character on the key without Shift, letters in lower case; 0 when it is not
   // ASCII or there is none.
   char plain = 0;
-  // The layout's character is not ASCII, or there is none, so that for a letter, '-' or '=' the
-  // key's position says more than its character (a Russian layout's Ctrl+с is Ctrl+C).
+  // The layout's character on the key is not ASCII, or the layout says nothing of the key: for a
+  // letter, '-' or '=' its position says more (a Russian layout's Ctrl+с is Ctrl+C). False, with
+  // `plain` 0, for a key the layout made a key of another kind, which has no Ctrl or Alt code.
   bool nonLatin = false;
   KeyModifiers modifiers;
 };
