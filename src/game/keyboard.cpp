@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "game/screen.h"
+#include "platform/scan_codes.h"
 
 namespace game {
 
@@ -11,19 +12,19 @@ namespace {
 // Extended keys with codes of their own; every other scan code is taken as the code itself.
 KeyCode TranslateScan(std::uint8_t scan) {
   switch (scan) {
-    case 72:
+    case platform::scan::kUp:
       return kCursorUp;
-    case 80:
+    case platform::scan::kDown:
       return kCursorDown;
-    case 75:
+    case platform::scan::kLeft:
       return kCursorLeft;
-    case 77:
+    case platform::scan::kRight:
       return kCursorRight;
-    case 71:
+    case platform::scan::kHome:
       return kHome;
-    case 79:
+    case platform::scan::kEnd:
       return kEnd;
-    case 83:
+    case platform::scan::kDel:
       return kDelete;
     default:
       return scan;

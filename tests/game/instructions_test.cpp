@@ -14,6 +14,7 @@
 #include "platform/framebuffer.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
+#include "platform/scan_codes.h"
 #include "support/field_text.h"
 #include "support/menu_screen.h"
 #include "support/same_screen.h"
@@ -240,9 +241,12 @@ Framebuffer MenuScreen() {
 
 // Every kind of key turns one page, Esc too: letters, Enter, space and extended keys.
 TEST(ShowInstructions, EachPageStaysUntilAKeyThenTheMenuComesBack) {
-  const std::vector<KeyStroke> turns = {KeyStroke::Char(game::kEsc),   KeyStroke::Char('a'),
-                                        KeyStroke::Char(game::kEnter), KeyStroke::Char(' '),
-                                        KeyStroke::Extended(72),       KeyStroke::Char('P')};
+  const std::vector<KeyStroke> turns = {KeyStroke::Char(game::kEsc),
+                                        KeyStroke::Char('a'),
+                                        KeyStroke::Char(game::kEnter),
+                                        KeyStroke::Char(' '),
+                                        KeyStroke::Extended(platform::scan::kUp),
+                                        KeyStroke::Char('P')};
   Rig rig;
   for (KeyStroke key : turns) {
     rig.keys.Then({key});

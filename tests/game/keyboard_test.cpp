@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/screen.h"
+#include "platform/scan_codes.h"
 #include "screen_rig.h"
 #include "support/test_platform.h"
 
@@ -27,15 +28,15 @@ KeyStroke Char(int c) {
 // The keys as the port delivers them. Backspace and Ctrl+H both give character 8, Enter and
 // Ctrl+M both character 13; the port shows nothing else of a key.
 namespace press {
-const KeyStroke kUp = KeyStroke::Extended(72);
-const KeyStroke kDown = KeyStroke::Extended(80);
-const KeyStroke kLeft = KeyStroke::Extended(75);
-const KeyStroke kRight = KeyStroke::Extended(77);
-const KeyStroke kHome = KeyStroke::Extended(71);
-const KeyStroke kEnd = KeyStroke::Extended(79);
-const KeyStroke kDelete = KeyStroke::Extended(83);
-const KeyStroke kPageUp = KeyStroke::Extended(73);
-const KeyStroke kF1 = KeyStroke::Extended(59);
+const KeyStroke kUp = KeyStroke::Extended(platform::scan::kUp);
+const KeyStroke kDown = KeyStroke::Extended(platform::scan::kDown);
+const KeyStroke kLeft = KeyStroke::Extended(platform::scan::kLeft);
+const KeyStroke kRight = KeyStroke::Extended(platform::scan::kRight);
+const KeyStroke kHome = KeyStroke::Extended(platform::scan::kHome);
+const KeyStroke kEnd = KeyStroke::Extended(platform::scan::kEnd);
+const KeyStroke kDelete = KeyStroke::Extended(platform::scan::kDel);
+const KeyStroke kPageUp = KeyStroke::Extended(platform::scan::kPgUp);
+const KeyStroke kF1 = KeyStroke::Extended(platform::scan::kF1);
 const KeyStroke kBackspace = Char(8);
 const KeyStroke kEnter = Char(13);
 const KeyStroke kEsc = Char(27);
@@ -124,12 +125,12 @@ TEST(ReadKeyCode, TranslatesAndFoldsEachKind) {
       {"Delete", press::kDelete, 20, 20},
       {"F1", press::kF1, 59, 59},
       {"Page Up is I", press::kPageUp, 105, 73},
-      {"Page Down is Q", KeyStroke::Extended(81), 113, 81},
-      {"Insert is R", KeyStroke::Extended(82), 114, 82},
-      {"F7 is A", KeyStroke::Extended(65), 97, 65},
+      {"Page Down is Q", KeyStroke::Extended(platform::scan::kPgDn), 113, 81},
+      {"Insert is R", KeyStroke::Extended(platform::scan::kIns), 114, 82},
+      {"F7 is A", KeyStroke::Extended(platform::scan::kF7), 97, 65},
       {"scan 90 is Z", KeyStroke::Extended(90), 122, 90},
-      {"Alt+A", KeyStroke::Extended(30), 30, 30},
-      {"Ctrl+Home", KeyStroke::Extended(119), 119, 119},
+      {"Alt+A", KeyStroke::Extended(platform::scan::kAltA), 30, 30},
+      {"Ctrl+Home", KeyStroke::Extended(platform::scan::kCtrlHome), 119, 119},
   };
   for (const bool keepCase : {false, true}) {
     for (const Case& c : cases) {

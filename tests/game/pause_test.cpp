@@ -6,6 +6,7 @@
 
 #include "game/keyboard.h"
 #include "game/screen.h"
+#include "platform/scan_codes.h"
 #include "screen_rig.h"
 #include "screen_shot.h"
 #include "support/headless_platform.h"
@@ -141,7 +142,7 @@ TEST(Pause, TheFirstKeyEndsItAndLaterOnesStayWaiting) {
   // Both keys arrive during the second pass; the test for a key comes after it.
   rig.t.display.onPace = [&] {
     if (rig.t.display.paced == 1) {
-      rig.t.keys.Press(platform::KeyStroke::Extended(59));
+      rig.t.keys.Press(platform::KeyStroke::Extended(platform::scan::kF1));
       rig.t.keys.Press(platform::KeyStroke::Char('P'));
     }
   };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/scan_codes.h"
 
 namespace testing_support {
 
@@ -21,14 +22,14 @@ inline KeyStroke Ext(std::uint8_t scan) {
 inline constexpr KeyStroke kEscKey = KeyStroke::Char(27);
 inline constexpr KeyStroke kBackspaceKey = KeyStroke::Char(8);
 inline constexpr KeyStroke kSpaceKey = KeyStroke::Char(' ');
-inline constexpr KeyStroke kUpKey = KeyStroke::Extended(72);
-inline constexpr KeyStroke kPgUpKey = KeyStroke::Extended(73);
-inline constexpr KeyStroke kLeftKey = KeyStroke::Extended(75);
-inline constexpr KeyStroke kRightKey = KeyStroke::Extended(77);
-inline constexpr KeyStroke kDownKey = KeyStroke::Extended(80);
-inline constexpr KeyStroke kPgDnKey = KeyStroke::Extended(81);
-inline constexpr KeyStroke kInsKey = KeyStroke::Extended(82);
-inline constexpr KeyStroke kDelKey = KeyStroke::Extended(83);
+inline constexpr KeyStroke kUpKey = KeyStroke::Extended(platform::scan::kUp);
+inline constexpr KeyStroke kPgUpKey = KeyStroke::Extended(platform::scan::kPgUp);
+inline constexpr KeyStroke kLeftKey = KeyStroke::Extended(platform::scan::kLeft);
+inline constexpr KeyStroke kRightKey = KeyStroke::Extended(platform::scan::kRight);
+inline constexpr KeyStroke kDownKey = KeyStroke::Extended(platform::scan::kDown);
+inline constexpr KeyStroke kPgDnKey = KeyStroke::Extended(platform::scan::kPgDn);
+inline constexpr KeyStroke kInsKey = KeyStroke::Extended(platform::scan::kIns);
+inline constexpr KeyStroke kDelKey = KeyStroke::Extended(platform::scan::kDel);
 
 // Each character as a key.
 inline std::vector<KeyStroke> Keys(std::string_view chars) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <span>
 
+#include "platform/scan_codes.h"
+
 namespace picedit {
 
 namespace {
@@ -17,7 +19,11 @@ constexpr const char* kLoadPlace = "LoadPictureFile";
 constexpr const char* kSavePlace = "SavePictureFile";
 
 constexpr editors::ExtendedKey kExtendedKeys[] = {
-    {72, editors::kUp}, {75, editors::kLeft}, {77, editors::kRight}, {80, editors::kDown}};
+    {platform::scan::kUp, editors::kUp},
+    {platform::scan::kLeft, editors::kLeft},
+    {platform::scan::kRight, editors::kRight},
+    {platform::scan::kDown, editors::kDown},
+};
 
 editors::EditorStyle Style() {
   editors::EditorStyle style;

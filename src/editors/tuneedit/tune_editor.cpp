@@ -8,6 +8,7 @@
 #include "music/tune_file.h"
 #include "music/tune_set.h"
 #include "platform/record_file.h"
+#include "platform/scan_codes.h"
 
 namespace tuneedit {
 
@@ -30,8 +31,14 @@ constexpr const char* kLoadPlace = "LoadTune";
 constexpr int kStrokeReach = 3;
 
 constexpr editors::ExtendedKey kExtendedKeys[] = {
-    {72, editors::kUp}, {80, editors::kDown}, {75, editors::kLeft}, {77, editors::kRight},
-    {73, kPgUp},        {81, kPgDn},          {82, kIns},           {83, kDel},
+    {platform::scan::kUp, editors::kUp},
+    {platform::scan::kDown, editors::kDown},
+    {platform::scan::kLeft, editors::kLeft},
+    {platform::scan::kRight, editors::kRight},
+    {platform::scan::kPgUp, kPgUp},
+    {platform::scan::kPgDn, kPgDn},
+    {platform::scan::kIns, kIns},
+    {platform::scan::kDel, kDel},
 };
 
 editors::EditorStyle Style() {

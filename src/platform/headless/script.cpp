@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "platform/framebuffer.h"
+#include "platform/machine/bios_keys.h"
+#include "platform/scan_codes.h"
 
 namespace platform::headless {
 
@@ -21,16 +23,16 @@ constexpr std::array<NamedKey, 15> kNamedKeys = {{
     {"esc", KeyStroke::Char(27)},
     {"backspace", KeyStroke::Char(8)},
     {"tab", KeyStroke::Char(9)},
-    {"up", KeyStroke::Extended(72)},
-    {"down", KeyStroke::Extended(80)},
-    {"left", KeyStroke::Extended(75)},
-    {"right", KeyStroke::Extended(77)},
-    {"home", KeyStroke::Extended(71)},
-    {"end", KeyStroke::Extended(79)},
-    {"pgup", KeyStroke::Extended(73)},
-    {"pgdn", KeyStroke::Extended(81)},
-    {"ins", KeyStroke::Extended(82)},
-    {"del", KeyStroke::Extended(83)},
+    {"up", KeyStroke::Extended(scan::kUp)},
+    {"down", KeyStroke::Extended(scan::kDown)},
+    {"left", KeyStroke::Extended(scan::kLeft)},
+    {"right", KeyStroke::Extended(scan::kRight)},
+    {"home", KeyStroke::Extended(scan::kHome)},
+    {"end", KeyStroke::Extended(scan::kEnd)},
+    {"pgup", KeyStroke::Extended(scan::kPgUp)},
+    {"pgdn", KeyStroke::Extended(scan::kPgDn)},
+    {"ins", KeyStroke::Extended(scan::kIns)},
+    {"del", KeyStroke::Extended(scan::kDel)},
 }};
 
 bool ParseNumber(std::string_view word, std::uint64_t max, std::uint64_t& value) {
@@ -69,8 +71,7 @@ std::optional<KeyStroke> KeyByName(std::string_view name) {
   }
   std::uint64_t n = 0;
   if (name.size() >= 2 && name[0] == 'f' && ParseNumber(name.substr(1), 12, n) && n >= 1) {
-    // F1..F10 are 59..68; F11 and F12 came later and have codes of their own.
-    return KeyStroke::Extended(static_cast<std::uint8_t>(n <= 10 ? 58 + n : 122 + n));
+    return KeyStroke::Extended(machine::FunctionKeyScan(static_cast<int>(n), false, false, false));
   }
   if (name.size() == 6 && name.substr(0, 5) == "ctrl+") {
     const auto c = static_cast<char>(FoldLetter(static_cast<std::uint8_t>(name[5])));

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "platform/machine/bios_keys.h"
+#include "platform/scan_codes.h"
 
 namespace platform::machine {
 
@@ -18,10 +18,10 @@ struct Binding {
 // a game (the cursor keys, Space to drop, P to pause and any key to go on, Esc to give up), the
 // instructions and the hall of fame (any key), and a name's entry, which Enter ends.
 constexpr std::array kBindings{
-    Binding{kPadDpadUp, {KeyStroke::Extended(kMoveUp.plain), true}},
-    Binding{kPadDpadDown, {KeyStroke::Extended(kMoveDown.plain), true}},
-    Binding{kPadDpadLeft, {KeyStroke::Extended(kMoveLeft.plain), true}},
-    Binding{kPadDpadRight, {KeyStroke::Extended(kMoveRight.plain), true}},
+    Binding{kPadDpadUp, {KeyStroke::Extended(scan::kUp), true}},
+    Binding{kPadDpadDown, {KeyStroke::Extended(scan::kDown), true}},
+    Binding{kPadDpadLeft, {KeyStroke::Extended(scan::kLeft), true}},
+    Binding{kPadDpadRight, {KeyStroke::Extended(scan::kRight), true}},
     Binding{kPadA, {KeyStroke::Char(' '), false}},
     Binding{kPadB, {KeyStroke::Char(27), false}},
     Binding{kPadX, {KeyStroke::Char(13), false}},
@@ -113,13 +113,13 @@ GamepadTranslator::Direction GamepadTranslator::StickDirection(int x, int y, Dir
 KeyStroke GamepadTranslator::DirectionKey(Direction d) {
   switch (d) {
     case Direction::kUp:
-      return KeyStroke::Extended(kMoveUp.plain);
+      return KeyStroke::Extended(scan::kUp);
     case Direction::kDown:
-      return KeyStroke::Extended(kMoveDown.plain);
+      return KeyStroke::Extended(scan::kDown);
     case Direction::kLeft:
-      return KeyStroke::Extended(kMoveLeft.plain);
+      return KeyStroke::Extended(scan::kLeft);
     case Direction::kRight:
-      return KeyStroke::Extended(kMoveRight.plain);
+      return KeyStroke::Extended(scan::kRight);
     case Direction::kNone:
       break;
   }

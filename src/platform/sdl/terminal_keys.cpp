@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <string_view>
 
-#include "platform/machine/bios_keys.h"
 #include "platform/machine/cp437.h"
+#include "platform/machine/key_translation.h"
+#include "platform/scan_codes.h"
 
 namespace platform::sdl {
 
@@ -33,12 +34,15 @@ Modifiers ModifiersOf(int parameter) {
   return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
 }
 
-KeyStroke FunctionKey(int n, const Modifiers& m) {  // n = 1..12
-  return KeyStroke::Extended(machine::FunctionKeyScan(n, m.shift, m.ctrl, m.alt));
+// The BIOS key of the key at `position`, with `m` held.
+KeyStroke KeyAt(machine::KeyPosition position, const Modifiers& m) {
+  return machine::TranslateKey(
+             {.position = position, .modifiers = {.shift = m.shift, .ctrl = m.ctrl, .alt = m.alt}})
+      .stroke;
 }
 
-KeyStroke MoveKey(machine::MovementKey move, const Modifiers& m) {
-  return Extended(machine::MovementScan(move, m.ctrl));
+KeyStroke FunctionKey(int n, const Modifiers& m) {  // n = 1..12
+  return KeyAt(machine::FunctionKeyPosition(n), m);
 }
 
 // The numbers of a parameter string such as "1;5"; false for anything but digits and ';'
@@ -69,23 +73,23 @@ bool TildeKey(int n, const Modifiers& m, KeyStroke& key) {
   switch (n) {
     case 1:
     case 7:
-      key = MoveKey(machine::kMoveHome, m);
+      key = KeyAt(machine::KeyPosition::kHome, m);
       return true;
     case 4:
     case 8:
-      key = MoveKey(machine::kMoveEnd, m);
+      key = KeyAt(machine::KeyPosition::kEnd, m);
       return true;
     case 2:
-      key = MoveKey(machine::kMoveIns, m);
+      key = KeyAt(machine::KeyPosition::kInsert, m);
       return true;
     case 3:
-      key = MoveKey(machine::kMoveDel, m);
+      key = KeyAt(machine::KeyPosition::kDelete, m);
       return true;
     case 5:
-      key = MoveKey(machine::kMovePgUp, m);
+      key = KeyAt(machine::KeyPosition::kPageUp, m);
       return true;
     case 6:
-      key = MoveKey(machine::kMovePgDn, m);
+      key = KeyAt(machine::KeyPosition::kPageDown, m);
       return true;
     default:
       break;
@@ -106,22 +110,22 @@ bool TildeKey(int n, const Modifiers& m, KeyStroke& key) {
 bool CommonFinal(std::uint8_t final, const Modifiers& m, KeyStroke& key) {
   switch (final) {
     case 'A':
-      key = MoveKey(machine::kMoveUp, m);
+      key = KeyAt(machine::KeyPosition::kUp, m);
       return true;
     case 'B':
-      key = MoveKey(machine::kMoveDown, m);
+      key = KeyAt(machine::KeyPosition::kDown, m);
       return true;
     case 'C':
-      key = MoveKey(machine::kMoveRight, m);
+      key = KeyAt(machine::KeyPosition::kRight, m);
       return true;
     case 'D':
-      key = MoveKey(machine::kMoveLeft, m);
+      key = KeyAt(machine::KeyPosition::kLeft, m);
       return true;
     case 'H':
-      key = MoveKey(machine::kMoveHome, m);
+      key = KeyAt(machine::KeyPosition::kHome, m);
       return true;
     case 'F':
-      key = MoveKey(machine::kMoveEnd, m);
+      key = KeyAt(machine::KeyPosition::kEnd, m);
       return true;
     case 'P':
     case 'Q':
@@ -192,7 +196,7 @@ void TerminalKeyParser::Feed(std::uint8_t byte, std::vector<KeyStroke>& out) {
     case State::kLinuxFunction:
       state_ = State::kGround;
       if (byte >= 'A' && byte <= 'E') {
-        out.push_back(Extended(59 + byte - 'A'));
+        out.push_back(FunctionKey(1 + byte - 'A', {}));
         return;
       }
       if (byte >= 0x20 && byte <= 0x7E) {
@@ -222,7 +226,7 @@ void TerminalKeyParser::Feed(std::uint8_t byte, std::vector<KeyStroke>& out) {
   } else if (byte == 127) {
     out.push_back(KeyStroke::Char(8));
   } else if (byte == 0) {
-    out.push_back(Extended(3));  // Ctrl+Space or Ctrl+@; the PC's Ctrl+@
+    out.push_back(Extended(scan::kCtrlAt));  // Ctrl+Space or Ctrl+@; the PC's Ctrl+@
   } else if (byte < 0x80) {
     out.push_back(KeyStroke::Char(byte));
   } else if (byte >= 0xC2 && byte <= 0xF4) {
@@ -249,7 +253,7 @@ void TerminalKeyParser::Finish(std::uint8_t final, std::vector<KeyStroke>& out) 
   } else if (final == '~') {
     known = TildeKey(first, m, key);
   } else if (final == 'Z') {
-    key = Extended(15);
+    key = KeyAt(machine::KeyPosition::kTab, {.shift = true});
     known = params_.empty();
   } else {
     known = CommonFinal(final, m, key);

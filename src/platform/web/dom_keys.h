@@ -31,10 +31,10 @@ struct DomKeyAnswer {
   bool toggleFullScreen = false;
 };
 
-// Turns the page's keydowns into the BIOS keys the window gives for the same keys (see
-// sdl::SdlKeyTranslator): characters come from `key`, so layouts, Shift, AltGr and dead keys
-// type what they show; the key's place gives Enter, Esc, Backspace, Tab, Ctrl and Alt codes,
-// the keypad and the extended keys. Repeats type again, like the PC's typematic.
+// Turns the page's keydowns into the BIOS keys the window gives for the same keys (both go
+// through machine::TranslateKey): characters come from `key`, so layouts, Shift, AltGr and dead
+// keys type what they show; the key's place gives Enter, Esc, Backspace, Tab, Ctrl and Alt
+// codes, the keypad and the extended keys. Repeats type again, like the PC's typematic.
 //
 // Where the DOM and the window differ:
 // - The keypad follows what `key` says it typed, which has Num Lock and Shift applied already

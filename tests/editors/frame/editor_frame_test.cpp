@@ -21,6 +21,7 @@
 #include "platform/framebuffer.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
+#include "platform/scan_codes.h"
 #include "support/fake_boxes.h"
 #include "support/fake_clock.h"
 #include "support/faulty_files.h"
@@ -31,6 +32,8 @@
 
 namespace editors {
 namespace {
+
+namespace scan = platform::scan;
 
 using platform::Framebuffer;
 using platform::KeyStroke;
@@ -123,7 +126,8 @@ constexpr int kQuestionRow = 150;
 
 // The cursor keys as an editor's table gives them, and one row whose code is a capital.
 constexpr ExtendedKey kTable[] = {
-    {72, kUp}, {75, kLeft}, {77, kRight}, {80, kDown}, {60, 'Q'},
+    {scan::kUp, kUp},     {scan::kLeft, kLeft}, {scan::kRight, kRight},
+    {scan::kDown, kDown}, {scan::kF2, 'Q'},
 };
 
 EditorStyle Style(bool loadBeforeGraphics = false) {
@@ -245,12 +249,14 @@ TEST(EditorFrameKeys, ReadEditorKeyTranslatesExtendedKeysByTheTableAndFoldsLette
   const std::vector<Case> cases = {
       {Key('a'), 'a'},     {Key('A'), 'a'},      {Key('Z'), 'z'},     {Key('@'), '@'},
       {Key('['), '['},     {kEnterKey, 13},      {kEscKey, 27},       {Key('\xC8'), 200},
-      {Ext(72), kUp},      {Ext(80), kDown},     {Ext(75), kLeft},    {Ext(77), kRight},
+      {Ext(scan::kUp), kUp},     {Ext(scan::kDown), kDown},
+      {Ext(scan::kLeft), kLeft}, {Ext(scan::kRight), kRight},
       // The table's code is folded too.
-      {Ext(60), 'q'},
+      {Ext(scan::kF2), 'q'},
       // Second codes not in the table come as themselves, letters folded: Delete is "s",
       // Home "g".
-      {Ext(59), 59},       {Ext(134), 134},      {Ext(83), 's'},      {Ext(71), 'g'},
+      {Ext(scan::kF1), scan::kF1}, {Ext(scan::kF12), scan::kF12},
+      {Ext(scan::kDel), 's'},      {Ext(scan::kHome), 'g'},
   };
   // clang-format on
   Rig r;
@@ -274,8 +280,8 @@ TEST(EditorFrameKeys, ReadEditorKeyTranslatesExtendedKeysByTheTableAndFoldsLette
 
 TEST(EditorFrameKeys, ReadAllowedKeyDropsOtherKeysAndTakesCapitalsOfALowerCaseSet) {
   Rig r;
-  r.keys.Then({Key('x'), kEscKey, kEnterKey, Ext(72), Ext(21), Key('Y'), Key('n')});
-  r.keys.Then({Key('u'), Ext(61), Ext(72)});
+  r.keys.Then({Key('x'), kEscKey, kEnterKey, Ext(scan::kUp), Ext(scan::kAltY), Key('Y'), Key('n')});
+  r.keys.Then({Key('u'), Ext(scan::kF3), Ext(scan::kUp)});
   std::vector<int> codes;
   const int status = r.Run([&] {
     codes.push_back(r.frame.ReadAllowedKey("yn"));
@@ -475,7 +481,9 @@ TEST(EditorFrameStart, TheOfferToMakeAMissingFileWaitsForYOrN) {
   const std::vector<Case> cases = {
       {"n", {Key('n')}, 2},
       {"N", {Key('N')}, 2},
-      {"other keys, then n", {kEscKey, Key('x'), kEnterKey, Ext(72), Ext(83), Key('n')}, 2},
+      {"other keys, then n",
+       {kEscKey, Key('x'), kEnterKey, Ext(scan::kUp), Ext(scan::kDel), Key('n')},
+       2},
       {"y", {Key('y')}, 0},
       {"Y", {Key('Y')}, 0},
       {"other keys, then Y", {kEscKey, Key('x'), kEnterKey, Key('s'), Key('Y')}, 0},
@@ -574,7 +582,8 @@ TEST(EditorFrameLoop, KeysSaveActAndEndAndAChangeLeadsToTheQuestion) {
       {"s saves", Keys("s\x1b"), {}, {save}},
       {"S saves", Keys("S\x1b"), {}, {save}},
       {"other keys of the set go to the editor, the rest are dropped",
-       {Key('a'), Key('z'), kEnterKey, Ext(72), Ext(59), Key('A'), Ext(83), kEscKey},
+       {Key('a'), Key('z'), kEnterKey, Ext(scan::kUp), Ext(scan::kF1), Key('A'), Ext(scan::kDel),
+        kEscKey},
        {},
        {"act 97 on 1", "act 14 on 1", "act 97 on 1", save}},
       {"a save clears the change", Keys("cs\x1b"), {}, {change, save}},

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "picedit_rig.h"
+#include "platform/scan_codes.h"
 
 namespace picedit::rig {
 namespace {
+
+namespace scan = platform::scan;
 
 TEST(PiceditEditing, SpacePutsTheColourInUseIntoTheGridThePreviewAndTheSave) {
   Picedit p;
@@ -35,14 +38,14 @@ TEST(PiceditEditing, KeysReachTheActionsByTheirCodeWhateverKeyGivesIt) {
   const std::vector<Case> cases = {
       {"s saves", Join({Keys("+"), {kSpaceKey}, Keys("s")}), 1, 1, 1},
       {"S in capitals saves", Join({Keys("+"), {kSpaceKey}, Keys("S")}), 1, 1, 1},
-      {"Delete (second code 83, folded to s) saves", Join({Keys("+"), {kSpaceKey, Ext(83)}}), 1, 1,
-       1},
-      {"F3 (second code 61, =) raises the colour", Join({{Ext(61), kSpaceKey}, Keys("s")}), 1, 1,
-       1},
-      {"Shift+Tab (second code 15) moves down", Join({Keys("+"), {Ext(15), kSpaceKey}, Keys("s")}),
-       1, 2, 1},
-      {"other keys are dropped", Join({Keys("+xq\r\b"), {Ext(59), Ext(71), kSpaceKey}, Keys("s")}),
+      {"Delete (second code 83, folded to s) saves",
+       Join({Keys("+"), {kSpaceKey, Ext(scan::kDel)}}), 1, 1, 1},
+      {"F3 (second code 61, =) raises the colour", Join({{Ext(scan::kF3), kSpaceKey}, Keys("s")}),
        1, 1, 1},
+      {"Shift+Tab (second code 15) moves down",
+       Join({Keys("+"), {Ext(scan::kShiftTab), kSpaceKey}, Keys("s")}), 1, 2, 1},
+      {"other keys are dropped",
+       Join({Keys("+xq\r\b"), {Ext(scan::kF1), Ext(scan::kHome), kSpaceKey}, Keys("s")}), 1, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

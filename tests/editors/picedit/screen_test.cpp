@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "picedit_rig.h"
+#include "platform/scan_codes.h"
 
 namespace picedit::rig {
 namespace {
+
+namespace scan = platform::scan;
 
 TEST(PiceditScreen, StartsWithThePictureMagnifiedAndAtRealSizeTheHelpAndTheSwatch) {
   Picedit p;
@@ -86,8 +89,8 @@ TEST(PiceditScreen, TheColourInUseStepsRoundSixteenColours) {
       {"- twice", Keys("--"), 14},
       {"+ sixteen times", Repeat(16, Key('+')), 0},
       {"+ then -", Keys("+-"), 0},
-      {"F3, whose second code is =", {Ext(61)}, 1},
-      {"Alt+X, whose second code is -", {Ext(45)}, 15},
+      {"F3, whose second code is =", {Ext(scan::kF3)}, 1},
+      {"Alt+X, whose second code is -", {Ext(scan::kAltX)}, 15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -129,7 +132,7 @@ TEST(PiceditScreen, CursorKeysMoveTheCursorUpToTheEdgesWithoutWrapping) {
       {"right", {kRightKey}, 2, 1},
       {"down and up", {kDownKey, kUpKey}, 1, 1},
       {"right and left", {kRightKey, kLeftKey}, 1, 1},
-      {"Shift+Tab, whose second code is Down's", {Ext(15)}, 1, 2},
+      {"Shift+Tab, whose second code is Down's", {Ext(scan::kShiftTab)}, 1, 2},
       {"up at the top", {kUpKey}, 1, 1},
       {"left at the left", {kLeftKey}, 1, 1},
       {"far down", Repeat(25, kDownKey), 1, 19},

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/scan_codes.h"
 #include "tuneedit_rig.h"
 
 namespace tuneedit::rig {
 namespace {
+
+namespace scan = platform::scan;
 
 std::vector<KeyStroke> ThenSave(std::vector<KeyStroke> keys) {
   return Join({keys, Keys("s"), {kEscKey}});
@@ -268,9 +271,9 @@ TEST(TuneeditActions, PPlaysTheWholeTuneThenTheSpeakerIsOffAndTheScreenAsItWas) 
       {"p", Keys("p"), true, false},
       {"P", Keys("P"), true, false},
       {"second code 112, folded p", {Ext(112)}, true, false},
-      {"second code 80 is Down, not P", {Ext(80)}, false, true},
-      {"second code 25 (Alt+P)", {Ext(25)}, false, false},
-      {"F1 (second code 59)", {Ext(59)}, false, false},
+      {"second code 80 is Down, not P", {Ext(scan::kDown)}, false, true},
+      {"second code 25 (Alt+P)", {Ext(scan::kAltP)}, false, false},
+      {"F1 (second code 59)", {Ext(scan::kF1)}, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -301,13 +304,13 @@ TEST(TuneeditKeys, EachKeyReachesItsActionByItsCode) {
   const Notes two = {{2500, 5}, {1000, 6}};
   const std::vector<Case> cases = {
       {"Down (second code 80)", {kDownKey}, {{2490, 5}, {1000, 6}}},
-      {"Shift+Tab (second code 15) as Down", {Ext(15)}, {{2490, 5}, {1000, 6}}},
+      {"Shift+Tab (second code 15) as Down", {Ext(scan::kShiftTab)}, {{2490, 5}, {1000, 6}}},
       {"second code 14 as Up", {Ext(14)}, {{2510, 5}, {1000, 6}}},
       {"Ctrl+N (14) as Up", {Key('\x0e')}, {{2510, 5}, {1000, 6}}},
-      {"Alt+Q (second code 16) as Left", {Ext(16)}, {{2500, 4}, {1000, 6}}},
-      {"Alt+W (second code 17) as Right", {Ext(17)}, {{2500, 6}, {1000, 6}}},
+      {"Alt+Q (second code 16) as Left", {Ext(scan::kAltQ)}, {{2500, 4}, {1000, 6}}},
+      {"Alt+W (second code 17) as Right", {Ext(scan::kAltW)}, {{2500, 6}, {1000, 6}}},
       {"Delete (second code 83) deletes, not saves", {kDelKey}, {{1000, 6}}},
-      {"Alt+T (second code 20) as Del", {Ext(20)}, {{1000, 6}}},
+      {"Alt+T (second code 20) as Del", {Ext(scan::kAltT)}, {{1000, 6}}},
       {"Ctrl+T (20) as Del", {Key('\x14')}, {{1000, 6}}},
       {"Backspace", {kBackspaceKey}, {{1000, 6}}},
       {"second code 8 as Backspace", {Ext(8)}, {{1000, 6}}},
@@ -318,7 +321,10 @@ TEST(TuneeditKeys, EachKeyReachesItsActionByItsCode) {
       {"PgUp (second code 73)", {kPgDnKey, kPgUpKey, kUpKey}, {{2510, 5}, {1000, 6}}},
       {"Ctrl+B (2) as PgUp", {kPgDnKey, Key('\x02'), kUpKey}, {{2510, 5}, {1000, 6}}},
       {"keys outside the set",
-       Join({Keys("xq+-=\r\t aA"), {Ext(59), Ext(71), Ext(79), Ext(31), Ext(25)}}), two},
+       Join({Keys("xq+-=\r\t aA"),
+             {Ext(scan::kF1), Ext(scan::kHome), Ext(scan::kEnd), Ext(scan::kAltS),
+              Ext(scan::kAltP)}}),
+       two},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/scan_codes.h"
+
 namespace platform::headless {
 namespace {
 
@@ -16,19 +18,32 @@ TEST(KeyByName, NamesGiveTheBiosKeys) {
     KeyStroke key;
   };
   const std::vector<Case> cases = {
-      {"a", KeyStroke::Char('a')},        {"A", KeyStroke::Char('A')},
-      {"+", KeyStroke::Char('+')},        {"#", KeyStroke::Char('#')},
-      {"space", KeyStroke::Char(32)},     {"enter", KeyStroke::Char(13)},
-      {"esc", KeyStroke::Char(27)},       {"backspace", KeyStroke::Char(8)},
-      {"tab", KeyStroke::Char(9)},        {"up", KeyStroke::Extended(72)},
-      {"down", KeyStroke::Extended(80)},  {"left", KeyStroke::Extended(75)},
-      {"right", KeyStroke::Extended(77)}, {"home", KeyStroke::Extended(71)},
-      {"end", KeyStroke::Extended(79)},   {"pgup", KeyStroke::Extended(73)},
-      {"pgdn", KeyStroke::Extended(81)},  {"ins", KeyStroke::Extended(82)},
-      {"del", KeyStroke::Extended(83)},   {"f1", KeyStroke::Extended(59)},
-      {"f10", KeyStroke::Extended(68)},   {"f11", KeyStroke::Extended(133)},
-      {"f12", KeyStroke::Extended(134)},  {"ctrl+a", KeyStroke::Char(1)},
-      {"ctrl+Z", KeyStroke::Char(26)},    {"ctrl+m", KeyStroke::Char(13)},
+      {"a", KeyStroke::Char('a')},
+      {"A", KeyStroke::Char('A')},
+      {"+", KeyStroke::Char('+')},
+      {"#", KeyStroke::Char('#')},
+      {"space", KeyStroke::Char(32)},
+      {"enter", KeyStroke::Char(13)},
+      {"esc", KeyStroke::Char(27)},
+      {"backspace", KeyStroke::Char(8)},
+      {"tab", KeyStroke::Char(9)},
+      {"up", KeyStroke::Extended(scan::kUp)},
+      {"down", KeyStroke::Extended(scan::kDown)},
+      {"left", KeyStroke::Extended(scan::kLeft)},
+      {"right", KeyStroke::Extended(scan::kRight)},
+      {"home", KeyStroke::Extended(scan::kHome)},
+      {"end", KeyStroke::Extended(scan::kEnd)},
+      {"pgup", KeyStroke::Extended(scan::kPgUp)},
+      {"pgdn", KeyStroke::Extended(scan::kPgDn)},
+      {"ins", KeyStroke::Extended(scan::kIns)},
+      {"del", KeyStroke::Extended(scan::kDel)},
+      {"f1", KeyStroke::Extended(scan::kF1)},
+      {"f10", KeyStroke::Extended(scan::kF10)},
+      {"f11", KeyStroke::Extended(scan::kF11)},
+      {"f12", KeyStroke::Extended(scan::kF12)},
+      {"ctrl+a", KeyStroke::Char(1)},
+      {"ctrl+Z", KeyStroke::Char(26)},
+      {"ctrl+m", KeyStroke::Char(13)},
   };
   for (const Case& c : cases) {
     auto key = KeyByName(c.name);
@@ -64,7 +79,7 @@ TEST(ParseScript, ItemsWithTheirOffsetsAndLines) {
   };
   const std::vector<Expected> expected = {
       {Kind::kKey, 0, 2, KeyStroke::Char('a')},
-      {Kind::kKey, 0, 2, KeyStroke::Extended(72)},
+      {Kind::kKey, 0, 2, KeyStroke::Extended(scan::kUp)},
       {Kind::kKey, 250, 4, KeyStroke::Char('h')},
       {Kind::kKey, 250, 4, KeyStroke::Char('i')},
       {Kind::kKey, 250, 4, KeyStroke::Char(' ')},

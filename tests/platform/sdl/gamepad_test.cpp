@@ -74,7 +74,8 @@ void ExpectStrokes(const std::vector<Script>& scripts) {
   }
 }
 
-const platform::KeyStroke kUpKey = X(72), kDownKey = X(80), kLeftKey = X(75), kRightKey = X(77);
+const platform::KeyStroke kUpKey = X(scan::kUp), kDownKey = X(scan::kDown),
+                          kLeftKey = X(scan::kLeft), kRightKey = X(scan::kRight);
 
 TEST(GamepadTranslator, ButtonsGiveTheKeysThePlayerNeedsAndTheRestNothing) {
   ExpectStrokes({

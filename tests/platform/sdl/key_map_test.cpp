@@ -70,7 +70,7 @@ TEST(SdlKeyTranslator, EditingKeys) {
       {"Backspace", Key(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), {C(8)}},
       {"Ctrl+Backspace", Key(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_LCTRL), {C(127)}},
       {"Tab", Key(SDL_SCANCODE_TAB, SDLK_TAB), {C(9)}},
-      {"Shift+Tab", Key(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_RSHIFT), {X(15)}},
+      {"Shift+Tab", Key(SDL_SCANCODE_TAB, SDLK_TAB, KMOD_RSHIFT), {X(scan::kShiftTab)}},
   });
 }
 
@@ -92,7 +92,7 @@ TEST(SdlKeyTranslator, ControlCodes) {
       // character 0 and so comes as an extended key.
       {"Ctrl+6", Key(SDL_SCANCODE_6, SDLK_6, KMOD_LCTRL), {C(30)}},
       {"Ctrl+-", Key(SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LCTRL), {C(31)}},
-      {"Ctrl+2", Key(SDL_SCANCODE_2, SDLK_2, KMOD_LCTRL), {X(3)}},
+      {"Ctrl+2", Key(SDL_SCANCODE_2, SDLK_2, KMOD_LCTRL), {X(scan::kCtrlAt)}},
       // German: ü is where [ is, and is no control code.
       {"Ctrl+ü on German", Key(SDL_SCANCODE_LEFTBRACKET, 0xFC, KMOD_LCTRL), {}},
   });
@@ -100,60 +100,65 @@ TEST(SdlKeyTranslator, ControlCodes) {
 
 TEST(SdlKeyTranslator, MovementKeys) {
   ExpectKeyDowns({
-      {"Up", Key(SDL_SCANCODE_UP, SDLK_UP), {X(72)}},
-      {"Down", Key(SDL_SCANCODE_DOWN, SDLK_DOWN), {X(80)}},
-      {"Left", Key(SDL_SCANCODE_LEFT, SDLK_LEFT), {X(75)}},
-      {"Right", Key(SDL_SCANCODE_RIGHT, SDLK_RIGHT), {X(77)}},
-      {"Home", Key(SDL_SCANCODE_HOME, SDLK_HOME), {X(71)}},
-      {"End", Key(SDL_SCANCODE_END, SDLK_END), {X(79)}},
-      {"PgUp", Key(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP), {X(73)}},
-      {"PgDn", Key(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN), {X(81)}},
-      {"Ins", Key(SDL_SCANCODE_INSERT, SDLK_INSERT), {X(82)}},
-      {"Del", Key(SDL_SCANCODE_DELETE, SDLK_DELETE), {X(83)}},
-      {"Shift+Up", Key(SDL_SCANCODE_UP, SDLK_UP, KMOD_LSHIFT), {X(72)}},
-      {"Ctrl+Left", Key(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL), {X(115)}},
-      {"Ctrl+Right", Key(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_RCTRL), {X(116)}},
-      {"Ctrl+End", Key(SDL_SCANCODE_END, SDLK_END, KMOD_LCTRL), {X(117)}},
-      {"Ctrl+PgDn", Key(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_LCTRL), {X(118)}},
-      {"Ctrl+Home", Key(SDL_SCANCODE_HOME, SDLK_HOME, KMOD_LCTRL), {X(119)}},
-      {"Ctrl+PgUp", Key(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_LCTRL), {X(132)}},
-      {"Ctrl+Up (no Ctrl code)", Key(SDL_SCANCODE_UP, SDLK_UP, KMOD_LCTRL), {X(72)}},
-      {"Alt+Del", Key(SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_LALT), {X(83)}},
+      {"Up", Key(SDL_SCANCODE_UP, SDLK_UP), {X(scan::kUp)}},
+      {"Down", Key(SDL_SCANCODE_DOWN, SDLK_DOWN), {X(scan::kDown)}},
+      {"Left", Key(SDL_SCANCODE_LEFT, SDLK_LEFT), {X(scan::kLeft)}},
+      {"Right", Key(SDL_SCANCODE_RIGHT, SDLK_RIGHT), {X(scan::kRight)}},
+      {"Home", Key(SDL_SCANCODE_HOME, SDLK_HOME), {X(scan::kHome)}},
+      {"End", Key(SDL_SCANCODE_END, SDLK_END), {X(scan::kEnd)}},
+      {"PgUp", Key(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP), {X(scan::kPgUp)}},
+      {"PgDn", Key(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN), {X(scan::kPgDn)}},
+      {"Ins", Key(SDL_SCANCODE_INSERT, SDLK_INSERT), {X(scan::kIns)}},
+      {"Del", Key(SDL_SCANCODE_DELETE, SDLK_DELETE), {X(scan::kDel)}},
+      {"Shift+Up", Key(SDL_SCANCODE_UP, SDLK_UP, KMOD_LSHIFT), {X(scan::kUp)}},
+      {"Ctrl+Left", Key(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL), {X(scan::kCtrlLeft)}},
+      {"Ctrl+Right", Key(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_RCTRL), {X(scan::kCtrlRight)}},
+      {"Ctrl+End", Key(SDL_SCANCODE_END, SDLK_END, KMOD_LCTRL), {X(scan::kCtrlEnd)}},
+      {"Ctrl+PgDn", Key(SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_LCTRL), {X(scan::kCtrlPgDn)}},
+      {"Ctrl+Home", Key(SDL_SCANCODE_HOME, SDLK_HOME, KMOD_LCTRL), {X(scan::kCtrlHome)}},
+      {"Ctrl+PgUp", Key(SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_LCTRL), {X(scan::kCtrlPgUp)}},
+      {"Ctrl+Up (no Ctrl code)", Key(SDL_SCANCODE_UP, SDLK_UP, KMOD_LCTRL), {X(scan::kUp)}},
+      {"Alt+Del", Key(SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_LALT), {X(scan::kDel)}},
   });
 }
 
 TEST(SdlKeyTranslator, FunctionKeys) {
   ExpectKeyDowns({
-      {"F1", Key(SDL_SCANCODE_F1, SDLK_F1), {X(59)}},
-      {"F5", Key(SDL_SCANCODE_F5, SDLK_F5), {X(63)}},
-      {"F10", Key(SDL_SCANCODE_F10, SDLK_F10), {X(68)}},
-      {"F11", Key(SDL_SCANCODE_F11, SDLK_F11), {X(133)}},
-      {"F12", Key(SDL_SCANCODE_F12, SDLK_F12), {X(134)}},
-      {"Shift+F1", Key(SDL_SCANCODE_F1, SDLK_F1, KMOD_LSHIFT), {X(84)}},
-      {"Shift+F10", Key(SDL_SCANCODE_F10, SDLK_F10, KMOD_RSHIFT), {X(93)}},
-      {"Ctrl+F1", Key(SDL_SCANCODE_F1, SDLK_F1, KMOD_LCTRL), {X(94)}},
-      {"Ctrl+F10", Key(SDL_SCANCODE_F10, SDLK_F10, KMOD_RCTRL), {X(103)}},
-      {"Alt+F1", Key(SDL_SCANCODE_F1, SDLK_F1, KMOD_LALT), {X(104)}},
-      {"Alt+F10", Key(SDL_SCANCODE_F10, SDLK_F10, KMOD_LALT), {X(113)}},
-      {"Shift+F11", Key(SDL_SCANCODE_F11, SDLK_F11, KMOD_LSHIFT), {X(135)}},
-      {"Shift+F12", Key(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT), {X(136)}},
-      {"Ctrl+F11", Key(SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL), {X(137)}},
-      {"Ctrl+F12", Key(SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL), {X(138)}},
-      {"Alt+F11", Key(SDL_SCANCODE_F11, SDLK_F11, KMOD_LALT), {X(139)}},
-      {"Alt+F12", Key(SDL_SCANCODE_F12, SDLK_F12, KMOD_LALT), {X(140)}},
+      {"F1", Key(SDL_SCANCODE_F1, SDLK_F1), {X(scan::kF1)}},
+      {"F5", Key(SDL_SCANCODE_F5, SDLK_F5), {X(scan::kF5)}},
+      {"F10", Key(SDL_SCANCODE_F10, SDLK_F10), {X(scan::kF10)}},
+      {"F11", Key(SDL_SCANCODE_F11, SDLK_F11), {X(scan::kF11)}},
+      {"F12", Key(SDL_SCANCODE_F12, SDLK_F12), {X(scan::kF12)}},
+      {"Shift+F1", Key(SDL_SCANCODE_F1, SDLK_F1, KMOD_LSHIFT), {X(scan::kShiftF1)}},
+      {"Shift+F10", Key(SDL_SCANCODE_F10, SDLK_F10, KMOD_RSHIFT), {X(scan::kShiftF10)}},
+      {"Ctrl+F1", Key(SDL_SCANCODE_F1, SDLK_F1, KMOD_LCTRL), {X(scan::kCtrlF1)}},
+      {"Ctrl+F10", Key(SDL_SCANCODE_F10, SDLK_F10, KMOD_RCTRL), {X(scan::kCtrlF10)}},
+      {"Alt+F1", Key(SDL_SCANCODE_F1, SDLK_F1, KMOD_LALT), {X(scan::kAltF1)}},
+      {"Alt+F10", Key(SDL_SCANCODE_F10, SDLK_F10, KMOD_LALT), {X(scan::kAltF10)}},
+      {"Shift+F11", Key(SDL_SCANCODE_F11, SDLK_F11, KMOD_LSHIFT), {X(scan::kShiftF11)}},
+      {"Shift+F12", Key(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT), {X(scan::kShiftF12)}},
+      {"Ctrl+F11", Key(SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL), {X(scan::kCtrlF11)}},
+      {"Ctrl+F12", Key(SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL), {X(scan::kCtrlF12)}},
+      {"Alt+F11", Key(SDL_SCANCODE_F11, SDLK_F11, KMOD_LALT), {X(scan::kAltF11)}},
+      {"Alt+F12", Key(SDL_SCANCODE_F12, SDLK_F12, KMOD_LALT), {X(scan::kAltF12)}},
       {"Ctrl+Shift+F2 (Ctrl wins)",
        Key(SDL_SCANCODE_F2, SDLK_F2, KMOD_LCTRL | KMOD_LSHIFT),
-       {X(95)}},
-      {"Alt+Ctrl+F2 (Alt wins)", Key(SDL_SCANCODE_F2, SDLK_F2, KMOD_LALT | KMOD_LCTRL), {X(105)}},
-      {"right Alt+F1 is plain", Key(SDL_SCANCODE_F1, SDLK_F1, KMOD_RALT), {X(59)}},
+       {X(scan::kCtrlF2)}},
+      {"Alt+Ctrl+F2 (Alt wins)",
+       Key(SDL_SCANCODE_F2, SDLK_F2, KMOD_LALT | KMOD_LCTRL),
+       {X(scan::kAltF2)}},
+      {"right Alt+F1 is plain", Key(SDL_SCANCODE_F1, SDLK_F1, KMOD_RALT), {X(scan::kF1)}},
   });
 }
 
 TEST(SdlKeyTranslator, AltLettersGiveTheirScanCodes) {
   // The PC's scan codes, in keyboard rows.
   constexpr std::string_view kLetters = "qwertyuiopasdfghjklzxcvbnm";
-  constexpr int kScans[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32,
-                            33, 34, 35, 36, 37, 38, 44, 45, 46, 47, 48, 49, 50};
+  constexpr int kScans[] = {
+      scan::kAltQ, scan::kAltW, scan::kAltE, scan::kAltR, scan::kAltT, scan::kAltY, scan::kAltU,
+      scan::kAltI, scan::kAltO, scan::kAltP, scan::kAltA, scan::kAltS, scan::kAltD, scan::kAltF,
+      scan::kAltG, scan::kAltH, scan::kAltJ, scan::kAltK, scan::kAltL, scan::kAltZ, scan::kAltX,
+      scan::kAltC, scan::kAltV, scan::kAltB, scan::kAltN, scan::kAltM};
   std::vector<KeyCase> cases;
   for (std::size_t i = 0; i < kLetters.size(); ++i) {
     int offset = kLetters[i] - 'a';
@@ -167,17 +172,19 @@ TEST(SdlKeyTranslator, AltLettersGiveTheirScanCodes) {
 
 TEST(SdlKeyTranslator, AltCodes) {
   ExpectKeyDowns({
-      {"Alt+1", Key(SDL_SCANCODE_1, SDLK_1, KMOD_LALT), {X(120)}},
-      {"Alt+5", Key(SDL_SCANCODE_5, SDLK_5, KMOD_LALT), {X(124)}},
-      {"Alt+9", Key(SDL_SCANCODE_9, SDLK_9, KMOD_LALT), {X(128)}},
-      {"Alt+0", Key(SDL_SCANCODE_0, SDLK_0, KMOD_LALT), {X(129)}},
-      {"Alt+-", Key(SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LALT), {X(130)}},
-      {"Alt+=", Key(SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LALT), {X(131)}},
-      {"Alt+Shift+x", Key(SDL_SCANCODE_X, SDLK_x, KMOD_LALT | KMOD_LSHIFT), {X(45)}},
-      {"Alt+Ctrl+x", Key(SDL_SCANCODE_X, SDLK_x, KMOD_LALT | KMOD_LCTRL), {X(45)}},
-      {"Alt+a on AZERTY", Key(SDL_SCANCODE_Q, SDLK_a, KMOD_LALT), {X(30)}},
-      {"Alt+1 on AZERTY (types &)", Key(SDL_SCANCODE_1, SDLK_AMPERSAND, KMOD_LALT), {X(120)}},
-      {"Alt+ф on Russian", Key(SDL_SCANCODE_A, 0x0444, KMOD_LALT), {X(30)}},
+      {"Alt+1", Key(SDL_SCANCODE_1, SDLK_1, KMOD_LALT), {X(scan::kAlt1)}},
+      {"Alt+5", Key(SDL_SCANCODE_5, SDLK_5, KMOD_LALT), {X(scan::kAlt5)}},
+      {"Alt+9", Key(SDL_SCANCODE_9, SDLK_9, KMOD_LALT), {X(scan::kAlt9)}},
+      {"Alt+0", Key(SDL_SCANCODE_0, SDLK_0, KMOD_LALT), {X(scan::kAlt0)}},
+      {"Alt+-", Key(SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LALT), {X(scan::kAltMinus)}},
+      {"Alt+=", Key(SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LALT), {X(scan::kAltEquals)}},
+      {"Alt+Shift+x", Key(SDL_SCANCODE_X, SDLK_x, KMOD_LALT | KMOD_LSHIFT), {X(scan::kAltX)}},
+      {"Alt+Ctrl+x", Key(SDL_SCANCODE_X, SDLK_x, KMOD_LALT | KMOD_LCTRL), {X(scan::kAltX)}},
+      {"Alt+a on AZERTY", Key(SDL_SCANCODE_Q, SDLK_a, KMOD_LALT), {X(scan::kAltA)}},
+      {"Alt+1 on AZERTY (types &)",
+       Key(SDL_SCANCODE_1, SDLK_AMPERSAND, KMOD_LALT),
+       {X(scan::kAlt1)}},
+      {"Alt+ф on Russian", Key(SDL_SCANCODE_A, 0x0444, KMOD_LALT), {X(scan::kAltA)}},
   });
 }
 
@@ -188,7 +195,7 @@ TEST(SdlKeyTranslator, RightAltIsAltGr) {
       {"AltGr+2", Key(SDL_SCANCODE_2, SDLK_2, KMOD_RALT), {}},
       // Windows reports AltGr as left Ctrl with right Alt.
       {"Ctrl+AltGr+q", Key(SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL | KMOD_RALT), {}},
-      {"AltGr+Left", Key(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_RALT), {X(75)}},
+      {"AltGr+Left", Key(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_RALT), {X(scan::kLeft)}},
   });
 }
 
@@ -199,21 +206,21 @@ TEST(SdlKeyTranslator, KeypadFollowsNumLock) {
       {"KP_0 on", Key(SDL_SCANCODE_KP_0, SDLK_KP_0, kNum), {C('0')}},
       {"KP_5 on", Key(SDL_SCANCODE_KP_5, SDLK_KP_5, kNum), {C('5')}},
       {"KP_PERIOD on", Key(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD, kNum), {C('.')}},
-      {"KP_8 off", Key(SDL_SCANCODE_KP_8, SDLK_KP_8), {X(72)}},
-      {"KP_2 off", Key(SDL_SCANCODE_KP_2, SDLK_KP_2), {X(80)}},
-      {"KP_4 off", Key(SDL_SCANCODE_KP_4, SDLK_KP_4), {X(75)}},
-      {"KP_6 off", Key(SDL_SCANCODE_KP_6, SDLK_KP_6), {X(77)}},
-      {"KP_7 off", Key(SDL_SCANCODE_KP_7, SDLK_KP_7), {X(71)}},
-      {"KP_1 off", Key(SDL_SCANCODE_KP_1, SDLK_KP_1), {X(79)}},
-      {"KP_9 off", Key(SDL_SCANCODE_KP_9, SDLK_KP_9), {X(73)}},
-      {"KP_3 off", Key(SDL_SCANCODE_KP_3, SDLK_KP_3), {X(81)}},
-      {"KP_0 off", Key(SDL_SCANCODE_KP_0, SDLK_KP_0), {X(82)}},
-      {"KP_PERIOD off", Key(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD), {X(83)}},
+      {"KP_8 off", Key(SDL_SCANCODE_KP_8, SDLK_KP_8), {X(scan::kUp)}},
+      {"KP_2 off", Key(SDL_SCANCODE_KP_2, SDLK_KP_2), {X(scan::kDown)}},
+      {"KP_4 off", Key(SDL_SCANCODE_KP_4, SDLK_KP_4), {X(scan::kLeft)}},
+      {"KP_6 off", Key(SDL_SCANCODE_KP_6, SDLK_KP_6), {X(scan::kRight)}},
+      {"KP_7 off", Key(SDL_SCANCODE_KP_7, SDLK_KP_7), {X(scan::kHome)}},
+      {"KP_1 off", Key(SDL_SCANCODE_KP_1, SDLK_KP_1), {X(scan::kEnd)}},
+      {"KP_9 off", Key(SDL_SCANCODE_KP_9, SDLK_KP_9), {X(scan::kPgUp)}},
+      {"KP_3 off", Key(SDL_SCANCODE_KP_3, SDLK_KP_3), {X(scan::kPgDn)}},
+      {"KP_0 off", Key(SDL_SCANCODE_KP_0, SDLK_KP_0), {X(scan::kIns)}},
+      {"KP_PERIOD off", Key(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD), {X(scan::kDel)}},
       {"KP_5 off", Key(SDL_SCANCODE_KP_5, SDLK_KP_5), {}},
-      {"Ctrl+KP_4 off", Key(SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_LCTRL), {X(115)}},
-      {"Ctrl+KP_9 off", Key(SDL_SCANCODE_KP_9, SDLK_KP_9, KMOD_LCTRL), {X(132)}},
+      {"Ctrl+KP_4 off", Key(SDL_SCANCODE_KP_4, SDLK_KP_4, KMOD_LCTRL), {X(scan::kCtrlLeft)}},
+      {"Ctrl+KP_9 off", Key(SDL_SCANCODE_KP_9, SDLK_KP_9, KMOD_LCTRL), {X(scan::kCtrlPgUp)}},
       // Shift turns Num Lock round, as on the PC.
-      {"Shift+KP_8 on", Key(SDL_SCANCODE_KP_8, SDLK_KP_8, kNum | KMOD_LSHIFT), {X(72)}},
+      {"Shift+KP_8 on", Key(SDL_SCANCODE_KP_8, SDLK_KP_8, kNum | KMOD_LSHIFT), {X(scan::kUp)}},
       {"Shift+KP_8 off", Key(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_LSHIFT), {C('8')}},
       {"Alt+KP_8 on", Key(SDL_SCANCODE_KP_8, SDLK_KP_8, kNum | KMOD_LALT), {}},
       {"KP_PLUS", Key(SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS), {C('+')}},
@@ -264,23 +271,25 @@ TEST(SdlKeyTranslator, TextAfterAKeyThatGaveABiosKeyIsDropped) {
     Strokes strokes;
   };
   const Case kCases[] = {
-      {"Alt+x and its text", {kAltX, Text("x")}, {X(45)}},
+      {"Alt+x and its text", {kAltX, Text("x")}, {X(scan::kAltX)}},
       {"x and its text", {kX, Text("x")}, {C('x')}},
       {"Shift+x and its text", {Down(SDL_SCANCODE_X, SDLK_x, KMOD_LSHIFT), Text("X")}, {C('X')}},
       {"Alt+x repeating",
        {kAltX, Text("x"), kAltX, Text("x"), kAltX, Text("x")},
-       {X(45), X(45), X(45)}},
+       {X(scan::kAltX), X(scan::kAltX), X(scan::kAltX)}},
       {"x repeating", {kX, Text("x"), kX, Text("x"), kX, Text("x")}, {C('x'), C('x'), C('x')}},
       {"Alt+x, then y",
        {kAltX, Text("x"), Down(SDL_SCANCODE_Y, SDLK_y), Text("y")},
-       {X(45), C('y')}},
+       {X(scan::kAltX), C('y')}},
       {"Alt+x, Alt released, x",
        {kAltX, Text("x"), Down(SDL_SCANCODE_LALT, SDLK_LALT), kX, Text("x")},
-       {X(45), C('x')}},
+       {X(scan::kAltX), C('x')}},
       {"keypad 8 with Num Lock and its text",
        {Down(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), Text("8")},
        {C('8')}},
-      {"keypad 8 as Up and its text", {Down(SDL_SCANCODE_KP_8, SDLK_KP_8), Text("8")}, {X(72)}},
+      {"keypad 8 as Up and its text",
+       {Down(SDL_SCANCODE_KP_8, SDLK_KP_8), Text("8")},
+       {X(scan::kUp)}},
       {"Ctrl+1 and its text", {Down(SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL), Text("1")}, {}},
       {"Alt+Enter and text", {Down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), Text("x")}, {}},
       {"AltGr+q types @", {Down(SDL_SCANCODE_Q, SDLK_q, KMOD_RALT), Text("@")}, {C('@')}},

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/scan_codes.h"
 
 namespace keys_testing {
+
+namespace scan = platform::scan;
 
 using Strokes = std::vector<platform::KeyStroke>;
 

@@ -57,7 +57,7 @@ TEST(TerminalKeyParser, Characters) {
       {"\r\n", {C(13), C(13)}},
       {"\x7f\b", {C(8), C(8)}},
       {"\t\x01\x1a", {C(9), C(1), C(26)}},
-      {std::string_view("\0", 1), {X(3)}},
+      {std::string_view("\0", 1), {X(scan::kCtrlAt)}},
       {"é░ñ", {C(130), C(176), C(164)}},
       {"a€b", {C('a'), C('b')}},
       {"\xC3"
@@ -69,33 +69,37 @@ TEST(TerminalKeyParser, Characters) {
 
 TEST(TerminalKeyParser, MovementKeys) {
   ExpectParses({
-      {"\x1b[A\x1b[B\x1b[C\x1b[D", {X(72), X(80), X(77), X(75)}},
-      {"\x1bOA\x1bOB\x1bOC\x1bOD", {X(72), X(80), X(77), X(75)}},
-      {"\x1b[H\x1b[F\x1bOH\x1bOF", {X(71), X(79), X(71), X(79)}},
-      {"\x1b[1~\x1b[7~\x1b[4~\x1b[8~", {X(71), X(71), X(79), X(79)}},
-      {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {X(82), X(83), X(73), X(81)}},
+      {"\x1b[A\x1b[B\x1b[C\x1b[D", {X(scan::kUp), X(scan::kDown), X(scan::kRight), X(scan::kLeft)}},
+      {"\x1bOA\x1bOB\x1bOC\x1bOD", {X(scan::kUp), X(scan::kDown), X(scan::kRight), X(scan::kLeft)}},
+      {"\x1b[H\x1b[F\x1bOH\x1bOF", {X(scan::kHome), X(scan::kEnd), X(scan::kHome), X(scan::kEnd)}},
+      {"\x1b[1~\x1b[7~\x1b[4~\x1b[8~",
+       {X(scan::kHome), X(scan::kHome), X(scan::kEnd), X(scan::kEnd)}},
+      {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+       {X(scan::kIns), X(scan::kDel), X(scan::kPgUp), X(scan::kPgDn)}},
   });
 }
 
 TEST(TerminalKeyParser, FunctionKeys) {
   ExpectParses({
-      {"\x1bOP\x1bOQ\x1bOR\x1bOS", {X(59), X(60), X(61), X(62)}},
-      {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~", {X(59), X(60), X(61), X(62), X(63)}},
-      {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {X(64), X(65), X(66), X(67), X(68)}},
-      {"\x1b[23~\x1b[24~", {X(133), X(134)}},
-      {"\x1b[[A\x1b[[E", {X(59), X(63)}},  // Linux console
-      {"\x1b[Z", {X(15)}},
+      {"\x1bOP\x1bOQ\x1bOR\x1bOS", {X(scan::kF1), X(scan::kF2), X(scan::kF3), X(scan::kF4)}},
+      {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
+       {X(scan::kF1), X(scan::kF2), X(scan::kF3), X(scan::kF4), X(scan::kF5)}},
+      {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+       {X(scan::kF6), X(scan::kF7), X(scan::kF8), X(scan::kF9), X(scan::kF10)}},
+      {"\x1b[23~\x1b[24~", {X(scan::kF11), X(scan::kF12)}},
+      {"\x1b[[A\x1b[[E", {X(scan::kF1), X(scan::kF5)}},  // Linux console
+      {"\x1b[Z", {X(scan::kShiftTab)}},
   });
 }
 
 TEST(TerminalKeyParser, ModifiedKeys) {
   ExpectParses({
-      {"\x1b[1;5D\x1b[1;5C", {X(115), X(116)}},
-      {"\x1b[1;5H\x1b[1;5F", {X(119), X(117)}},
-      {"\x1b[5;5~\x1b[6;5~", {X(132), X(118)}},
-      {"\x1bO5D", {X(115)}},  // old xterm
-      {"\x1b[1;2P\x1b[15;5~\x1b[24;3~", {X(84), X(98), X(140)}},
-      {"\x1b[1;2A\x1b[1;3B", {X(72), X(80)}},  // no PC codes: the plain keys
+      {"\x1b[1;5D\x1b[1;5C", {X(scan::kCtrlLeft), X(scan::kCtrlRight)}},
+      {"\x1b[1;5H\x1b[1;5F", {X(scan::kCtrlHome), X(scan::kCtrlEnd)}},
+      {"\x1b[5;5~\x1b[6;5~", {X(scan::kCtrlPgUp), X(scan::kCtrlPgDn)}},
+      {"\x1bO5D", {X(scan::kCtrlLeft)}},  // old xterm
+      {"\x1b[1;2P\x1b[15;5~\x1b[24;3~", {X(scan::kShiftF1), X(scan::kCtrlF5), X(scan::kAltF12)}},
+      {"\x1b[1;2A\x1b[1;3B", {X(scan::kUp), X(scan::kDown)}},  // no PC codes: the plain keys
   });
 }
 
@@ -123,12 +127,12 @@ TEST(TerminalKeyParser, EscapeOnItsOwn) {
   ExpectParses({
       {"\x1b", {C(27)}},
       {"\x1b\x1b", {C(27), C(27)}},
-      {"\x1b\x1b[A", {C(27), X(72)}},
+      {"\x1b\x1b[A", {C(27), X(scan::kUp)}},
       {"\x1bx", {C(27), C('x')}},
       {"\x1b\r", {C(27), C(13)}},
       // A sequence cut short by a byte that cannot be in it: the byte still counts.
       {"\x1b[1\x03", {C(3)}},
-      {"\x1b[1\x1b[A", {X(72)}},
+      {"\x1b[1\x1b[A", {X(scan::kUp)}},
       // Cut short by the end: only a lone ESC is a key.
       {"\x1b[", {}},
       {"\x1b[1;5", {}},
@@ -147,7 +151,7 @@ TEST(TerminalKeyParser, EscapeWaitsForTheNextByteOrAFlush) {
   parser.Feed('1', out);
   EXPECT_TRUE(out.empty());
   parser.Feed('~', out);
-  EXPECT_EQ(out, Strokes{X(71)});
+  EXPECT_EQ(out, Strokes{X(scan::kHome)});
   EXPECT_FALSE(parser.Pending());
 
   out.clear();
@@ -201,7 +205,8 @@ TEST(TerminalKeys, ReadsAPipeToItsEnd) {
   pipe.CloseWriter();
   TerminalKeys keys(pipe.Reader());
   Strokes got = WaitToTheEnd(keys);
-  EXPECT_EQ(got, (Strokes{C('a'), C('b'), X(72), C(13), C(130), X(63), C(27)})) << Show(got);
+  EXPECT_EQ(got, (Strokes{C('a'), C('b'), X(scan::kUp), C(13), C(130), X(scan::kF5), C(27)}))
+      << Show(got);
 
   KeyBuffer buffer;
   EXPECT_FALSE(keys.Wait(buffer));
@@ -251,7 +256,7 @@ TEST(TerminalKeys, PollNeverWaits) {
   EXPECT_TRUE(buffer.Empty());
   pipe.Write("B");
   keys.Poll(buffer);
-  EXPECT_EQ(Drain(buffer), Strokes{X(80)});
+  EXPECT_EQ(Drain(buffer), Strokes{X(scan::kDown)});
 }
 
 TEST(TerminalKeys, AnEscapeWaitsForTheRestOfItsSequenceUntilTheGapHasPassed) {
@@ -264,7 +269,7 @@ TEST(TerminalKeys, AnEscapeWaitsForTheRestOfItsSequenceUntilTheGapHasPassed) {
   EXPECT_TRUE(buffer.Empty());  // it might still become a sequence
   pipe.Write("[A");
   keys.Poll(buffer);
-  EXPECT_EQ(Drain(buffer), Strokes{X(72)});
+  EXPECT_EQ(Drain(buffer), Strokes{X(scan::kUp)});
 }
 
 TEST(TerminalKeys, AnEscapeWithNothingAfterItIsEscOnceTheGapHasPassed) {
@@ -392,7 +397,7 @@ TEST_F(Terminal, KeysTypedBeforeTheReadArriveWithoutEnter) {
 
   Type("x\x1b[D");
   Strokes got = PollFor(keys, 2);
-  EXPECT_EQ(got, (Strokes{C('x'), X(75)})) << Show(got);
+  EXPECT_EQ(got, (Strokes{C('x'), X(scan::kLeft)})) << Show(got);
   ExpectCooked();
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/scan_codes.h"
 #include "support/child_process.h"
 // After the test framework, whose names the X headers' macros would otherwise replace.
 #include "support/x_screen.h"
@@ -24,6 +25,7 @@ using testing_support::PaletteRgb;
 using testing_support::PixelMapping;
 using testing_support::ScreenPixel;
 using testing_support::VirtualDisplay;
+namespace scan = platform::scan;
 
 // The key code in a line "key N at HH:MM:SS.hh" of the demonstration program.
 std::optional<int> KeyCode(const std::string& line) {
@@ -108,14 +110,17 @@ TEST(Window, ShowsTheFrameAndDeliversBiosKeys) {
   };
   // clang-format off
   const std::vector<Case> cases = {
-      {"a", {'a'}},             {"shift+a", {'A'}},       {"plus", {'+'}},
-      {"space", {' '}},         {"Return", {13}},         {"BackSpace", {8}},
-      {"Tab", {9}},             {"shift+Tab", {0, 15}},   {"ctrl+b", {2}},
-      {"Up", {0, 72}},          {"Down", {0, 80}},        {"Left", {0, 75}},
-      {"Right", {0, 77}},       {"Home", {0, 71}},        {"End", {0, 79}},
-      {"Prior", {0, 73}},       {"Next", {0, 81}},        {"Insert", {0, 82}},
-      {"Delete", {0, 83}},      {"F1", {0, 59}},          {"F12", {0, 134}},
-      {"alt+x", {0, 45}},
+      {"a", {'a'}},                 {"shift+a", {'A'}},
+      {"plus", {'+'}},              {"space", {' '}},
+      {"Return", {13}},             {"BackSpace", {8}},
+      {"Tab", {9}},                 {"shift+Tab", {0, scan::kShiftTab}},
+      {"ctrl+b", {2}},              {"Up", {0, scan::kUp}},
+      {"Down", {0, scan::kDown}},   {"Left", {0, scan::kLeft}},
+      {"Right", {0, scan::kRight}}, {"Home", {0, scan::kHome}},
+      {"End", {0, scan::kEnd}},     {"Prior", {0, scan::kPgUp}},
+      {"Next", {0, scan::kPgDn}},   {"Insert", {0, scan::kIns}},
+      {"Delete", {0, scan::kDel}},  {"F1", {0, scan::kF1}},
+      {"F12", {0, scan::kF12}},     {"alt+x", {0, scan::kAltX}},
       // Alt+Enter is the window's own: the program sees nothing of it.
       {"alt+Return", {}},       {"b", {'b'}},
   };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scan_codes.h"
+
 namespace {
 
 using platform::KeyBuffer;
@@ -17,7 +19,7 @@ TEST(Arrivals, KeysAndClicksComeInTheirOrder) {
   arrivals.Key(KeyStroke::Char('b'));
   arrivals.Pointer(PointerEvent::Press(3, 4));
   arrivals.Pointer(PointerEvent::Drag(5, 6));
-  arrivals.Key(KeyStroke::Extended(72));
+  arrivals.Key(KeyStroke::Extended(platform::scan::kUp));
   EXPECT_EQ(arrivals.Count(), 5u);
 
   KeyBuffer keys;
@@ -42,7 +44,7 @@ TEST(Arrivals, KeysAndClicksComeInTheirOrder) {
 
   arrivals.Deliver(keys, &pointer);
   ASSERT_EQ(keys.Size(), 1u);
-  EXPECT_EQ(keys.Pop(), KeyStroke::Extended(72));
+  EXPECT_EQ(keys.Pop(), KeyStroke::Extended(platform::scan::kUp));
   EXPECT_TRUE(arrivals.Empty());
   EXPECT_EQ(arrivals.Count(), 5u);
 }

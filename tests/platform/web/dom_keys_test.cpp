@@ -337,10 +337,12 @@ TEST(DomKeys, DeadKeysInputMethodsAndComposedText) {
 
 TEST(DomKeys, PlaceFromTheKeyWhenTheBrowserGivesNone) {
   ExpectPageStrokes({
-      {"Up without a code", {{.code = "", .key = "ArrowUp"}}, {X(72)}},
+      {"Up without a code", {{.code = "", .key = "ArrowUp"}}, {X(scan::kUp)}},
       {"Enter with code Unidentified", {{.code = "Unidentified", .key = "Enter"}}, {C(13)}},
-      {"F1 without a code", {{.code = "", .key = "F1"}}, {X(59)}},
-      {"Ctrl+Home without a code", {{.code = "", .key = "Home", .ctrl = true}}, {X(119)}},
+      {"F1 without a code", {{.code = "", .key = "F1"}}, {X(scan::kF1)}},
+      {"Ctrl+Home without a code",
+       {{.code = "", .key = "Home", .ctrl = true}},
+       {X(scan::kCtrlHome)}},
       {"a without a code", {{.code = "", .key = "a"}}, {C('a')}},
       {"Ctrl+a without a code", {{.code = "", .key = "a", .ctrl = true}}, {C(1)}},
       {"Ctrl+с without a code (no place to read)", {{.code = "", .key = "с", .ctrl = true}}, {}},
@@ -354,10 +356,10 @@ TEST(DomKeys, KeypadFollowsWhatItTyped) {
       // Windows hides Shift from the key it turned round.
       {"Up from a Shift that Windows hid",
        {{.code = "Numpad8", .key = "ArrowUp", .numLock = true}},
-       {X(72)}},
+       {X(scan::kUp)}},
       {"Ctrl+Left from the keypad",
        {{.code = "Numpad4", .key = "ArrowLeft", .ctrl = true}},
-       {X(115)}},
+       {X(scan::kCtrlLeft)}},
       {"5 as Clear", {{.code = "Numpad5", .key = "Clear"}}, {}},
       {"German decimal comma types '.'",
        {{.code = "NumpadDecimal", .key = ",", .numLock = true}},
@@ -368,11 +370,11 @@ TEST(DomKeys, KeypadFollowsWhatItTyped) {
        {C('8')}},
       {"Unidentified, Num Lock off",
        {{.code = "Numpad8", .key = "Unidentified", .numLock = false}},
-       {X(72)}},
+       {X(scan::kUp)}},
       {"Unidentified, Num Lock unknown", {{.code = "Numpad8", .key = "Unidentified"}}, {C('8')}},
       {"Shift+Unidentified, Num Lock on",
        {{.code = "Numpad8", .key = "Unidentified", .shift = true, .numLock = true}},
-       {X(72)}},
+       {X(scan::kUp)}},
       {"other keypad keys", {{.code = "NumpadParenLeft", .key = "("}}, {}},
   });
 }
@@ -388,31 +390,34 @@ TEST(DomKeys, RightAltIsAltGrWhileHeld) {
     Strokes strokes;
   };
   const Case kCases[] = {
-      {"left Alt+x", {{true, kLeftAlt}, {true, kAltX}}, false, {X(45)}},
+      {"left Alt+x", {{true, kLeftAlt}, {true, kAltX}}, false, {X(scan::kAltX)}},
       {"right Alt+x", {{true, kRightAlt}, {true, kAltX}}, false, {C('x')}},
-      {"both Alts+x", {{true, kRightAlt}, {true, kLeftAlt}, {true, kAltX}}, false, {X(45)}},
+      {"both Alts+x",
+       {{true, kRightAlt}, {true, kLeftAlt}, {true, kAltX}},
+       false,
+       {X(scan::kAltX)}},
       {"right Alt released, left pressed",
        {{true, kRightAlt}, {false, kRightAlt}, {true, kLeftAlt}, {true, kAltX}},
        false,
-       {X(45)}},
+       {X(scan::kAltX)}},
       {"left Alt released, right held",
        {{true, kRightAlt}, {true, kLeftAlt}, {false, kLeftAlt}, {true, kAltX}},
        false,
        {C('x')}},
       // Alt came with the focus: no press seen, so it is taken for left Alt.
-      {"Alt pressed elsewhere", {{true, kAltX}}, false, {X(45)}},
+      {"Alt pressed elsewhere", {{true, kAltX}}, false, {X(scan::kAltX)}},
       {"Alt pressed elsewhere after right Alt was released",
        {{true, kRightAlt}, {false, kRightAlt}, {true, kAltX}},
        false,
-       {X(45)}},
+       {X(scan::kAltX)}},
       {"right Alt pressed before the focus went",
        {{true, kRightAlt}, {true, kAltX}},
        true,
-       {X(45)}},
+       {X(scan::kAltX)}},
       {"right Alt+F1 is plain",
        {{true, kRightAlt}, {true, {.code = "F1", .key = "F1", .alt = true}}},
        false,
-       {X(59)}},
+       {X(scan::kF1)}},
   };
   for (const Case& c : kCases) {
     DomKeyTranslator translator;
@@ -446,7 +451,8 @@ TEST(DomKeys, RepeatsTypeAgainButSwitchFullScreenOnce) {
     translator.KeyDown(*e, buffer);
   }
   Strokes got = Drain(buffer);
-  EXPECT_EQ(got, (Strokes{X(45), X(45), X(45), C('x'), C('x'), C('x'), X(72), X(72), X(72)}))
+  EXPECT_EQ(got, (Strokes{X(scan::kAltX), X(scan::kAltX), X(scan::kAltX), C('x'), C('x'), C('x'),
+                          X(scan::kUp), X(scan::kUp), X(scan::kUp)}))
       << Show(got);
 
   DomKeyAnswer first = translator.KeyDown(altEnter, buffer);

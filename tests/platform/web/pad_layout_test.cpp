@@ -7,6 +7,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/machine/gamepad.h"
+#include "platform/scan_codes.h"
 
 namespace platform::web {
 namespace {
@@ -50,7 +51,7 @@ TEST(PadLayout, TheDpadAndFaceButtonsGiveTheGamesKeys) {
   KeyBuffer keys;
   ASSERT_EQ(pad.Button(*StandardPadButton(13), true, 0, keys), 1);
   ASSERT_EQ(pad.Button(*StandardPadButton(0), true, 0, keys), 1);
-  EXPECT_EQ(keys.Pop(), KeyStroke::Extended(80));
+  EXPECT_EQ(keys.Pop(), KeyStroke::Extended(scan::kDown));
   EXPECT_EQ(keys.Pop(), KeyStroke::Char(' '));
   EXPECT_TRUE(keys.Empty());
 }
