@@ -34,7 +34,7 @@ constexpr std::uint8_t kAltDigits[10] = {scan::kAlt0, scan::kAlt1, scan::kAlt2, 
                                          scan::kAlt8, scan::kAlt9};
 
 // The letter 'a'..'z' a key stands for, or 0.
-int LetterOf(const KeyPress& press) {
+int LetterOf(const PressedKey& press) {
   if (press.plain >= 'a' && press.plain <= 'z') {
     return press.plain;
   }
@@ -46,7 +46,7 @@ int LetterOf(const KeyPress& press) {
 
 // The digit '0'..'9' of a key on the number row (by position: AZERTY's row types symbols),
 // or 0.
-int DigitOf(const KeyPress& press) {
+int DigitOf(const PressedKey& press) {
   if (press.plain >= '0' && press.plain <= '9') {
     return press.plain;
   }
@@ -57,7 +57,7 @@ int DigitOf(const KeyPress& press) {
 }
 
 // '-' or '=' for the two keys right of the number row, or 0.
-int MinusOrEqualsOf(const KeyPress& press) {
+int MinusOrEqualsOf(const PressedKey& press) {
   if (press.plain == '-' || press.plain == '=') {
     return press.plain;
   }
@@ -137,7 +137,7 @@ KeyMeaning KeypadKey(P position, const KeyModifiers& m) {
 
 // Keys that type characters, with Ctrl or left Alt held: their codes, or nothing (the text the
 // key may type then is not what the PC gives).
-KeyMeaning ControlOrAltKey(const KeyPress& press) {
+KeyMeaning ControlOrAltKey(const PressedKey& press) {
   if (press.modifiers.alt) {
     if (int letter = LetterOf(press); letter != 0) {
       return Extended(kAltLetters[letter - 'a']);
@@ -173,7 +173,7 @@ KeyMeaning ControlOrAltKey(const KeyPress& press) {
 
 }  // namespace
 
-KeyMeaning TranslateKey(const KeyPress& press) {
+KeyMeaning TranslateKey(const PressedKey& press) {
   const KeyModifiers& m = press.modifiers;
   const P position = press.position;
   if (Within(position, P::kPad0, P::kPadOther)) {

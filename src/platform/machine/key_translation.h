@@ -55,7 +55,7 @@ struct KeyModifiers {
 };
 
 // A key press: where the key is, what the layout prints on it, what is held.
-struct KeyPress {
+struct PressedKey {
   KeyPosition position = KeyPosition::kNone;
   // The layout's character on the key without Shift, letters in lower case; 0 when it is not
   // ASCII or there is none.
@@ -83,6 +83,6 @@ struct KeyMeaning {
 // Ctrl's other control codes, Alt+letter, digit, '-' and '=' as their scan codes. Characters
 // are left to the text the key types, AltGr's with Ctrl included (Windows reports AltGr as Ctrl
 // with right Alt).
-KeyMeaning TranslateKey(const KeyPress& press);
+KeyMeaning TranslateKey(const PressedKey& press);
 
 }  // namespace platform::machine

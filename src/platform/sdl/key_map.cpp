@@ -86,7 +86,7 @@ bool NonLatin(SDL_Keycode sym) {
   return sym == SDLK_UNKNOWN || (sym > 127 && (sym & SDLK_SCANCODE_MASK) == 0);
 }
 
-machine::KeyPress PressOf(const SDL_Keysym& key) {
+machine::PressedKey PressOf(const SDL_Keysym& key) {
   // Key codes of characters are the characters themselves, letters in lower case.
   const bool ascii = key.sym > 0 && key.sym < 128;
   return {.position = PositionOf(key.scancode),

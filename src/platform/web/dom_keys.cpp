@@ -188,7 +188,7 @@ DomKeyAnswer DomKeyTranslator::KeyDown(const DomKeyEvent& event, KeyBuffer& buff
   // The DOM's Alt is either Alt; right Alt held alone is AltGr.
   const bool rightAltOnly = event.alt && rightAlt_ && !leftAlt_;
   const KeyPosition position = PositionOf(PlaceOf(event));
-  const machine::KeyPress press{
+  const machine::PressedKey press{
       .position = position,
       .plain = PlainOf(event.key, position),
       // A character of a non-Latin layout, or none known: the place says more.

@@ -10,7 +10,7 @@ using platform::KeyStroke;
 using platform::machine::KeyMeaning;
 using platform::machine::KeyModifiers;
 using platform::machine::KeyPosition;
-using platform::machine::KeyPress;
+using platform::machine::PressedKey;
 using platform::machine::TranslateKey;
 namespace scan = platform::scan;
 
@@ -22,7 +22,7 @@ TEST(TranslateKey, CharacterFirstPositionOnlyForANonLatinKey) {
   const KeyModifiers kAlt{.alt = true, .anyAlt = true};
   struct Case {
     const char* name;
-    KeyPress press;
+    PressedKey press;
     KeyMeaning meaning;
   };
   const Case kCases[] = {
