@@ -1,12 +1,10 @@
 #include "fuzz/fuzz_support.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "mkassets/asset_files.h"
-#include "platform/dos_errors.h"
 #include "platform/image.h"
 
 namespace fuzzing {
@@ -14,107 +12,6 @@ namespace fuzzing {
 void Fail(const char* what, const char* file, int line) {
   std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, what);
   std::abort();
-}
-
-class MemoryFile final : public platform::OpenFile {
- public:
-  MemoryFile(MemoryFiles& owner, std::string name, platform::OpenMode mode,
-             std::shared_ptr<Bytes> bytes)
-      : owner_(owner), name_(std::move(name)), mode_(mode), bytes_(std::move(bytes)) {}
-
-  int Read(std::span<std::uint8_t> into, std::size_t& got) override {
-    got = 0;
-    if (!bytes_) {
-      return platform::kFileNotOpen;
-    }
-    if (position_ < bytes_->size()) {
-      got = std::min(into.size(), static_cast<std::size_t>(bytes_->size() - position_));
-      std::copy_n(bytes_->begin() + static_cast<std::ptrdiff_t>(position_), got, into.begin());
-      position_ += got;
-    }
-    return platform::kNoError;
-  }
-
-  int Write(std::span<const std::uint8_t> bytes) override {
-    if (!bytes_) {
-      return platform::kFileNotOpen;
-    }
-    if (mode_ == platform::OpenMode::kRead) {
-      return platform::kAccessDenied;
-    }
-    const std::size_t end = static_cast<std::size_t>(position_) + bytes.size();
-    if (bytes_->size() < end) {
-      bytes_->resize(end);
-    }
-    std::copy(bytes.begin(), bytes.end(), bytes_->begin() + static_cast<std::ptrdiff_t>(position_));
-    position_ = end;
-    return platform::kNoError;
-  }
-
-  int Size(std::uint64_t& size) override {
-    if (!bytes_) {
-      return platform::kFileNotOpen;
-    }
-    size = bytes_->size();
-    return platform::kNoError;
-  }
-
-  int Position(std::uint64_t& position) override {
-    if (!bytes_) {
-      return platform::kFileNotOpen;
-    }
-    position = position_;
-    return platform::kNoError;
-  }
-
-  int Close() override {
-    if (!bytes_) {
-      return platform::kFileNotOpen;
-    }
-    std::shared_ptr<Bytes> bytes = std::move(bytes_);
-    if (mode_ == platform::OpenMode::kReplace) {
-      owner_.Commit(name_, std::move(bytes));
-    }
-    return platform::kNoError;
-  }
-
- private:
-  MemoryFiles& owner_;
-  std::string name_;
-  platform::OpenMode mode_;
-  std::shared_ptr<Bytes> bytes_;  // null once closed
-  std::uint64_t position_ = 0;
-};
-
-void MemoryFiles::Put(const std::string& name, Bytes bytes) {
-  files_[name] = std::make_shared<Bytes>(std::move(bytes));
-}
-
-const Bytes* MemoryFiles::Find(const std::string& name) const {
-  const auto it = files_.find(name);
-  return it == files_.end() ? nullptr : it->second.get();
-}
-
-int MemoryFiles::Open(const std::string& name, platform::OpenMode mode,
-                      std::unique_ptr<platform::OpenFile>& file) {
-  if (mode == platform::OpenMode::kReplace) {
-    file = std::make_unique<MemoryFile>(*this, name, mode, std::make_shared<Bytes>());
-    return platform::kNoError;
-  }
-  const auto it = files_.find(name);
-  if (it == files_.end()) {
-    return platform::kFileNotFound;
-  }
-  file = std::make_unique<MemoryFile>(*this, name, mode, it->second);
-  return platform::kNoError;
-}
-
-void MemoryFiles::Commit(const std::string& name, std::shared_ptr<Bytes> bytes) {
-  files_[name] = std::move(bytes);
-  ++commits;
-  if (onCommit) {
-    onCommit(name);
-  }
 }
 
 std::vector<std::span<const std::uint8_t>> SplitParts(const std::uint8_t* data, std::size_t size) {

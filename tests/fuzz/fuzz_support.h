@@ -2,24 +2,22 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <map>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pictures/picture.h"
-#include "platform/file_service.h"
 #include "platform/framebuffer.h"
 #include "platform/platform.h"
 #include "platform/speaker.h"
 #include "support/fake_clock.h"
+#include "support/memory_files.h"
 #include "support/test_platform.h"
 
-// What the harnesses share: an in-memory file service, a speaker that costs nothing, the
-// cutting of an input into parts and keys, and the checks that make a finding.
+// What the harnesses share: a machine over the tests' in-memory file service, a speaker that costs
+// nothing, the cutting of an input into parts and keys, and the checks that make a finding.
 namespace fuzzing {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -29,29 +27,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 #define FUZZ_CHECK(condition) \
   ((condition) ? static_cast<void>(0) : ::fuzzing::Fail(#condition, __FILE__, __LINE__))
-
-// Files in memory, with the semantics the disk service gives the programs: a missing file does
-// not open (2), a file opened for reading only takes no writes (5), and a replacement takes the
-// old file's place only when it is closed.
-class MemoryFiles : public platform::FileService {
- public:
-  void Put(const std::string& name, Bytes bytes);
-  // The file's bytes, or nullptr when there is no such file.
-  const Bytes* Find(const std::string& name) const;
-
-  int Open(const std::string& name, platform::OpenMode mode,
-           std::unique_ptr<platform::OpenFile>& file) override;
-
-  // Called with the file's name each time a replacement has taken its place.
-  std::function<void(const std::string&)> onCommit;
-  int commits = 0;
-
- private:
-  friend class MemoryFile;
-  void Commit(const std::string& name, std::shared_ptr<Bytes> bytes);
-
-  std::map<std::string, std::shared_ptr<Bytes>> files_;
-};
 
 // A speaker that keeps only counts.
 class SilentSpeaker : public platform::Speaker {
@@ -66,7 +41,7 @@ class SilentSpeaker : public platform::Speaker {
   void StartTone(std::uint16_t) override { ++tones; }
 };
 
-// A machine of test doubles over MemoryFiles; keys run out as status 125.
+// A machine of test doubles over files in memory; keys run out as status 125.
 struct FuzzMachine {
   explicit FuzzMachine(std::string argument = "")
       : platform(platform::Backend{display, keys, speaker, clock, files, text},
@@ -77,7 +52,7 @@ struct FuzzMachine {
   SilentSpeaker speaker;
   testing_support::FakeClock clock;
   testing_support::CapturedText text;
-  MemoryFiles files;
+  testing_support::MemoryFiles files;
   platform::Platform platform;
 };
 

@@ -12,7 +12,7 @@
 #include "game/rules/playfield.h"
 #include "game/screen.h"
 #include "mkassets/asset_files.h"
-#include "support/faulty_files.h"
+#include "support/memory_files.h"
 #include "support/temp_dir.h"
 #include "support/test_platform.h"
 
@@ -20,7 +20,7 @@ namespace {
 
 using pictures::GamePictures;
 using testing_support::CurrentDirectory;
-using testing_support::FaultyFileService;
+using testing_support::MemoryFiles;
 using testing_support::TempDir;
 using testing_support::TestPlatform;
 
@@ -71,7 +71,7 @@ class Loading : public ::testing::Test {
   TempDir dir_;
   CurrentDirectory here_;
   platform::DiskFileService disk_;
-  FaultyFileService faulty_;
+  MemoryFiles faulty_;
   TestPlatform t_;
   game::rules::GameSettings settings_{};
   game::rules::Playfield field_{settings_, t_.platform.random};
@@ -110,31 +110,30 @@ TEST_F(Loading, ReadsAFixedNumberOfBytesWhateverTheFileHolds) {
 TEST_F(Loading, EachDamagedFileStopsTheProgramWithItsError) {
   struct Case {
     const char* what;
-    std::function<void(TempDir&, FaultyFileService&, const std::string&)> damage;
+    std::function<void(TempDir&, MemoryFiles&, const std::string&)> damage;
     int status;
     bool titleShown;
   };
   const std::vector<Case> cases = {
       {"a stone file of 234 bytes",
-       [](TempDir& d, FaultyFileService&, const std::string& p3) {
+       [](TempDir& d, MemoryFiles&, const std::string& p3) {
          d.Write("Tolvo.p3", p3.substr(0, 234));
        },
        100, false},
       {"a missing Tolvo.p5",
-       [](TempDir& d, FaultyFileService&, const std::string&) {
+       [](TempDir& d, MemoryFiles&, const std::string&) {
          std::filesystem::remove(d.Path("Tolvo.p5"));
        },
        2, false},
       {"a missing title",
-       [](TempDir& d, FaultyFileService&, const std::string&) {
+       [](TempDir& d, MemoryFiles&, const std::string&) {
          std::filesystem::remove(d.Path("Tolvo.ttl"));
        },
        2, false},
       {"a read-only picture file",
-       [](TempDir&, FaultyFileService& f, const std::string&) { f.FailOpen("Tolvo.p1", 5); }, 5,
-       false},
+       [](TempDir&, MemoryFiles& f, const std::string&) { f.FailOpen("Tolvo.p1", 5); }, 5, false},
       {"a glyph file of 9214 bytes",
-       [](TempDir& d, FaultyFileService&, const std::string&) {
+       [](TempDir& d, MemoryFiles&, const std::string&) {
          d.Write("Tolvo.chr", std::string(9214, '\0'));
        },
        100, true},
@@ -144,7 +143,7 @@ TEST_F(Loading, EachDamagedFileStopsTheProgramWithItsError) {
     CurrentDirectory here(dir.path());
     WritePictureFiles(dir);
     platform::DiskFileService disk;
-    FaultyFileService faulty(disk);
+    MemoryFiles faulty(disk);
     c.damage(dir, faulty, Original("Tolvo.p3"));
     TestPlatform t(&faulty);
     game::rules::GameSettings settings{};

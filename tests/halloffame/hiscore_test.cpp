@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foreign_name.h"
-#include "support/faulty_files.h"
+#include "support/memory_files.h"
 #include "support/name_entry.h"
 #include "support/temp_dir.h"
 #include "support/test_platform.h"
@@ -20,9 +20,8 @@ namespace halloffame {
 namespace {
 
 using testing_support::CurrentDirectory;
-using testing_support::FaultyFileService;
+using testing_support::MemoryFiles;
 using testing_support::NamedEntry;
-using testing_support::ReadOnlyFiles;
 using testing_support::TempDir;
 using testing_support::TestPlatform;
 
@@ -256,7 +255,7 @@ class HiscoreFileTest : public testing::Test {
   TempDir dir_;
   CurrentDirectory here_;
   platform::DiskFileService disk_;
-  FaultyFileService faulty_;
+  MemoryFiles faulty_;
   TestPlatform t_;
   HiscoreTables tables_;
 };
@@ -382,13 +381,13 @@ TEST_F(HiscoreFileTest, AFileThatWillNotOpenStopsAndIsNeverReplaced) {
   };
   for (const Case& c : cases) {
     dir_.Write("Tolvo.Scr", DistinctFile());
-    FaultyFileService faulty(disk_);
-    ReadOnlyFiles readOnly(disk_);
-    readOnly.Mark("Tolvo.Scr");
-    if (!c.readOnly) {
-      faulty.FailOpen("Tolvo.Scr", c.status);
+    MemoryFiles files(disk_);
+    if (c.readOnly) {
+      files.MarkReadOnly("Tolvo.Scr");
+    } else {
+      files.FailOpen("Tolvo.Scr", c.status);
     }
-    TestPlatform t(c.readOnly ? static_cast<platform::FileService*>(&readOnly) : &faulty);
+    TestPlatform t(&files);
     HiscoreTables tables;
     EXPECT_EQ(t.Run([&] { HiscoreFile file(t.platform, tables); }), c.status) << c.what;
     EXPECT_EQ(t.text.err.str(), "Runtime error " + std::to_string(c.status) + " at EnsureExists.\n")
@@ -400,16 +399,16 @@ TEST_F(HiscoreFileTest, AFileThatWillNotOpenStopsAndIsNeverReplaced) {
 TEST_F(HiscoreFileTest, AFailedSaveStopsWith101AndKeepsTheOldFile) {
   struct Case {
     const char* what;
-    void (*fault)(FaultyFileService&);
+    void (*fault)(MemoryFiles&);
   };
   const Case cases[] = {
-      {"a disk full in the middle", [](FaultyFileService& f) { f.FailWrite("Tolvo.Scr", 490); }},
-      {"a disk full at once", [](FaultyFileService& f) { f.FailWrite("Tolvo.Scr", 0); }},
-      {"a failed close", [](FaultyFileService& f) { f.FailClose("Tolvo.Scr"); }},
+      {"a disk full in the middle", [](MemoryFiles& f) { f.FailWrite("Tolvo.Scr", 490); }},
+      {"a disk full at once", [](MemoryFiles& f) { f.FailWrite("Tolvo.Scr", 0); }},
+      {"a failed close", [](MemoryFiles& f) { f.FailClose("Tolvo.Scr"); }},
   };
   for (const Case& c : cases) {
     dir_.Write("Tolvo.Scr", DistinctFile());
-    FaultyFileService faulty(disk_);
+    MemoryFiles faulty(disk_);
     TestPlatform t(&faulty);
     HiscoreTables tables;
     EXPECT_EQ(t.Run([&] {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "music/note.h"
-#include "support/faulty_files.h"
+#include "support/memory_files.h"
 #include "support/temp_dir.h"
 #include "support/test_platform.h"
 #include "tune_bytes.h"
@@ -19,7 +19,7 @@ using music::Note;
 using music::Tune;
 using music::fixtures::FileBytes;
 using testing_support::CurrentDirectory;
-using testing_support::FaultyFileService;
+using testing_support::MemoryFiles;
 using testing_support::TempDir;
 using testing_support::TestPlatform;
 
@@ -44,7 +44,7 @@ class TuneFileTest : public testing::Test {
   TempDir dir_;
   CurrentDirectory here_;
   platform::DiskFileService disk_;
-  FaultyFileService faulty_;
+  MemoryFiles faulty_;
   TestPlatform t_;
 };
 
@@ -76,7 +76,7 @@ TEST_F(TuneFileTest, ReadsWholeRecordsOnlyAndAtMost256) {
   for (const Case& c : cases) {
     dir_.Write("t.tun", c.content);
     // Reading a byte behind the last whole record would be a fault.
-    FaultyFileService faulty(disk_);
+    MemoryFiles faulty(disk_);
     faulty.FailRead("t.tun", c.content.size() / music::kNoteRecordSize * music::kNoteRecordSize);
     TestPlatform t(&faulty);
     Tune tune;
@@ -126,16 +126,16 @@ TEST_F(TuneFileTest, WritingReplacesTheWholeFile) {
 TEST_F(TuneFileTest, AFailedWriteStopsAndKeepsTheOldFile) {
   struct Case {
     const char* what;
-    void (*fault)(FaultyFileService&);
+    void (*fault)(MemoryFiles&);
     int status;
   };
   const Case cases[] = {
-      {"a disk full after two notes", [](FaultyFileService& f) { f.FailWrite("t.tun", 6); }, 101},
-      {"a read-only file", [](FaultyFileService& f) { f.FailOpen("t.tun", 5); }, 5},
+      {"a disk full after two notes", [](MemoryFiles& f) { f.FailWrite("t.tun", 6); }, 101},
+      {"a read-only file", [](MemoryFiles& f) { f.FailOpen("t.tun", 5); }, 5},
   };
   for (const Case& c : cases) {
     dir_.Write("t.tun", FileBytes(Distinct(9)));
-    FaultyFileService faulty(disk_);
+    MemoryFiles faulty(disk_);
     c.fault(faulty);
     TestPlatform t(&faulty);
     EXPECT_EQ(t.Run([&] { music::WriteTuneFile(t.platform, "t.tun", Distinct(5)); }), c.status)

@@ -13,7 +13,7 @@
 #include "music/note.h"
 #include "platform/headless/machine.h"
 #include "support/fake_clock.h"
-#include "support/faulty_files.h"
+#include "support/memory_files.h"
 #include "support/scripted_random.h"
 #include "support/temp_dir.h"
 #include "support/test_platform.h"
@@ -25,8 +25,8 @@ using music::Note;
 using music::TuneSet;
 using music::fixtures::FileBytes;
 using testing_support::CurrentDirectory;
-using testing_support::FaultyFileService;
 using testing_support::LoggingSpeaker;
+using testing_support::MemoryFiles;
 using testing_support::ScriptedRandom;
 using testing_support::TempDir;
 using testing_support::TestPlatform;
@@ -198,7 +198,7 @@ class LoadTest : public testing::Test {
 };
 
 TEST_F(LoadTest, EachFileIntoItsSlot) {
-  FaultyFileService faulty(disk_);
+  MemoryFiles faulty(disk_);
   // Slots outside 1..9 would fail if anything opened their files.
   faulty.FailOpen("Tolvo.T0", 2);
   faulty.FailOpen("Tolvo.T10", 2);
@@ -230,25 +230,23 @@ TEST_F(LoadTest, EachFileIntoItsSlot) {
 TEST_F(LoadTest, AFileThatCannotBeReadStopsTheLoading) {
   struct Case {
     const char* what;
-    std::function<void(TempDir&, FaultyFileService&)> damage;
+    std::function<void(TempDir&, MemoryFiles&)> damage;
     int status;
     int loaded;  // slots read before the stop
   };
   const std::vector<Case> cases = {
       {"a missing Tolvo.T5",
-       [](TempDir& d, FaultyFileService&) { std::filesystem::remove(d.Path("Tolvo.T5")); }, 2, 4},
-      {"a read-only Tolvo.T3", [](TempDir&, FaultyFileService& f) { f.FailOpen("Tolvo.T3", 5); }, 5,
-       2},
-      {"an empty Tolvo.T7", [](TempDir& d, FaultyFileService&) { d.Write("Tolvo.T7", ""); }, 100,
-       6},
-      {"a Tolvo.T9 of two bytes",
-       [](TempDir& d, FaultyFileService&) { d.Write("Tolvo.T9", "\xC4\x09"); }, 100, 8},
+       [](TempDir& d, MemoryFiles&) { std::filesystem::remove(d.Path("Tolvo.T5")); }, 2, 4},
+      {"a read-only Tolvo.T3", [](TempDir&, MemoryFiles& f) { f.FailOpen("Tolvo.T3", 5); }, 5, 2},
+      {"an empty Tolvo.T7", [](TempDir& d, MemoryFiles&) { d.Write("Tolvo.T7", ""); }, 100, 6},
+      {"a Tolvo.T9 of two bytes", [](TempDir& d, MemoryFiles&) { d.Write("Tolvo.T9", "\xC4\x09"); },
+       100, 8},
   };
   for (const Case& c : cases) {
     TempDir dir;
     CurrentDirectory here(dir.path());
     WriteTunes(dir);
-    FaultyFileService faulty(disk_);
+    MemoryFiles faulty(disk_);
     c.damage(dir, faulty);
     TestPlatform t(&faulty);
     std::uint8_t soundOn = 1;

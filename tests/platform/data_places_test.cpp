@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "platform/dos_errors.h"
-#include "support/faulty_files.h"
+#include "support/memory_files.h"
 #include "support/temp_dir.h"
 
 namespace platform {
 namespace {
 
 using testing_support::CurrentDirectory;
-using testing_support::FaultyFileService;
+using testing_support::MemoryFiles;
 using testing_support::TempDir;
 using Strings = std::vector<std::string>;
 
@@ -190,7 +190,7 @@ TEST_F(PlacedFiles, AFileThatWillNotOpenInTheUserPlaceAnswersItsError) {
   dir_.Write("first/Tolvo.Scr", "installed");
   dir_.Write("home/data/tolvo/Tolvo.p1", "user");
   dir_.Write("first/Tolvo.p1", "first");
-  FaultyFileService faulty(disk_);
+  MemoryFiles faulty(disk_);
   faulty.FailOpen(places_.user + "/Tolvo.Scr", kAccessDenied);
   faulty.FailOpen(places_.user + "/Tolvo.p1", kTooManyOpenFiles);
   PlacedFileService files(faulty, places_);

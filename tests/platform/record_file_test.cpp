@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "platform/dos_errors.h"
-#include "support/faulty_files.h"
+#include "support/memory_files.h"
 #include "support/temp_dir.h"
 #include "support/test_platform.h"
 
 namespace {
 
 using platform::RecordFile;
-using testing_support::FaultyFileService;
+using testing_support::MemoryFiles;
 using testing_support::TempDir;
 using testing_support::TestPlatform;
 using Strings = std::vector<std::string>;
@@ -271,27 +271,24 @@ TEST_F(RecordFileTest, InjectedFaultsStopTheProgram) {
   const std::string name = dir_.Write("data", "abcdef");
   struct Case {
     const char* what;
-    std::function<void(FaultyFileService&)> arrange;
+    std::function<void(MemoryFiles&)> arrange;
     void (*operation)(RecordFile&);
     int status;
     const char* place;
   };
   const Case cases[] = {
-      {"file not found", [&](FaultyFileService& f) { f.FailOpen(name, 2); }, Open, 2, "loading"},
-      {"path not found", [&](FaultyFileService& f) { f.FailOpen(name, 3); }, Save, 3, "saving"},
-      {"too many files", [](FaultyFileService& f) { f.FailOpen("", 4); }, Open, 4, "loading"},
-      {"access denied", [&](FaultyFileService& f) { f.FailOpen(name, 5); }, Save, 5, "saving"},
-      {"read error", [&](FaultyFileService& f) { f.FailRead(name, 0); }, OpenAndRead, 100,
-       "loading"},
-      {"write error", [&](FaultyFileService& f) { f.FailWrite(name, 0); }, SaveAndWrite, 101,
-       "saving"},
-      {"close error", [&](FaultyFileService& f) { f.FailClose(name); }, SaveAndClose, 101,
-       "saving"},
+      {"file not found", [&](MemoryFiles& f) { f.FailOpen(name, 2); }, Open, 2, "loading"},
+      {"path not found", [&](MemoryFiles& f) { f.FailOpen(name, 3); }, Save, 3, "saving"},
+      {"too many files", [](MemoryFiles& f) { f.FailOpen("", 4); }, Open, 4, "loading"},
+      {"access denied", [&](MemoryFiles& f) { f.FailOpen(name, 5); }, Save, 5, "saving"},
+      {"read error", [&](MemoryFiles& f) { f.FailRead(name, 0); }, OpenAndRead, 100, "loading"},
+      {"write error", [&](MemoryFiles& f) { f.FailWrite(name, 0); }, SaveAndWrite, 101, "saving"},
+      {"close error", [&](MemoryFiles& f) { f.FailClose(name); }, SaveAndClose, 101, "saving"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     platform::DiskFileService disk;
-    FaultyFileService faulty(disk);
+    MemoryFiles faulty(disk);
     c.arrange(faulty);
     TestPlatform machine(&faulty);
     RecordFile file(machine.platform, name, 3);
@@ -307,19 +304,19 @@ TEST_F(RecordFileTest, SaveThatFailsHalfWayLeavesTheOldFileWhole) {
   const std::string name = dir_.Write("save.dat", old);
   struct Case {
     const char* what;
-    std::function<void(FaultyFileService&)> arrange;
+    std::function<void(MemoryFiles&)> arrange;
   };
   const Case cases[] = {
       {"disk full after 7 bytes, partly written",
-       [&](FaultyFileService& f) { f.FailWrite(name, 7, 101, true); }},
-      {"disk full after 7 bytes", [&](FaultyFileService& f) { f.FailWrite(name, 7, 101, false); }},
-      {"disk full at the last record", [&](FaultyFileService& f) { f.FailWrite(name, 28); }},
-      {"failing close", [&](FaultyFileService& f) { f.FailClose(name); }},
+       [&](MemoryFiles& f) { f.FailWrite(name, 7, 101, true); }},
+      {"disk full after 7 bytes", [&](MemoryFiles& f) { f.FailWrite(name, 7, 101, false); }},
+      {"disk full at the last record", [&](MemoryFiles& f) { f.FailWrite(name, 28); }},
+      {"failing close", [&](MemoryFiles& f) { f.FailClose(name); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     platform::DiskFileService disk;
-    FaultyFileService faulty(disk);
+    MemoryFiles faulty(disk);
     c.arrange(faulty);
     TestPlatform machine(&faulty);
     // The file belongs to the program, so the stop unwinds it.

@@ -1,59 +1,22 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "child_process/child_process.h"
 #include "platform/framebuffer.h"
 
 namespace testing_support {
 
-// A program started in the background, with pipes to its standard input and from its standard
-// output. It is killed, if still running, when this is destroyed.
-class ChildProcess {
+// A program the tests start, by the launcher the soak uses too; a class of this namespace, so
+// that the helpers below are found for it by name.
+class ChildProcess : public child_process::ChildProcess {
  public:
-  struct Options {
-    std::vector<std::string> environment;  // NAME=VALUE added to ours
-    std::vector<std::string> unset;        // NAMEs taken out of ours
-    bool pipeInput = false;                // else /dev/null
-    bool pipeOutput = false;               // else ours
-    int extraOutputFd = -1;                // a descriptor number in the child wired to a pipe
-    std::string errorFile;                 // standard error into this file, else ours
-  };
-
-  ChildProcess(const std::vector<std::string>& argv, const Options& options);
-  ~ChildProcess();
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-
-  bool Started() const { return pid_ > 0; }
-  // The process id while it runs (or until it is waited for), else -1.
-  pid_t Pid() const { return pid_; }
-  void Write(const std::string& bytes);
-  void CloseInput();
-  // Reads one line of standard output (or the extra descriptor); nullopt at its end or after
-  // `timeoutMs` without a whole line.
-  std::optional<std::string> ReadLine(int timeoutMs);
-  std::optional<std::string> ReadExtraLine(int timeoutMs);
-  // Waits for the end; the exit status, or nullopt when it was still running after
-  // `timeoutMs` (it is then killed).
-  std::optional<int> Wait(int timeoutMs);
-
- private:
-  static std::optional<std::string> ReadLineFrom(int fd, std::string& pending, int timeoutMs);
-
-  pid_t pid_ = -1;
-  int input_ = -1;
-  int output_ = -1;
-  int extra_ = -1;
-  std::string outputPending_;
-  std::string extraPending_;
+  using child_process::ChildProcess::ChildProcess;
 };
 
-// Runs a program to its end and answers its exit status; -1 when it could not run.
-int RunToEnd(const std::vector<std::string>& argv, int timeoutMs = 20000);
+using child_process::RunToEnd;
 
 // A virtual X server for window tests, on a free display number.
 class VirtualDisplay {

@@ -6,7 +6,7 @@
 #include "platform/file_service.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
-#include "support/faulty_files.h"
+#include "support/memory_files.h"
 #include "support/stepped_keys.h"
 #include "support/temp_dir.h"
 #include "support/test_platform.h"
@@ -18,9 +18,8 @@ namespace testing_support {
 struct EditorPlatform {
   explicit EditorPlatform(std::string fileName)
       : here(dir.path()),
-        faulty(disk),
-        readOnly(faulty),
-        platform(platform::Backend{display, keys, speaker, clock, readOnly, text},
+        files(disk),
+        platform(platform::Backend{display, keys, speaker, clock, files, text},
                  std::move(fileName)) {
     keys.Watch(platform.graphics);
   }
@@ -28,8 +27,7 @@ struct EditorPlatform {
   TempDir dir;
   CurrentDirectory here;
   platform::DiskFileService disk;
-  FaultyFileService faulty;
-  ReadOnlyFiles readOnly;
+  MemoryFiles files;
   TestDisplay display;
   SteppedKeys keys;
   LoggingSpeaker speaker;

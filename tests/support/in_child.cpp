@@ -1,12 +1,13 @@
 #include "support/in_child.h"
 
 #include <grp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 
 #include <gtest/gtest.h>
+
+#include "child_process/child_process.h"
 
 namespace testing_support {
 
@@ -16,24 +17,24 @@ std::optional<std::vector<int>> InChild(
   if (pipe(fds) != 0) {
     return std::nullopt;
   }
-  const pid_t pid = fork();
-  if (pid < 0) {
+  child_process::ChildProcess child(
+      [&] {
+        close(fds[0]);
+        // A body that hangs is ended rather than holding the suite up.
+        alarm(timeoutSeconds);
+        const std::optional<std::vector<int>> results = body();
+        if (!results) {
+          return 77;
+        }
+        const auto size = static_cast<ssize_t>(results->size() * sizeof(int));
+        return write(fds[1], results->data(), static_cast<std::size_t>(size)) == size ? 0 : 78;
+      },
+      {});
+  close(fds[1]);
+  if (!child.Started()) {
     close(fds[0]);
-    close(fds[1]);
     return std::nullopt;
   }
-  if (pid == 0) {
-    close(fds[0]);
-    // A body that hangs is ended rather than holding the suite up.
-    alarm(timeoutSeconds);
-    const std::optional<std::vector<int>> results = body();
-    if (!results) {
-      _exit(77);
-    }
-    const auto size = static_cast<ssize_t>(results->size() * sizeof(int));
-    _exit(write(fds[1], results->data(), static_cast<std::size_t>(size)) == size ? 0 : 78);
-  }
-  close(fds[1]);
   std::vector<int> results;
   int chunk[4096];
   std::size_t pending = 0;  // bytes of a number read in part
@@ -50,12 +51,15 @@ std::optional<std::vector<int>> InChild(
     std::memmove(chunk, reinterpret_cast<char*>(chunk) + whole * sizeof(int), pending);
   }
   close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+  const int status = child.WaitForEnd();
+  if (child.EndingSignal() != 0) {
+    ADD_FAILURE() << "the child process was ended by signal " << child.EndingSignal();
+    return std::vector<int>{};
+  }
+  if (status == 77) {
     return std::nullopt;
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (status != 0) {
     ADD_FAILURE() << "the child process ended with status " << status;
     return std::vector<int>{};
   }

@@ -1,20 +1,16 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "child_process/child_process.h"
+
 namespace soak {
 
 // Who a child runs as: the soak's own user, or another one it becomes before exec.
-struct Identity {
-  bool change = false;
-  uid_t uid = 0;
-  gid_t gid = 0;
-};
+using Identity = child_process::Identity;
 
 // One program run: `command` (the executable and its arguments) in `directory`, its standard
 // error into `errorFile`, standard input and output from and to /dev/null.

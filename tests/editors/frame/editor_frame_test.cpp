@@ -24,7 +24,7 @@
 #include "platform/scan_codes.h"
 #include "support/fake_boxes.h"
 #include "support/fake_clock.h"
-#include "support/faulty_files.h"
+#include "support/memory_files.h"
 #include "support/same_screen.h"
 #include "support/stepped_keys.h"
 #include "support/temp_dir.h"
@@ -150,9 +150,8 @@ struct Rig {
   explicit Rig(std::string argument = kName, EditorStyle style = Style(),
                platform::TextScreen* screen = nullptr)
       : here(dir.path()),
-        readOnly(disk),
-        faulty(readOnly),
-        platform(platform::Backend{display, keys, speaker, clock, faulty,
+        files(disk),
+        platform(platform::Backend{display, keys, speaker, clock, files,
                                    screen != nullptr ? *screen : text, &title},
                  std::move(argument)),
         frame(platform, std::move(style)),
@@ -183,8 +182,7 @@ struct Rig {
   testing_support::FakeClock clock;
   testing_support::CapturedText text;
   platform::DiskFileService disk;
-  testing_support::ReadOnlyFiles readOnly;
-  testing_support::FaultyFileService faulty;
+  testing_support::MemoryFiles files;
   // Each title set, with the groups of keys pressed by then.
   struct Titles : platform::WindowTitle {
     explicit Titles(const testing_support::SteppedKeys& k) : keys(k) {}
@@ -389,9 +387,9 @@ TEST(EditorFrameName, AFileExistsWhenItOpensForReadingAndIsMissingOnlyWhenItIsNo
     dir.Write("locked", "");
     std::filesystem::create_directory(dir.Path("folder"));
     Rig r(dir.Path(c.name));
-    r.readOnly.Mark(dir.Path("locked"));
+    r.files.MarkReadOnly(dir.Path("locked"));
     if (c.openFault != 0) {
-      r.faulty.FailOpen(dir.Path(c.name), c.openFault);
+      r.files.FailOpen(dir.Path(c.name), c.openFault);
     }
     bool answer = false;
     const int status = r.Run([&] {
@@ -414,7 +412,7 @@ TEST(EditorFrameName, AFileExistsWhenItOpensForReadingAndIsMissingOnlyWhenItIsNo
 TEST(EditorFrameStart, AFileThatCannotBeReadIsNeverOfferedOrMadeAnew) {
   Rig r;
   r.dir.Write(kName, Rig::Bytes(kSavedRecord));
-  r.faulty.FailOpen(kName, platform::kAccessDenied);
+  r.files.FailOpen(kName, platform::kAccessDenied);
   r.keys.Then({Key('y'), kEscKey});
   EXPECT_EQ(r.Run(), 5);
   EXPECT_EQ(r.text.out.str(), "");
@@ -427,7 +425,7 @@ TEST(EditorFrameStart, AFileThatCannotBeReadIsNeverOfferedOrMadeAnew) {
 TEST(EditorFrameStart, AReadOnlyFileIsNotOfferedAndStopsWithError5WhenLoaded) {
   Rig r;
   r.dir.Write(kName, Rig::Bytes(kMadeRecord));
-  r.readOnly.Mark(kName);
+  r.files.MarkReadOnly(kName);
   r.keys.Then({Key('y'), kEscKey});
   EXPECT_EQ(r.Run(), 5);
   EXPECT_EQ(r.text.out.str(), "");

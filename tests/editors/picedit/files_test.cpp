@@ -70,7 +70,7 @@ TEST(PiceditFile, AFileThatCannotBeReadOrWrittenStopsTheEditorInGraphicsMode) {
       {"a read-only file",
        [&](Picedit& p) {
          p.WriteFile(stone);
-         p.readOnly.Mark(kFileName);
+         p.files.MarkReadOnly(kFileName);
        },
        {},
        5,
@@ -84,7 +84,7 @@ TEST(PiceditFile, AFileThatCannotBeReadOrWrittenStopsTheEditorInGraphicsMode) {
       {"a disk that fills up while saving",
        [&](Picedit& p) {
          p.WriteFile(stone);
-         p.faulty.FailWrite(kFileName, 100);
+         p.files.FailWrite(kFileName, 100);
        },
        Join({{kSpaceKey}, Keys("s")}), 101, "SavePictureFile"},
   };

@@ -12,7 +12,7 @@
 #include "editors/picedit/picture_editor.h"
 #include "picedit_files.h"
 #include "platform/headless/runner.h"
-#include "support/faulty_files.h"
+#include "support/memory_files.h"
 #include "support/temp_dir.h"
 #include "support/test_platform.h"
 
@@ -100,8 +100,8 @@ TEST(PiceditReadOnly, AReadOnlyFilePassesTheExistenceTestAndStopsWith5WhenLoaded
   testing_support::CurrentDirectory here(dir.path());
   dir.Write("a.pic", BlackStone());
   platform::DiskFileService disk;
-  testing_support::ReadOnlyFiles files(disk);
-  files.Mark("a.pic");
+  testing_support::MemoryFiles files(disk);
+  files.MarkReadOnly("a.pic");
   testing_support::TestPlatform t(&files, "a.pic");
   t.keys.Type("y\x1b");
   EXPECT_EQ(RunPicedit(t.platform), 5);

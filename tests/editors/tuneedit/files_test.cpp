@@ -143,21 +143,26 @@ TEST(TuneeditFile, AFileThatCannotBeReadOrWrittenStopsWithItsRunTimeError) {
   };
   const std::string tune = FileBytes(kThreeNotes);
   const std::vector<Case> cases = {
-      {"a read-only file", [](Tuneedit& p) { p.readOnly.Mark(kFileName); }, {}, 5, false, false},
+      {"a read-only file",
+       [](Tuneedit& p) { p.files.MarkReadOnly(kFileName); },
+       {},
+       5,
+       false,
+       false},
       {"a read that fails",
-       [](Tuneedit& p) { p.faulty.FailRead(kFileName, 3); },
+       [](Tuneedit& p) { p.files.FailRead(kFileName, 3); },
        {},
        100,
        false,
        false},
       {"a disk that fills up while saving with s",
-       [](Tuneedit& p) { p.faulty.FailWrite(kFileName, 3); }, Join({{kUpKey}, Keys("s")}), 101,
-       true, false},
+       [](Tuneedit& p) { p.files.FailWrite(kFileName, 3); }, Join({{kUpKey}, Keys("s")}), 101, true,
+       false},
       {"a disk that fills up while saving on leaving",
-       [](Tuneedit& p) { p.faulty.FailWrite(kFileName, 3); }, Join({{kUpKey}, Keys("\x1by")}), 101,
+       [](Tuneedit& p) { p.files.FailWrite(kFileName, 3); }, Join({{kUpKey}, Keys("\x1by")}), 101,
        true, false},
-      {"a new file on a full disk", [](Tuneedit& p) { p.faulty.FailWrite(kFileName, 0); },
-       Keys("y"), 101, true, true},
+      {"a new file on a full disk", [](Tuneedit& p) { p.files.FailWrite(kFileName, 0); }, Keys("y"),
+       101, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -20,7 +20,7 @@
 #include "pictures/picture.h"
 #include "platform/image.h"
 #include "support/child_process.h"
-#include "support/faulty_files.h"
+#include "support/memory_files.h"
 #include "support/temp_dir.h"
 #include "support/test_platform.h"
 
@@ -364,7 +364,7 @@ TEST_F(WriteTest, NoDirectoryIsStatusOneWithAMessage) {
 
 TEST_F(WriteTest, AFailedWriteIsTheRunTimeErrorStop) {
   platform::DiskFileService disk;
-  testing_support::FaultyFileService faulty(disk);
+  testing_support::MemoryFiles faulty(disk);
   faulty.FailWrite(dir_.Path("Tolvo.chr"), 100);
   TestPlatform t(&faulty, dir_.path());
   const std::vector<AssetFile> files = PictureFiles();
