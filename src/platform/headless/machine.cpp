@@ -145,7 +145,7 @@ TimeOfDay HeadlessClock::GetTime() {
   machine_.Advance(1);
   const std::uint64_t hundredth = machine_.Now() / 10;
   if (hundredth != lastHundredth_) {
-    last_ = AddHundredths(start_, static_cast<std::uint32_t>(hundredth % 8'640'000));
+    last_ = AddHundredths(start_, static_cast<std::uint32_t>(hundredth % kHundredthsPerDay));
     lastHundredth_ = hundredth;
   }
   return last_;

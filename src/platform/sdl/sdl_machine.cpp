@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/framebuffer.h"
+#include "platform/machine/clocks.h"
 #include "platform/program_end.h"
 #include "platform/replay/replay_backends.h"
 #include "platform/sdl/pad_device.h"
@@ -54,7 +55,6 @@ static_assert(Same(SDL_CONTROLLER_BUTTON_A, machine::kPadA) &&
 
 constexpr std::size_t kQueueCapacity = 4096;
 constexpr int kDeviceFrames = 512;
-constexpr std::int64_t kHundredthNs = 10'000'000;
 // A blocked program changes nothing, so a wait only wakes for events, a due frame and, this
 // often, to let a quiet sound device go.
 constexpr std::int64_t kQuietAudioLookNs = 500'000'000;
@@ -69,22 +69,14 @@ constexpr std::int64_t kPadLookNs = 8'000'000;
 // Inputs held back behind a pointer event beyond this many are lost, as keys are when the
 // type-ahead buffer is full.
 constexpr std::size_t kMostHeld = 256;
-std::int64_t SteadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+using machine::kNsPerHundredth;
+using machine::SteadyClockNs;
+using machine::WallClockNs;
 
 void SleepNs(std::int64_t ns) {
   if (ns > 0) {
     std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
   }
-}
-
-std::int64_t RealNs() {
-  timespec real{};
-  clock_gettime(CLOCK_REALTIME, &real);
-  return std::int64_t{real.tv_sec} * 1'000'000'000 + real.tv_nsec;
 }
 
 // The largest whole multiple of the screen that fits the desktop with room for the window's
@@ -193,7 +185,7 @@ void AudioCallback(void* userdata, Uint8* stream, int length) {
   auto* renderer = static_cast<machine::SpeakerRenderer*>(userdata);
   renderer->Render(std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream),
                                            static_cast<std::size_t>(length) / 2),
-                   SteadyNs());
+                   SteadyClockNs());
 }
 
 }  // namespace
@@ -330,7 +322,7 @@ class Machine::TitlePart : public WindowTitle {
 class Machine::WaitingTime : public machine::RealTime {
  public:
   explicit WaitingTime(Machine& m) : m_(m) {}
-  std::int64_t NowNs() override { return SteadyNs(); }
+  std::int64_t NowNs() override { return SteadyClockNs(); }
   void WaitUntilNs(std::int64_t when) override { m_.WaitUntil(when, std::nullopt); }
 
  private:
@@ -338,7 +330,7 @@ class Machine::WaitingTime : public machine::RealTime {
 };
 
 // What the pacer needs: the clocks, the arrivals and the window's wait.
-class Machine::PaceDevice : public machine::ClockedPacerDevice<SteadyNs, RealNs> {
+class Machine::PaceDevice : public machine::ClockedPacerDevice<SteadyClockNs, WallClockNs> {
  public:
   explicit PaceDevice(Machine& m) : m_(m) {}
   std::uint64_t Arrivals() override { return m_.arrivals_; }
@@ -460,7 +452,7 @@ void Machine::CloseWindow() {
 
 void Machine::Present() {
   if (options_.probe != nullptr) {
-    options_.probe->PresentStart(SteadyNs());
+    options_.probe->PresentStart(SteadyClockNs());
   }
   const bool all = mustPresent_ && !firstOnBlack_;
   firstOnBlack_ = false;
@@ -483,7 +475,7 @@ void Machine::Present() {
   pumpDue_ = pumpDue_ || EventsAlreadyRead(window_);
   staleSinceNs_ = 0;
   presentBeforeNs_ = lastPresentNs_;
-  lastPresentNs_ = SteadyNs();
+  lastPresentNs_ = SteadyClockNs();
   arrivalsShown_ = arrivals_;
   if (options_.probe != nullptr) {
     options_.probe->PresentEnd(lastPresentNs_);
@@ -496,7 +488,7 @@ bool Machine::FrameStale() const {
 }
 
 void Machine::PresentIfDue() {
-  if (FrameStale() && SteadyNs() >= PresentDueNs()) {
+  if (FrameStale() && SteadyClockNs() >= PresentDueNs()) {
     Present();
   }
 }
@@ -517,7 +509,7 @@ void Machine::PresentIfLong() {
   if (!FrameStale()) {
     return;
   }
-  const std::int64_t now = SteadyNs();
+  const std::int64_t now = SteadyClockNs();
   if (staleSinceNs_ == 0) {
     staleSinceNs_ = now;
   } else if (now - staleSinceNs_ >= refreshNs_ && now - lastPresentNs_ >= refreshNs_) {
@@ -556,7 +548,7 @@ void Machine::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
       if (options_.probe != nullptr) {
-        options_.probe->KeyEvent(SteadyNs());
+        options_.probe->KeyEvent(SteadyClockNs());
       }
       ++arrivals_;
       // Holding Alt+Enter switches once.
@@ -593,14 +585,15 @@ void Machine::HandleEvent(const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (Pad* pad = FindPad(event.cbutton.which)) {
-        PadKeysArrived(pad->translator.Button(
-            event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN, SteadyNs(), KeyTarget()));
+        PadKeysArrived(pad->translator.Button(event.cbutton.button,
+                                              event.type == SDL_CONTROLLERBUTTONDOWN,
+                                              SteadyClockNs(), KeyTarget()));
       }
       break;
     case SDL_CONTROLLERAXISMOTION:
       if (Pad* pad = FindPad(event.caxis.which)) {
-        PadKeysArrived(
-            pad->translator.Axis(event.caxis.axis, event.caxis.value, SteadyNs(), KeyTarget()));
+        PadKeysArrived(pad->translator.Axis(event.caxis.axis, event.caxis.value, SteadyClockNs(),
+                                            KeyTarget()));
       }
       break;
     default:
@@ -780,7 +773,7 @@ void Machine::PadKeysArrived(int count) {
     return;
   }
   if (options_.probe != nullptr) {
-    options_.probe->KeyEvent(SteadyNs());
+    options_.probe->KeyEvent(SteadyClockNs());
   }
   arrivals_ += static_cast<std::uint64_t>(count);
 }
@@ -789,7 +782,7 @@ void Machine::RepeatPadKeys() {
   if (pads_.empty()) {
     return;
   }
-  const std::int64_t now = SteadyNs();
+  const std::int64_t now = SteadyClockNs();
   for (Pad& pad : pads_) {
     PadKeysArrived(pad.translator.Repeat(now, KeyTarget()));
   }
@@ -800,7 +793,7 @@ void Machine::PumpEvents() {
   if (!videoStarted_) {
     return;
   }
-  lastPumpNs_ = SteadyNs();
+  lastPumpNs_ = SteadyClockNs();
   pumpDue_ = false;
   SDL_PumpEvents();
   SDL_Event event;
@@ -824,7 +817,7 @@ void Machine::PumpEvents() {
 void Machine::Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast) {
   while (true) {
     PresentIfDue();
-    const std::int64_t now = SteadyNs();
+    const std::int64_t now = SteadyClockNs();
     if (now >= deadlineNs || (untilArrivalsPast && arrivals_ != *untilArrivalsPast)) {
       return;
     }
@@ -847,7 +840,7 @@ void Machine::Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArr
 }
 
 void Machine::PumpIfAny() {
-  const std::int64_t now = SteadyNs();
+  const std::int64_t now = SteadyClockNs();
   if (eventsFd_ >= 0 && !pumpDue_ && now - lastPumpNs_ < kPumpAnywayNs && !PadLookDue(now)) {
     FillPollSet(now);
     const int ready = poll(pollSet_.data(), pollSet_.size(), 0);
@@ -874,11 +867,11 @@ void Machine::WaitForEvents(std::int64_t ns) {
     if (eventsFd_ < 0) {
       ns = std::min(ns, kPadLookNs);
     }
-    FillPollSet(SteadyNs());
+    FillPollSet(SteadyClockNs());
     const timespec timeout{static_cast<std::time_t>(ns / 1'000'000'000),
                            static_cast<long>(ns % 1'000'000'000)};
     const int ready = ppoll(pollSet_.data(), pollSet_.size(), &timeout, nullptr);
-    const std::int64_t now = SteadyNs();
+    const std::int64_t now = SteadyClockNs();
     if (options_.probe != nullptr) {
       options_.probe->Woke(now);
     }
@@ -899,14 +892,14 @@ void Machine::WaitForEvents(std::int64_t ns) {
     HandleEvent(event);
   }
   if (options_.probe != nullptr) {
-    options_.probe->Woke(SteadyNs());
+    options_.probe->Woke(SteadyClockNs());
   }
   PumpEvents();
 }
 
 TimeOfDay Machine::ReadClock(const TimeOfDay* last, std::uint32_t hundredths) {
   // Events only matter to the reading when it waits, and the wait sees them come.
-  if (SteadyNs() - lastPumpNs_ >= kPumpAnywayNs) {
+  if (SteadyClockNs() - lastPumpNs_ >= kPumpAnywayNs) {
     PumpIfAny();
   }
   PresentIfLong();
@@ -1054,7 +1047,7 @@ bool Machine::ReplayIdle(std::int64_t deadlineNs) {
     if (esc) {
       return true;
     }
-    if (SteadyNs() >= deadlineNs) {
+    if (SteadyClockNs() >= deadlineNs) {
       PresentIfLong();
       return false;
     }
@@ -1074,19 +1067,17 @@ class WindowPace : public ReplayPace {
   bool EndedByEsc() const { return esc_; }
 
   void Reading(const TimeOfDay& t) override {
-    constexpr std::int64_t kDay = 24 * 360'000;
-    const std::int64_t reading = HundredthsOfDay(t);
     if (!anchored_) {
       anchored_ = true;
-      dueNs_ = SteadyNs();
+      dueNs_ = SteadyClockNs();
     } else {
-      const std::int64_t moved = (reading - lastReading_ + kDay) % kDay;
+      const std::int64_t moved = HundredthsFrom(lastReading_, t);
       // A reading earlier than the last (the computer's clock set back) takes no time.
-      if (moved < kDay / 2) {
-        dueNs_ += moved * kHundredthNs;
+      if (moved < kHundredthsPerDay / 2) {
+        dueNs_ += moved * kNsPerHundredth;
       }
     }
-    lastReading_ = reading;
+    lastReading_ = t;
     Idle(dueNs_);
   }
   void Polled(bool bufferEmpty) override {
@@ -1094,7 +1085,7 @@ class WindowPace : public ReplayPace {
     Idle(0);
   }
   void Waited(std::uint64_t ms) override {
-    Idle(SteadyNs() + static_cast<std::int64_t>(ms) * 1'000'000);
+    Idle(SteadyClockNs() + static_cast<std::int64_t>(ms) * 1'000'000);
   }
 
  private:
@@ -1107,8 +1098,8 @@ class WindowPace : public ReplayPace {
 
   Machine& machine_;
   bool anchored_ = false;
-  std::int64_t lastReading_ = 0;  // hundredths of the day
-  std::int64_t dueNs_ = 0;        // when the last reading is due, on the steady clock
+  TimeOfDay lastReading_;
+  std::int64_t dueNs_ = 0;  // when the last reading is due, on the steady clock
   bool esc_ = false;
 };
 
@@ -1157,9 +1148,9 @@ int RecordOnMachine(const char* recordPath, const char* name, const MachineOptio
   RecordEntry realClock;
   realClock.kind = RecordEntry::Kind::kRealClock;
   writer.Add(realClock);
-  const std::int64_t start = SteadyNs();
+  const std::int64_t start = SteadyClockNs();
   RecordingBackend recording(machine.GetBackend(), writer, [start] {
-    return static_cast<std::uint64_t>((SteadyNs() - start) / 1'000'000);
+    return static_cast<std::uint64_t>((SteadyClockNs() - start) / 1'000'000);
   });
   Platform platform(recording.backend(), "");
   const int status = RunProgram(platform, [&] { return program(platform); });

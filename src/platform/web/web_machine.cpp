@@ -6,6 +6,7 @@
 #include <ctime>
 #include <span>
 
+#include "platform/machine/clocks.h"
 #include "platform/web/frame_rgba.h"
 #include "platform/web/pad_layout.h"
 
@@ -43,12 +44,6 @@ std::int64_t SteadyNs() {
   return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
 }
 
-std::int64_t SystemNs() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
-
 // How far the page's starting reading (hundredths of the day, or -1 for none) puts the clock
 // from the computer's, taken at `real`.
 std::int64_t ClockShiftNs(std::int64_t real) {
@@ -57,14 +52,15 @@ std::int64_t ClockShiftNs(std::int64_t real) {
     return 0;
   }
   const TimeOfDay now = SystemClock::At(real / 1'000'000'000, real % 1'000'000'000);
-  const std::int64_t ofDay = std::int64_t{HundredthsOfDay(now)} * 10'000'000 + real % 10'000'000;
-  return std::int64_t{start} * 10'000'000 - ofDay;
+  const std::int64_t ofDay = std::int64_t{HundredthsOfDay(now)} * machine::kNsPerHundredth +
+                             real % machine::kNsPerHundredth;
+  return std::int64_t{start} * machine::kNsPerHundredth - ofDay;
 }
 
 // The computer's clock, or with the page's ?clock=HH:MM:SS.hh one whose first reading is
 // that time, as the headless runner's --clock gives; it runs on at the computer's pace.
 std::int64_t RealNs() {
-  const std::int64_t real = SystemNs();
+  const std::int64_t real = machine::WallClockNs();
   static const std::int64_t shift = ClockShiftNs(real);
   return real + shift;
 }
