@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "platform/headless/script.h"
 #include "platform/headless/sound_file.h"
 #include "platform/keyboard.h"
+#include "platform/machine/input_queue.h"
 #include "platform/pointer.h"
 #include "platform/speaker.h"
 
@@ -78,13 +78,8 @@ class Machine {
   std::size_t next_ = 0;      // the first item not yet done
   std::uint64_t anchor_ = 0;  // when the current stretch of the script began
   std::uint64_t now_ = 0;
-  struct Arrived {
-    KeyStroke key;
-    int line;  // the script line that pressed it
-    bool isPointer = false;
-    PointerEvent pointer;
-  };
-  std::deque<Arrived> arrived_;      // pressed, not yet in the type-ahead buffer
+  // Pressed, not yet in the type-ahead buffer; a key is told by its script line.
+  machine::InputQueue arrived_{machine::InputQueue::kUnbounded};
   PointerQueue* pointer_ = nullptr;  // the program's, once it waited for input
   int droppedLine_ = 0;              // the last script line reported for a dropped key
   std::vector<SpeakerChange> speakerChanges_;

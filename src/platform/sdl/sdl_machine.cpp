@@ -66,9 +66,6 @@ constexpr std::int64_t kPumpAnywayNs = 100'000'000;
 // time (some send their motion sensors' readings hundreds of times a second) wakes the machine
 // no more often than that.
 constexpr std::int64_t kPadLookNs = 8'000'000;
-// Inputs held back behind a pointer event beyond this many are lost, as keys are when the
-// type-ahead buffer is full.
-constexpr std::size_t kMostHeld = 256;
 using machine::kNsPerHundredth;
 using machine::SteadyClockNs;
 using machine::WallClockNs;
@@ -546,14 +543,16 @@ void Machine::HandleEvent(const SDL_Event& event) {
           break;
       }
       break;
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
       if (options_.probe != nullptr) {
         options_.probe->KeyEvent(SteadyClockNs());
       }
       ++arrivals_;
+      KeyBuffer typed;
+      const bool toggle = translator_.KeyDown(event.key.keysym, typed);
+      KeysArrived(typed);
       // Holding Alt+Enter switches once.
-      if (translator_.KeyDown(event.key.keysym, NewKeyTarget()) && window_ != nullptr &&
-          event.key.repeat == 0) {
+      if (toggle && window_ != nullptr && event.key.repeat == 0) {
         bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         // Full screen hides the pointer, unless the program takes the mouse (the editors).
@@ -562,10 +561,14 @@ void Machine::HandleEvent(const SDL_Event& event) {
         pumpDue_ = true;
       }
       break;
-    case SDL_TEXTINPUT:
+    }
+    case SDL_TEXTINPUT: {
       ++arrivals_;
-      translator_.TextInput(event.text.text, NewKeyTarget());
+      KeyBuffer typed;
+      translator_.TextInput(event.text.text, typed);
+      KeysArrived(typed);
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT) {
         PointerAt(PointerEvent::Kind::kPress, event.button.x, event.button.y);
@@ -611,35 +614,24 @@ void Machine::PointerAt(PointerEvent::Kind kind, int x, int y) {
   }
   // An arrival like a key's: it ends the wait it comes in.
   ++arrivals_;
-  if (held_.size() < kMostHeld) {
-    held_.push_back({true, {}, {kind, at.x, at.y}});
-  }
+  held_.Pointer({kind, at.x, at.y});
   ReleaseHeld();
 }
 
-void Machine::HoldKeys() {
-  while (!holding_.Empty()) {
-    const KeyStroke key = holding_.Pop();
-    if (held_.size() < kMostHeld) {
-      held_.push_back({false, key, {}});
+void Machine::KeysArrived(KeyBuffer& typed) {
+  while (!typed.Empty()) {
+    const KeyStroke key = typed.Pop();
+    if (held_.Empty()) {
+      KeyTarget().Push(key);
+    } else {
+      held_.Key(key);
     }
   }
 }
 
 void Machine::ReleaseHeld() {
-  while (!held_.empty()) {
-    const HeldInput& input = held_.front();
-    if (input.isPointer) {
-      if (!KeyTarget().Empty()) {
-        return;  // the keys before it are read first
-      }
-      pointer_->Push(input.pointer);
-    } else {
-      // The program takes its pointer events before its keys.
-      KeyTarget().Push(input.key);
-    }
-    held_.pop_front();
-  }
+  // The program takes its pointer events before its keys.
+  held_.Deliver(KeyTarget(), pointer_, false);
 }
 
 void Machine::SetTitle(std::string_view title) {
@@ -799,7 +791,6 @@ void Machine::PumpEvents() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     HandleEvent(event);
-    HoldKeys();
   }
   RepeatPadKeys();
   if (closeRequested_) {
@@ -808,8 +799,9 @@ void Machine::PumpEvents() {
       Halt(0);
     }
     ++arrivals_;
-    NewKeyTarget().Push(KeyStroke::Char(27));
-    HoldKeys();
+    KeyBuffer esc;
+    esc.Push(KeyStroke::Char(27));
+    KeysArrived(esc);
   }
   ReleaseHeld();
 }

@@ -18,6 +18,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/machine/gamepad.h"
+#include "platform/machine/input_queue.h"
 #include "platform/machine/pacer.h"
 #include "platform/machine/speaker_queue.h"
 #include "platform/machine/speaker_renderer.h"
@@ -194,10 +195,9 @@ class Machine {
     KeyCall& operator=(const KeyCall&) = delete;
     Machine& m_;
   };
-  // Where a new key goes: behind the pointer events held back, if there are any.
-  KeyBuffer& NewKeyTarget() { return held_.empty() ? KeyTarget() : holding_; }
-  // Keys put into `holding_` join the inputs held back.
-  void HoldKeys();
+  // Keys that came from the window go into the program's buffer, or behind the pointer events
+  // held back if there are any.
+  void KeysArrived(KeyBuffer& typed);
   // Hands on the inputs held back, in order, as far as the program has read what came before.
   void ReleaseHeld();
   // From now on keys go straight into the program's buffer, after those that came before.
@@ -255,13 +255,7 @@ class Machine {
   PointerQueue* pointer_ = nullptr;  // the program's pointer events, once it asks for them
   // A pointer event waits here until the keys before it are read, and the keys after it wait
   // behind it: the program sees them in the order they came.
-  struct HeldInput {
-    bool isPointer = false;
-    KeyStroke key;
-    PointerEvent pointer;
-  };
-  std::deque<HeldInput> held_;
-  KeyBuffer holding_;
+  machine::InputQueue held_;
   std::string title_;  // the window's; the program's name until it sets one
 
   bool audioTried_ = false;

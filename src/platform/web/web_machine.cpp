@@ -294,7 +294,7 @@ void Machine::Deliver(KeyBuffer& buffer) {
   if (!pads_.empty()) {
     PadRepeats(SteadyNs());
   }
-  arrived_.Deliver(buffer, pointer_);
+  arrived_.Deliver(buffer, pointer_, true);
 }
 
 void Machine::Pointer(PointerEvent::Kind kind, int x, int y) {

@@ -13,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/machine/gamepad.h"
+#include "platform/machine/input_queue.h"
 #include "platform/machine/pacer.h"
 #include "platform/machine/speaker_queue.h"
 #include "platform/machine/speaker_renderer.h"
@@ -21,7 +22,6 @@
 #include "platform/pointer.h"
 #include "platform/speaker.h"
 #include "platform/text_screen.h"
-#include "platform/web/arrivals.h"
 #include "platform/web/dom_keys.h"
 
 namespace platform::web {
@@ -125,7 +125,7 @@ class Machine {
 
   DomKeyTranslator translator_;
   std::map<int, machine::GamepadTranslator> pads_;
-  Arrivals arrived_;
+  machine::InputQueue arrived_;
   PointerQueue* pointer_ = nullptr;
 
   std::unique_ptr<machine::SpeakerQueue> queue_;
