@@ -215,32 +215,19 @@ class Machine::SpeakerPart : public Speaker {
  public:
   explicit SpeakerPart(Machine& m) : m_(m) {}
   void NoSound() override {
-    Inside inside(m_, false);
-    m_.timeline_->NoSound();
+    const machine::SpeakerOutput::Call call = m_.SpeakerCall(false);
+    m_.sound_->Timeline().NoSound();
   }
   void Delay(std::uint16_t ms) override {
-    Inside inside(m_, false);
-    m_.timeline_->Delay(ms);
+    const machine::SpeakerOutput::Call call = m_.SpeakerCall(false);
+    m_.sound_->Timeline().Delay(ms);
   }
 
  protected:
   void StartTone(std::uint16_t hz) override {
-    Inside inside(m_, true);
-    m_.timeline_->Sound(hz);
+    const machine::SpeakerOutput::Call call = m_.SpeakerCall(true);
+    m_.sound_->Timeline().Sound(hz);
   }
-
- private:
-  // The timeline (and for a tone the device) is there for the call, and stays while the call
-  // runs: a delay services the window, which may let a quiet device go.
-  struct Inside {
-    Inside(Machine& m, bool tone) : m_(m) {
-      m_.pacer_->Acted();
-      m_.EnsureAudio(tone);
-      m_.inSpeaker_ = true;
-    }
-    ~Inside() { m_.inSpeaker_ = false; }
-    Machine& m_;
-  };
 
   Machine& m_;
 };
@@ -356,6 +343,9 @@ Machine::Machine(MachineOptions options)
           isatty(STDERR_FILENO) == 0)),
       titlePart_(std::make_unique<TitlePart>(*this)) {
   title_ = options_.title;
+  time_ = std::make_unique<WaitingTime>(*this);
+  sound_ = std::make_unique<machine::SpeakerOutput>(
+      *time_, kQueueCapacity, std::int64_t{options_.releaseAudioAfterMs} * 1'000'000);
   paceDevice_ = std::make_unique<PaceDevice>(*this);
   pacer_ = std::make_unique<machine::Pacer>(*paceDevice_);
   if (options_.dataPlaces) {
@@ -954,22 +944,22 @@ void Machine::WaitInput(KeyBuffer& buffer, PointerQueue& pointer) {
   });
 }
 
+machine::SpeakerOutput::Call Machine::SpeakerCall(bool tone) {
+  pacer_->Acted();
+  EnsureAudio(tone);
+  return machine::SpeakerOutput::Call(*sound_);
+}
+
 void Machine::EnsureAudio(bool tone) {
   // Delays and silence need only the timeline; the device opens for the first tone.
-  if (timeline_ != nullptr && (!tone || audioTried_)) {
+  if (sound_->HasTimeline() && (!tone || audioTried_)) {
     return;
   }
   if (tone) {
     audioTried_ = true;
     OpenAudio();
   }
-  if (time_ == nullptr) {
-    time_ = std::make_unique<WaitingTime>(*this);
-  }
-  if (timeline_ != nullptr) {
-    lateCallsBefore_ += timeline_->LateCalls();
-  }
-  timeline_ = std::make_unique<machine::TimelineSpeaker>(*time_, queue_.get(), renderer16_.get());
+  sound_->NewTimeline();
 }
 
 void Machine::OpenAudio() {
@@ -977,51 +967,42 @@ void Machine::OpenAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return;
   }
-  queue_ = std::make_unique<machine::SpeakerQueue>(kQueueCapacity);
-  renderer16_ = std::make_unique<machine::SpeakerRenderer>(*queue_);
   SDL_AudioSpec want{};
   want.freq = machine::kSampleRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = kDeviceFrames;
   want.callback = AudioCallback;
-  want.userdata = renderer16_.get();
+  want.userdata = &sound_->StartStream();
   SDL_AudioSpec have{};
   audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (audioDevice_ != 0) {
     SDL_PauseAudioDevice(audioDevice_, 0);
   } else {
-    renderer16_.reset();
-    queue_.reset();
+    sound_->DropStream();
   }
 }
 
 void Machine::ReleaseQuietAudio() {
-  if (audioDevice_ == 0 || inSpeaker_ ||
-      !timeline_->QuietFor(std::int64_t{options_.releaseAudioAfterMs} * 1'000'000)) {
+  if (audioDevice_ == 0 || !sound_->RestDue()) {
     return;
   }
   SDL_CloseAudioDevice(audioDevice_);
   audioDevice_ = 0;
-  lateCallsBefore_ += timeline_->LateCalls();
-  lateChangesBefore_ += renderer16_->LateEvents();
-  // Silence keeps its timing on a timeline of its own; the next tone opens the device again.
-  timeline_ = std::make_unique<machine::TimelineSpeaker>(*time_, nullptr, nullptr);
-  renderer16_.reset();
-  queue_.reset();
+  sound_->Rested();
   audioTried_ = false;
 }
 
 std::int64_t Machine::AudioFrames() const {
-  return renderer16_ != nullptr ? renderer16_->Position() : 0;
+  return sound_->Renderer() != nullptr ? sound_->Renderer()->Position() : 0;
 }
 
 std::int64_t Machine::LateSpeakerCalls() const {
-  return lateCallsBefore_ + (timeline_ != nullptr ? timeline_->LateCalls() : 0);
+  return sound_->LateCalls();
 }
 
 std::int64_t Machine::LateSpeakerChanges() const {
-  return lateChangesBefore_ + (renderer16_ != nullptr ? renderer16_->LateEvents() : 0);
+  return sound_->LateChanges();
 }
 
 void Machine::WaitUntil(std::int64_t whenNs, std::optional<std::uint64_t> untilArrivalsPast) {

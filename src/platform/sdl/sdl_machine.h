@@ -20,9 +20,7 @@
 #include "platform/machine/gamepad.h"
 #include "platform/machine/input_queue.h"
 #include "platform/machine/pacer.h"
-#include "platform/machine/speaker_queue.h"
-#include "platform/machine/speaker_renderer.h"
-#include "platform/machine/speaker_timeline.h"
+#include "platform/machine/speaker_output.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/sdl/frame_presenter.h"
@@ -211,6 +209,9 @@ class Machine {
   void PointerAt(PointerEvent::Kind kind, int x, int y);
   void SetTitle(std::string_view title);
   TimeOfDay ReadClock(const TimeOfDay* last, std::uint32_t hundredths);
+  // For one of the speaker's calls: the timeline (and for a tone the device) is there for it,
+  // and stays while it runs.
+  machine::SpeakerOutput::Call SpeakerCall(bool tone);
   void EnsureAudio(bool tone);
   void OpenAudio();
   void ReleaseQuietAudio();
@@ -259,15 +260,9 @@ class Machine {
   std::string title_;  // the window's; the program's name until it sets one
 
   bool audioTried_ = false;
-  bool inSpeaker_ = false;  // the timeline is running one of its calls
   SDL_AudioDeviceID audioDevice_ = 0;
-  std::unique_ptr<machine::SpeakerQueue> queue_;
-  std::unique_ptr<machine::SpeakerRenderer> renderer16_;
   std::unique_ptr<WaitingTime> time_;
-  std::unique_ptr<machine::TimelineSpeaker> timeline_;
-  // On the timelines and devices replaced.
-  std::int64_t lateCallsBefore_ = 0;
-  std::int64_t lateChangesBefore_ = 0;
+  std::unique_ptr<machine::SpeakerOutput> sound_;
 
   DiskFileService disk_;
   std::unique_ptr<PlacedFileService> placed_;  // with options_.dataPlaces

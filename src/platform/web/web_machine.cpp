@@ -119,30 +119,20 @@ class Machine::SpeakerPart : public Speaker {
  public:
   explicit SpeakerPart(Machine& m) : m_(m) {}
   void NoSound() override {
-    Inside inside(m_);
+    const machine::SpeakerOutput::Call call = m_.SpeakerCall();
     m_.Timeline().NoSound();
   }
   void Delay(std::uint16_t ms) override {
-    Inside inside(m_);
+    const machine::SpeakerOutput::Call call = m_.SpeakerCall();
     m_.Timeline().Delay(ms);
   }
 
  protected:
   void StartTone(std::uint16_t hz) override {
-    Inside inside(m_);
+    const machine::SpeakerOutput::Call call = m_.SpeakerCall();
     m_.WakeAudio();
     m_.Timeline().Sound(hz);
   }
-
- private:
-  struct Inside {
-    explicit Inside(Machine& m) : m_(m) {
-      m.pacer_->Acted();
-      m.inSpeaker_ = true;
-    }
-    ~Inside() { m_.inSpeaker_ = false; }
-    Machine& m_;
-  };
 
   Machine& m_;
 };
@@ -219,6 +209,7 @@ class Machine::PaceDevice : public machine::ClockedPacerDevice<SteadyNs, RealNs>
 Machine::Machine()
     : rgba_(kRgbaBytes),
       time_(std::make_unique<WaitingTime>(*this)),
+      sound_(*time_, kQueueCapacity, kRestAudioAfterNs),
       screen_(std::make_unique<ScreenPart>(*this)),
       keys_(std::make_unique<KeysPart>(*this)),
       speaker_(std::make_unique<SpeakerPart>(*this)),
@@ -322,33 +313,24 @@ const std::uint8_t* Machine::TakeFrame() {
 }
 
 void Machine::StartAudio() {
-  if (renderer_ != nullptr || audioResting_) {
+  if (sound_.Renderer() != nullptr || audioResting_) {
     return;
   }
-  queue_ = std::make_unique<machine::SpeakerQueue>(kQueueCapacity);
-  renderer_ = std::make_unique<machine::SpeakerRenderer>(*queue_);
-  audioStartNs_ = SteadyNs();
+  sound_.StartStream();
+}
+
+machine::SpeakerOutput::Call Machine::SpeakerCall() {
+  pacer_->Acted();
+  return machine::SpeakerOutput::Call(sound_);
 }
 
 void Machine::RestQuietAudio() {
-  if (renderer_ == nullptr || inSpeaker_) {
-    return;
-  }
-  // Until the speaker's next call puts the timeline on the device, nothing is queued there.
-  const bool quiet = timelineOnDevice_ ? timeline_->QuietFor(kRestAudioAfterNs)
-                                       : SteadyNs() - audioStartNs_ >= kRestAudioAfterNs;
-  if (!quiet) {
+  if (!sound_.RestDue()) {
     return;
   }
   tolvo_js_audio_rest(1);
   audioResting_ = true;
-  KeepLateCounts();
-  lateChangesBefore_ += renderer_->LateEvents();
-  // Silence keeps its timing on a timeline of its own.
-  timeline_ = std::make_unique<machine::TimelineSpeaker>(*time_, nullptr, nullptr);
-  timelineOnDevice_ = false;
-  renderer_.reset();
-  queue_.reset();
+  sound_.Rested();
 }
 
 void Machine::WakeAudio() {
@@ -362,38 +344,28 @@ void Machine::WakeAudio() {
 }
 
 const std::int16_t* Machine::RenderAudio(int frames) {
-  if (renderer_ == nullptr || frames <= 0) {
+  machine::SpeakerRenderer* renderer = sound_.Renderer();
+  if (renderer == nullptr || frames <= 0) {
     return nullptr;
   }
   samples_.resize(static_cast<std::size_t>(frames));
-  renderer_->Render(samples_, SteadyNs());
+  renderer->Render(samples_, SteadyNs());
   return samples_.data();
 }
 
 machine::TimelineSpeaker& Machine::Timeline() {
   // Taken at the start of each of the speaker's calls, so a call (a delay, during which the
-  // audio may start) ends on the timeline it began on.
-  if (timeline_ == nullptr || (renderer_ != nullptr && !timelineOnDevice_)) {
-    // Silence keeps its timing until the page may sound; then a timeline on the device.
-    timelineOnDevice_ = renderer_ != nullptr;
-    KeepLateCounts();
-    timeline_ = std::make_unique<machine::TimelineSpeaker>(*time_, queue_.get(), renderer_.get());
-  }
-  return *timeline_;
-}
-
-void Machine::KeepLateCounts() {
-  if (timeline_ != nullptr) {
-    lateCallsBefore_ += timeline_->LateCalls();
-  }
+  // audio may start) ends on the timeline it began on. Silence keeps its timing until the page
+  // may sound; then a timeline on the device.
+  return sound_.Timeline();
 }
 
 std::int64_t Machine::LateSpeakerCalls() const {
-  return lateCallsBefore_ + (timeline_ != nullptr ? timeline_->LateCalls() : 0);
+  return sound_.LateCalls();
 }
 
 std::int64_t Machine::LateSpeakerChanges() const {
-  return lateChangesBefore_ + (renderer_ != nullptr ? renderer_->LateEvents() : 0);
+  return sound_.LateChanges();
 }
 
 bool Machine::OpenScreen(Framebuffer& frame) {

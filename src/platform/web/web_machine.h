@@ -15,9 +15,7 @@
 #include "platform/machine/gamepad.h"
 #include "platform/machine/input_queue.h"
 #include "platform/machine/pacer.h"
-#include "platform/machine/speaker_queue.h"
-#include "platform/machine/speaker_renderer.h"
-#include "platform/machine/speaker_timeline.h"
+#include "platform/machine/speaker_output.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/speaker.h"
@@ -112,8 +110,8 @@ class Machine {
   void RestQuietAudio();
   // Before a tone: the sound wakes if it rests.
   void WakeAudio();
-  // Before a timeline is replaced: its late calls go on counting.
-  void KeepLateCounts();
+  // For one of the speaker's calls: the sound does not rest while it runs.
+  machine::SpeakerOutput::Call SpeakerCall();
 
   Framebuffer* frame_ = nullptr;
   std::uint64_t shownVersion_ = 0;
@@ -128,17 +126,10 @@ class Machine {
   machine::InputQueue arrived_;
   PointerQueue* pointer_ = nullptr;
 
-  std::unique_ptr<machine::SpeakerQueue> queue_;
-  std::unique_ptr<machine::SpeakerRenderer> renderer_;
   std::vector<std::int16_t> samples_;
-  bool timelineOnDevice_ = false;
   bool audioResting_ = false;
-  std::int64_t audioStartNs_ = 0;
-  bool inSpeaker_ = false;
   std::unique_ptr<WaitingTime> time_;
-  std::unique_ptr<machine::TimelineSpeaker> timeline_;
-  std::int64_t lateCallsBefore_ = 0;  // on the timelines and renderers replaced
-  std::int64_t lateChangesBefore_ = 0;
+  machine::SpeakerOutput sound_;
 
   std::unique_ptr<ScreenPart> screen_;
   std::unique_ptr<KeysPart> keys_;
