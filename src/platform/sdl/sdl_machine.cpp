@@ -577,16 +577,15 @@ void Machine::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (Pad* pad = FindPad(event.cbutton.which)) {
-        PadKeysArrived(pad->translator.Button(event.cbutton.button,
-                                              event.type == SDL_CONTROLLERBUTTONDOWN,
-                                              SteadyClockNs(), KeyTarget()));
+      if (machine::GamepadTranslator* pad = padKeys_.Find(event.cbutton.which)) {
+        PadKeysArrived(pad->Button(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN,
+                                   SteadyClockNs(), KeyTarget()));
       }
       break;
     case SDL_CONTROLLERAXISMOTION:
-      if (Pad* pad = FindPad(event.caxis.which)) {
-        PadKeysArrived(pad->translator.Axis(event.caxis.axis, event.caxis.value, SteadyClockNs(),
-                                            KeyTarget()));
+      if (machine::GamepadTranslator* pad = padKeys_.Find(event.caxis.which)) {
+        PadKeysArrived(
+            pad->Axis(event.caxis.axis, event.caxis.value, SteadyClockNs(), KeyTarget()));
       }
       break;
     default:
@@ -657,6 +656,7 @@ void Machine::OpenPad(int deviceIndex) {
     pad.fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   }
   pads_.push_back(pad);
+  padKeys_[id];
 }
 
 void Machine::ClosePad(SDL_JoystickID id) {
@@ -667,6 +667,7 @@ void Machine::ClosePad(SDL_JoystickID id) {
       }
       SDL_GameControllerClose(it->controller);
       pads_.erase(it);
+      padKeys_.Remove(id);
       return;
     }
   }
@@ -694,10 +695,10 @@ Machine::Pad* Machine::FindPad(SDL_JoystickID id) {
 std::int64_t Machine::PadDueNs(std::int64_t nowNs) const {
   std::int64_t due = std::numeric_limits<std::int64_t>::max();
   bool fds = false;
+  if (const std::optional<std::int64_t> repeat = padKeys_.NextRepeatNs()) {
+    due = *repeat;
+  }
   for (const Pad& pad : pads_) {
-    if (const std::optional<std::int64_t> repeat = pad.translator.NextRepeatNs()) {
-      due = std::min(due, *repeat);
-    }
     if (pad.fd < 0) {
       due = std::min(due, lastPumpNs_ + kPadLookNs);
     }
@@ -764,10 +765,7 @@ void Machine::RepeatPadKeys() {
   if (pads_.empty()) {
     return;
   }
-  const std::int64_t now = SteadyClockNs();
-  for (Pad& pad : pads_) {
-    PadKeysArrived(pad.translator.Repeat(now, KeyTarget()));
-  }
+  PadKeysArrived(padKeys_.Repeat(SteadyClockNs(), KeyTarget()));
 }
 
 void Machine::PumpEvents() {

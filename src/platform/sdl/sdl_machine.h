@@ -124,7 +124,6 @@ class Machine {
     SDL_GameController* controller = nullptr;
     SDL_JoystickID id = -1;
     int fd = -1;
-    machine::GamepadTranslator translator;
   };
 
   bool OpenWindow(Framebuffer& frame);
@@ -240,6 +239,7 @@ class Machine {
 
   bool padsStarted_ = false;
   std::vector<Pad> pads_;
+  machine::GamepadSet padKeys_;         // the open controllers' keys, by their ids
   std::int64_t padFdsRestUntilNs_ = 0;  // the controllers' descriptors are not watched before
   std::vector<pollfd> pollSet_;
 

@@ -263,27 +263,11 @@ int Machine::PadAxis(int pad, int axis, double position) {
   return Arrive(typed);
 }
 
-void Machine::PadRepeats(std::int64_t nowNs) {
-  KeyBuffer typed;
-  for (auto& [index, pad] : pads_) {
-    pad.Repeat(nowNs, typed);
-  }
-  Arrive(typed);
-}
-
-std::optional<std::int64_t> Machine::NextPadRepeatNs() const {
-  std::optional<std::int64_t> next;
-  for (const auto& [index, pad] : pads_) {
-    if (const std::optional<std::int64_t> due = pad.NextRepeatNs()) {
-      next = next ? std::min(*next, *due) : *due;
-    }
-  }
-  return next;
-}
-
 void Machine::Deliver(KeyBuffer& buffer) {
-  if (!pads_.empty()) {
-    PadRepeats(SteadyNs());
+  if (!pads_.Empty()) {
+    KeyBuffer typed;
+    pads_.Repeat(SteadyNs(), typed);
+    Arrive(typed);
   }
   arrived_.Deliver(buffer, pointer_, true);
 }
@@ -391,7 +375,7 @@ void Machine::Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArr
   }
   if (untilInput) {
     // A held direction's next repeat is input too.
-    if (const std::optional<std::int64_t> repeat = NextPadRepeatNs()) {
+    if (const std::optional<std::int64_t> repeat = pads_.NextRepeatNs()) {
       deadlineNs = std::min(deadlineNs, *repeat);
     }
   }

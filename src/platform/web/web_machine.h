@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,7 +53,7 @@ class Machine {
   int PadButton(int pad, int button, bool down);
   int PadAxis(int pad, int axis, double position);
   // The controller is gone: what it held is let go.
-  void PadGone(int pad) { pads_.erase(pad); }
+  void PadGone(int pad) { pads_.Remove(pad); }
   // The canvas's picture, when it has changed since the page last took it; nullptr otherwise.
   const std::uint8_t* TakeFrame();
   // The hundredths of the day of the program's last clock reading, -1 before its first: the
@@ -97,9 +96,6 @@ class Machine {
   void Deliver(KeyBuffer& buffer);
   // The keys in `typed` join the ones that have arrived.
   int Arrive(KeyBuffer& typed);
-  // The held directions' repeats that are due, and when the next is.
-  void PadRepeats(std::int64_t nowNs);
-  std::optional<std::int64_t> NextPadRepeatNs() const;
   void PollKeys(KeyBuffer& buffer);
   void WaitKeys(KeyBuffer& buffer);
   void WaitInput(KeyBuffer& buffer, PointerQueue& pointer);
@@ -122,7 +118,7 @@ class Machine {
   int looksSinceTurn_ = 0;
 
   DomKeyTranslator translator_;
-  std::map<int, machine::GamepadTranslator> pads_;
+  machine::GamepadSet pads_;
   machine::InputQueue arrived_;
   PointerQueue* pointer_ = nullptr;
 
