@@ -50,18 +50,18 @@ void Machine::DeliverArrived(KeyBuffer& buffer, bool forInput) {
   });
 }
 
-void Machine::Poll(KeyBuffer& buffer) {
+void Machine::PollKeys(KeyBuffer& buffer) {
   DeliverArrived(buffer, false);
   if (buffer.Empty()) {
     Advance(1);
   }
 }
 
-void Machine::Wait(KeyBuffer& buffer) {
+void Machine::WaitKeys(KeyBuffer& buffer) {
   WaitFor(buffer, false);
 }
 
-void Machine::WaitForInput(KeyBuffer& buffer, PointerQueue& pointer) {
+void Machine::WaitInput(KeyBuffer& buffer, PointerQueue& pointer) {
   pointer_ = &pointer;
   WaitFor(buffer, true);
 }
@@ -102,11 +102,12 @@ std::vector<std::string> Machine::SpeakerLog() const {
   return lines;
 }
 
-void Machine::GraphicsOn(const Framebuffer& frame) {
+bool Machine::OpenScreen(const Framebuffer& frame) {
   frame_ = &frame;
+  return true;
 }
 
-void Machine::GraphicsOff() {
+void Machine::CloseScreen() {
   if (frame_ != nullptr) {
     leftScreen_ = *frame_;
   }

@@ -22,6 +22,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/machine/clocks.h"
+#include "platform/machine/parts.h"
 #include "platform/program_end.h"
 #include "platform/replay/replay_backends.h"
 #include "platform/sdl/pad_device.h"
@@ -187,63 +188,6 @@ void AudioCallback(void* userdata, Uint8* stream, int length) {
 
 }  // namespace
 
-class Machine::ScreenPart : public Display {
- public:
-  explicit ScreenPart(Machine& m) : m_(m) {}
-  bool Open(Framebuffer& frame) override { return m_.OpenWindow(frame); }
-  void Close() override { m_.CloseWindow(); }
-  void PaceFrame() override { m_.pacer_->PaceFrame(); }
-
- private:
-  Machine& m_;
-};
-
-class Machine::KeysPart : public KeySource {
- public:
-  explicit KeysPart(Machine& m) : m_(m) {}
-  void Poll(KeyBuffer& buffer) override { m_.PollKeys(buffer); }
-  void Wait(KeyBuffer& buffer) override { m_.WaitKeys(buffer); }
-  void WaitForInput(KeyBuffer& buffer, PointerQueue& pointer) override {
-    m_.WaitInput(buffer, pointer);
-  }
-
- private:
-  Machine& m_;
-};
-
-class Machine::SpeakerPart : public Speaker {
- public:
-  explicit SpeakerPart(Machine& m) : m_(m) {}
-  void NoSound() override {
-    const machine::SpeakerOutput::Call call = m_.SpeakerCall(false);
-    m_.sound_->Timeline().NoSound();
-  }
-  void Delay(std::uint16_t ms) override {
-    const machine::SpeakerOutput::Call call = m_.SpeakerCall(false);
-    m_.sound_->Timeline().Delay(ms);
-  }
-
- protected:
-  void StartTone(std::uint16_t hz) override {
-    const machine::SpeakerOutput::Call call = m_.SpeakerCall(true);
-    m_.sound_->Timeline().Sound(hz);
-  }
-
-  Machine& m_;
-};
-
-class Machine::ClockPart : public Clock {
- public:
-  explicit ClockPart(Machine& m) : m_(m) {}
-  TimeOfDay GetTime() override { return m_.ReadClock(nullptr, 0); }
-  TimeOfDay GetTimeWhenDue(const TimeOfDay& last, std::uint32_t hundredths) override {
-    return m_.ReadClock(&last, hundredths);
-  }
-
- private:
-  Machine& m_;
-};
-
 // A player who started the program from the desktop has no terminal to read its lines on.
 class Machine::BoxesPart : public MessageBoxes {
  public:
@@ -293,15 +237,6 @@ class Machine::BoxesPart : public MessageBoxes {
   Machine& m_;
 };
 
-class Machine::TitlePart : public WindowTitle {
- public:
-  explicit TitlePart(Machine& m) : m_(m) {}
-  void SetTitle(std::string_view title) override { m_.SetTitle(title); }
-
- private:
-  Machine& m_;
-};
-
 // Real time for the speaker's timeline; the window stays alive while a note plays.
 class Machine::WaitingTime : public machine::RealTime {
  public:
@@ -332,16 +267,12 @@ class Machine::PaceDevice : public machine::ClockedPacerDevice<SteadyClockNs, Wa
 Machine::Machine(MachineOptions options)
     : options_(std::move(options)),
       terminal_(STDIN_FILENO),
-      screen_(std::make_unique<ScreenPart>(*this)),
-      keys_(std::make_unique<KeysPart>(*this)),
-      speaker_(std::make_unique<SpeakerPart>(*this)),
-      clock_(std::make_unique<ClockPart>(*this)),
+      parts_(std::make_unique<machine::PartsOf<Machine>>(*this)),
       boxes_(std::make_unique<BoxesPart>(*this)),
       text_(std::make_unique<BoxedText>(
           std::cout, std::cerr, *boxes_,
           options_.boxesWithoutTerminal && StartedWithoutTerminal(STDIN_FILENO, STDERR_FILENO),
-          isatty(STDERR_FILENO) == 0)),
-      titlePart_(std::make_unique<TitlePart>(*this)) {
+          isatty(STDERR_FILENO) == 0)) {
   title_ = options_.title;
   time_ = std::make_unique<WaitingTime>(*this);
   sound_ = std::make_unique<machine::SpeakerOutput>(
@@ -362,20 +293,20 @@ Machine::~Machine() {
   if (audioDevice_ != 0) {
     SDL_CloseAudioDevice(audioDevice_);
   }
-  CloseWindow();
+  CloseScreen();
   SDL_Quit();
 }
 
 Backend Machine::GetBackend() {
   FileService& files = placed_ ? static_cast<FileService&>(*placed_) : disk_;
-  return Backend{*screen_, *keys_, *speaker_, *clock_, files, *text_, titlePart_.get()};
+  return parts_->MakeBackend(files, *text_);
 }
 
 std::string Machine::PresenterName() const {
   return presenter_ != nullptr ? presenter_->Name() : "";
 }
 
-bool Machine::OpenWindow(Framebuffer& frame) {
+bool Machine::OpenScreen(Framebuffer& frame) {
   text_->Flush();
   frame_ = &frame;
   mustPresent_ = true;
@@ -398,7 +329,7 @@ bool Machine::OpenWindow(Framebuffer& frame) {
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
   presenter_ = ChoosePresenter(window_);
   if (presenter_ == nullptr) {
-    CloseWindow();
+    CloseScreen();
     return false;
   }
   SDL_DisplayMode mode;
@@ -423,7 +354,7 @@ bool Machine::OpenWindow(Framebuffer& frame) {
   return true;
 }
 
-void Machine::CloseWindow() {
+void Machine::CloseScreen() {
   if (window_ == nullptr) {
     return;
   }
@@ -940,6 +871,21 @@ void Machine::WaitInput(KeyBuffer& buffer, PointerQueue& pointer) {
     PumpEvents();
     return !buffer.Empty() || !pointer.Empty();
   });
+}
+
+void Machine::SpeakerOff() {
+  const machine::SpeakerOutput::Call call = SpeakerCall(false);
+  sound_->Timeline().NoSound();
+}
+
+void Machine::SpeakerDelay(std::uint16_t ms) {
+  const machine::SpeakerOutput::Call call = SpeakerCall(false);
+  sound_->Timeline().Delay(ms);
+}
+
+void Machine::SpeakerTone(std::uint16_t hz) {
+  const machine::SpeakerOutput::Call call = SpeakerCall(true);
+  sound_->Timeline().Sound(hz);
 }
 
 machine::SpeakerOutput::Call Machine::SpeakerCall(bool tone) {

@@ -20,6 +20,7 @@
 #include "platform/machine/gamepad.h"
 #include "platform/machine/input_queue.h"
 #include "platform/machine/pacer.h"
+#include "platform/machine/parts.h"
 #include "platform/machine/speaker_output.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
@@ -108,12 +109,8 @@ class Machine {
   bool ReplayIdle(std::int64_t deadlineNs);
 
  private:
-  class ScreenPart;
-  class KeysPart;
-  class SpeakerPart;
-  class ClockPart;
+  friend class machine::PartsOf<Machine>;
   class BoxesPart;
-  class TitlePart;
   class WaitingTime;
   class PaceDevice;
 
@@ -126,8 +123,9 @@ class Machine {
     int fd = -1;
   };
 
-  bool OpenWindow(Framebuffer& frame);
-  void CloseWindow();
+  bool OpenScreen(Framebuffer& frame);
+  void CloseScreen();
+  void PaceFrame() { pacer_->PaceFrame(); }
   void Present();
   // Whether the window shows an older picture than the frame (or must be shown again).
   bool FrameStale() const;
@@ -211,6 +209,9 @@ class Machine {
   // For one of the speaker's calls: the timeline (and for a tone the device) is there for it,
   // and stays while it runs.
   machine::SpeakerOutput::Call SpeakerCall(bool tone);
+  void SpeakerTone(std::uint16_t hz);
+  void SpeakerOff();
+  void SpeakerDelay(std::uint16_t ms);
   void EnsureAudio(bool tone);
   void OpenAudio();
   void ReleaseQuietAudio();
@@ -267,13 +268,9 @@ class Machine {
   DiskFileService disk_;
   std::unique_ptr<PlacedFileService> placed_;  // with options_.dataPlaces
 
-  std::unique_ptr<ScreenPart> screen_;
-  std::unique_ptr<KeysPart> keys_;
-  std::unique_ptr<SpeakerPart> speaker_;
-  std::unique_ptr<ClockPart> clock_;
+  std::unique_ptr<machine::PartsOf<Machine>> parts_;
   std::unique_ptr<BoxesPart> boxes_;
   std::unique_ptr<BoxedText> text_;
-  std::unique_ptr<TitlePart> titlePart_;
 };
 
 // Runs `program` on the real machine with the first command-line argument; answers its exit

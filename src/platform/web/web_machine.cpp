@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/machine/clocks.h"
+#include "platform/machine/parts.h"
 #include "platform/web/frame_rgba.h"
 #include "platform/web/pad_layout.h"
 
@@ -91,64 +92,6 @@ class SavedFile : public OpenFile {
 
 }  // namespace
 
-class Machine::ScreenPart : public Display {
- public:
-  explicit ScreenPart(Machine& m) : m_(m) {}
-  bool Open(Framebuffer& frame) override { return m_.OpenScreen(frame); }
-  void Close() override { m_.CloseScreen(); }
-  void PaceFrame() override { m_.pacer_->PaceFrame(); }
-
- private:
-  Machine& m_;
-};
-
-class Machine::KeysPart : public KeySource {
- public:
-  explicit KeysPart(Machine& m) : m_(m) {}
-  void Poll(KeyBuffer& buffer) override { m_.PollKeys(buffer); }
-  void Wait(KeyBuffer& buffer) override { m_.WaitKeys(buffer); }
-  void WaitForInput(KeyBuffer& buffer, PointerQueue& pointer) override {
-    m_.WaitInput(buffer, pointer);
-  }
-
- private:
-  Machine& m_;
-};
-
-class Machine::SpeakerPart : public Speaker {
- public:
-  explicit SpeakerPart(Machine& m) : m_(m) {}
-  void NoSound() override {
-    const machine::SpeakerOutput::Call call = m_.SpeakerCall();
-    m_.Timeline().NoSound();
-  }
-  void Delay(std::uint16_t ms) override {
-    const machine::SpeakerOutput::Call call = m_.SpeakerCall();
-    m_.Timeline().Delay(ms);
-  }
-
- protected:
-  void StartTone(std::uint16_t hz) override {
-    const machine::SpeakerOutput::Call call = m_.SpeakerCall();
-    m_.WakeAudio();
-    m_.Timeline().Sound(hz);
-  }
-
-  Machine& m_;
-};
-
-class Machine::ClockPart : public Clock {
- public:
-  explicit ClockPart(Machine& m) : m_(m) {}
-  TimeOfDay GetTime() override { return m_.ReadClock(nullptr, 0); }
-  TimeOfDay GetTimeWhenDue(const TimeOfDay& last, std::uint32_t hundredths) override {
-    return m_.ReadClock(&last, hundredths);
-  }
-
- private:
-  Machine& m_;
-};
-
 // The page's text pane.
 class Machine::TextPart : public TextScreen {
  public:
@@ -157,13 +100,6 @@ class Machine::TextPart : public TextScreen {
   }
   void WriteErrorLine(std::string_view line) override {
     tolvo_js_line(line.data(), static_cast<int>(line.size()), 1);
-  }
-};
-
-class Machine::TitlePart : public WindowTitle {
- public:
-  void SetTitle(std::string_view title) override {
-    tolvo_js_title(title.data(), static_cast<int>(title.size()));
   }
 };
 
@@ -210,12 +146,8 @@ Machine::Machine()
     : rgba_(kRgbaBytes),
       time_(std::make_unique<WaitingTime>(*this)),
       sound_(*time_, kQueueCapacity, kRestAudioAfterNs),
-      screen_(std::make_unique<ScreenPart>(*this)),
-      keys_(std::make_unique<KeysPart>(*this)),
-      speaker_(std::make_unique<SpeakerPart>(*this)),
-      clock_(std::make_unique<ClockPart>(*this)),
+      parts_(*this),
       text_(std::make_unique<TextPart>()),
-      title_(std::make_unique<TitlePart>()),
       files_(std::make_unique<FilesPart>()),
       paceDevice_(std::make_unique<PaceDevice>(*this)),
       pacer_(std::make_unique<machine::Pacer>(*paceDevice_)) {
@@ -225,7 +157,7 @@ Machine::Machine()
 Machine::~Machine() = default;
 
 Backend Machine::GetBackend() {
-  return Backend{*screen_, *keys_, *speaker_, *clock_, *files_, *text_, title_.get()};
+  return parts_.MakeBackend(*files_, *text_);
 }
 
 int Machine::Arrive(KeyBuffer& typed) {
@@ -301,6 +233,26 @@ void Machine::StartAudio() {
     return;
   }
   sound_.StartStream();
+}
+
+void Machine::SpeakerOff() {
+  const machine::SpeakerOutput::Call call = SpeakerCall();
+  Timeline().NoSound();
+}
+
+void Machine::SpeakerDelay(std::uint16_t ms) {
+  const machine::SpeakerOutput::Call call = SpeakerCall();
+  Timeline().Delay(ms);
+}
+
+void Machine::SpeakerTone(std::uint16_t hz) {
+  const machine::SpeakerOutput::Call call = SpeakerCall();
+  WakeAudio();
+  Timeline().Sound(hz);
+}
+
+void Machine::SetTitle(std::string_view title) {
+  tolvo_js_title(title.data(), static_cast<int>(title.size()));
 }
 
 machine::SpeakerOutput::Call Machine::SpeakerCall() {

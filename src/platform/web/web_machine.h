@@ -14,6 +14,7 @@
 #include "platform/machine/gamepad.h"
 #include "platform/machine/input_queue.h"
 #include "platform/machine/pacer.h"
+#include "platform/machine/parts.h"
 #include "platform/machine/speaker_output.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
@@ -76,18 +77,15 @@ class Machine {
   std::int64_t LateSpeakerChanges() const;
 
  private:
-  class ScreenPart;
-  class KeysPart;
-  class SpeakerPart;
-  class ClockPart;
+  friend class machine::PartsOf<Machine>;
   class TextPart;
-  class TitlePart;
   class FilesPart;
   class WaitingTime;
   class PaceDevice;
 
   bool OpenScreen(Framebuffer& frame);
   void CloseScreen();
+  void PaceFrame() { pacer_->PaceFrame(); }
   // Hands the thread to the browser until `deadlineNs` of the steady clock, or with
   // `untilArrivalsPast` until the count of keys and clicks differs from it, whichever is first.
   void Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast);
@@ -108,6 +106,10 @@ class Machine {
   void WakeAudio();
   // For one of the speaker's calls: the sound does not rest while it runs.
   machine::SpeakerOutput::Call SpeakerCall();
+  void SpeakerTone(std::uint16_t hz);
+  void SpeakerOff();
+  void SpeakerDelay(std::uint16_t ms);
+  void SetTitle(std::string_view title);
 
   Framebuffer* frame_ = nullptr;
   std::uint64_t shownVersion_ = 0;
@@ -127,12 +129,8 @@ class Machine {
   std::unique_ptr<WaitingTime> time_;
   machine::SpeakerOutput sound_;
 
-  std::unique_ptr<ScreenPart> screen_;
-  std::unique_ptr<KeysPart> keys_;
-  std::unique_ptr<SpeakerPart> speaker_;
-  std::unique_ptr<ClockPart> clock_;
+  machine::PartsOf<Machine> parts_;
   std::unique_ptr<TextPart> text_;
-  std::unique_ptr<TitlePart> title_;
   std::unique_ptr<FilesPart> files_;
   std::unique_ptr<PaceDevice> paceDevice_;
   std::unique_ptr<machine::Pacer> pacer_;

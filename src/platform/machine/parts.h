@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/file_service.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/pointer.h"
+#include "platform/speaker.h"
+#include "platform/text_screen.h"
+
+namespace platform::machine {
+
+// The platform's services over a backend's machine `M`, each call handed on to the machine's
+// member for it:
+//   screen   bool OpenScreen(Framebuffer&), void CloseScreen(), and if it paces frames
+//            void PaceFrame()
+//   keys     void PollKeys(KeyBuffer&), void WaitKeys(KeyBuffer&), and if it has a mouse
+//            void WaitInput(KeyBuffer&, PointerQueue&)
+//   speaker  void SpeakerTone(std::uint16_t hz), void SpeakerOff(), void SpeakerDelay(ms)
+//   clock    TimeOfDay ReadClock(const TimeOfDay* last, std::uint32_t hundredths), where a
+//            null `last` asks for a plain reading
+//   title    void SetTitle(std::string_view)
+// A machine whose members are private makes this class its friend.
+template <class M>
+class PartsOf {
+ public:
+  class Screen final : public Display {
+   public:
+    explicit Screen(M& m) : m_(m) {}
+    bool Open(Framebuffer& frame) override { return m_.OpenScreen(frame); }
+    void Close() override { m_.CloseScreen(); }
+    void PaceFrame() override {
+      if constexpr (requires { m_.PaceFrame(); }) {
+        m_.PaceFrame();
+      }
+    }
+
+   private:
+    M& m_;
+  };
+
+  class Keys final : public KeySource {
+   public:
+    explicit Keys(M& m) : m_(m) {}
+    void Poll(KeyBuffer& buffer) override { m_.PollKeys(buffer); }
+    void Wait(KeyBuffer& buffer) override { m_.WaitKeys(buffer); }
+    void WaitForInput(KeyBuffer& buffer, PointerQueue& pointer) override {
+      if constexpr (requires { m_.WaitInput(buffer, pointer); }) {
+        m_.WaitInput(buffer, pointer);
+      } else {
+        m_.WaitKeys(buffer);
+      }
+    }
+
+   private:
+    M& m_;
+  };
+
+  class Sound final : public Speaker {
+   public:
+    explicit Sound(M& m) : m_(m) {}
+    void NoSound() override { m_.SpeakerOff(); }
+    void Delay(std::uint16_t ms) override { m_.SpeakerDelay(ms); }
+
+   protected:
+    void StartTone(std::uint16_t hz) override { m_.SpeakerTone(hz); }
+
+   private:
+    M& m_;
+  };
+
+  class Time final : public Clock {
+   public:
+    explicit Time(M& m) : m_(m) {}
+    TimeOfDay GetTime() override { return m_.ReadClock(nullptr, 0); }
+    TimeOfDay GetTimeWhenDue(const TimeOfDay& last, std::uint32_t hundredths) override {
+      return m_.ReadClock(&last, hundredths);
+    }
+
+   private:
+    M& m_;
+  };
+
+  class Title final : public WindowTitle {
+   public:
+    explicit Title(M& m) : m_(m) {}
+    void SetTitle(std::string_view title) override { m_.SetTitle(title); }
+
+   private:
+    M& m_;
+  };
+
+  explicit PartsOf(M& m) : screen_(m), keys_(m), sound_(m), time_(m), title_(m) {}
+
+  // The machine's backend, with the files and the text screen it has of its own.
+  Backend MakeBackend(FileService& files, TextScreen& text) {
+    return Backend{screen_, keys_, sound_, time_, files, text, &title_};
+  }
+
+ private:
+  Screen screen_;
+  Keys keys_;
+  Sound sound_;
+  Time time_;
+  Title title_;
+};
+
+}  // namespace platform::machine
