@@ -22,6 +22,7 @@
 
 #include "platform/framebuffer.h"
 #include "platform/machine/clocks.h"
+#include "platform/machine/paced_parts.h"
 #include "platform/machine/parts.h"
 #include "platform/program_end.h"
 #include "platform/replay/replay_backends.h"
@@ -237,33 +238,6 @@ class Machine::BoxesPart : public MessageBoxes {
   Machine& m_;
 };
 
-// Real time for the speaker's timeline; the window stays alive while a note plays.
-class Machine::WaitingTime : public machine::RealTime {
- public:
-  explicit WaitingTime(Machine& m) : m_(m) {}
-  std::int64_t NowNs() override { return SteadyClockNs(); }
-  void WaitUntilNs(std::int64_t when) override { m_.WaitUntil(when, std::nullopt); }
-
- private:
-  Machine& m_;
-};
-
-// What the pacer needs: the clocks, the arrivals and the window's wait.
-class Machine::PaceDevice : public machine::ClockedPacerDevice<SteadyClockNs, WallClockNs> {
- public:
-  explicit PaceDevice(Machine& m) : m_(m) {}
-  std::uint64_t Arrivals() override { return m_.arrivals_; }
-  std::uint64_t Drawn() override { return m_.frame_ != nullptr ? m_.frame_->version : 0; }
-  // Keys typed at the terminal are only seen by looking.
-  bool InputWakes() override { return m_.window_ != nullptr; }
-  void Nap(machine::SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) override {
-    m_.WaitUntil(deadline.time_since_epoch().count(), untilArrivalsPast);
-  }
-
- private:
-  Machine& m_;
-};
-
 Machine::Machine(MachineOptions options)
     : options_(std::move(options)),
       terminal_(STDIN_FILENO),
@@ -274,11 +248,9 @@ Machine::Machine(MachineOptions options)
           options_.boxesWithoutTerminal && StartedWithoutTerminal(STDIN_FILENO, STDERR_FILENO),
           isatty(STDERR_FILENO) == 0)) {
   title_ = options_.title;
-  time_ = std::make_unique<WaitingTime>(*this);
+  paced_ = std::make_unique<Paced>(*this);
   sound_ = std::make_unique<machine::SpeakerOutput>(
-      *time_, kQueueCapacity, std::int64_t{options_.releaseAudioAfterMs} * 1'000'000);
-  paceDevice_ = std::make_unique<PaceDevice>(*this);
-  pacer_ = std::make_unique<machine::Pacer>(*paceDevice_);
+      paced_->time(), kQueueCapacity, std::int64_t{options_.releaseAudioAfterMs} * 1'000'000);
   if (options_.dataPlaces) {
     placed_ = std::make_unique<PlacedFileService>(disk_, FindDataPlaces(PlaceSources::OfProcess()));
   }
@@ -510,13 +482,13 @@ void Machine::HandleEvent(const SDL_Event& event) {
     case SDL_CONTROLLERBUTTONUP:
       if (machine::GamepadTranslator* pad = padKeys_.Find(event.cbutton.which)) {
         PadKeysArrived(pad->Button(event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN,
-                                   SteadyClockNs(), KeyTarget()));
+                                   SteadyClockNs(), BufferForNewKeys()));
       }
       break;
     case SDL_CONTROLLERAXISMOTION:
       if (machine::GamepadTranslator* pad = padKeys_.Find(event.caxis.which)) {
         PadKeysArrived(
-            pad->Axis(event.caxis.axis, event.caxis.value, SteadyClockNs(), KeyTarget()));
+            pad->Axis(event.caxis.axis, event.caxis.value, SteadyClockNs(), BufferForNewKeys()));
       }
       break;
     default:
@@ -542,7 +514,7 @@ void Machine::KeysArrived(KeyBuffer& typed) {
   while (!typed.Empty()) {
     const KeyStroke key = typed.Pop();
     if (held_.Empty()) {
-      KeyTarget().Push(key);
+      BufferForNewKeys().Push(key);
     } else {
       held_.Key(key);
     }
@@ -551,7 +523,7 @@ void Machine::KeysArrived(KeyBuffer& typed) {
 
 void Machine::ReleaseHeld() {
   // The program takes its pointer events before its keys.
-  held_.Deliver(KeyTarget(), pointer_, false);
+  held_.Deliver(BufferForNewKeys(), pointer_, false);
 }
 
 void Machine::SetTitle(std::string_view title) {
@@ -696,7 +668,7 @@ void Machine::RepeatPadKeys() {
   if (pads_.empty()) {
     return;
   }
-  PadKeysArrived(padKeys_.Repeat(SteadyClockNs(), KeyTarget()));
+  PadKeysArrived(padKeys_.Repeat(SteadyClockNs(), BufferForNewKeys()));
 }
 
 void Machine::PumpEvents() {
@@ -725,7 +697,8 @@ void Machine::PumpEvents() {
   ReleaseHeld();
 }
 
-void Machine::Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast) {
+void Machine::SleepHandlingEvents(std::int64_t deadlineNs,
+                                  std::optional<std::uint64_t> untilArrivalsPast) {
   while (true) {
     PresentIfDue();
     const std::int64_t now = SteadyClockNs();
@@ -750,7 +723,7 @@ void Machine::Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArr
   }
 }
 
-void Machine::PumpIfAny() {
+void Machine::PumpEventsIfArrived() {
   const std::int64_t now = SteadyClockNs();
   if (eventsFd_ >= 0 && !pumpDue_ && now - lastPumpNs_ < kPumpAnywayNs && !PadLookDue(now)) {
     FillPollSet(now);
@@ -811,10 +784,10 @@ void Machine::WaitForEvents(std::int64_t ns) {
 TimeOfDay Machine::ReadClock(const TimeOfDay* last, std::uint32_t hundredths) {
   // Events only matter to the reading when it waits, and the wait sees them come.
   if (SteadyClockNs() - lastPumpNs_ >= kPumpAnywayNs) {
-    PumpIfAny();
+    PumpEventsIfArrived();
   }
   PresentIfLong();
-  return last != nullptr ? pacer_->ReadingWhenDue(*last, hundredths) : pacer_->Reading();
+  return paced_->Read(last, hundredths);
 }
 
 void Machine::UsePortBuffer(KeyBuffer& buffer) {
@@ -828,12 +801,12 @@ void Machine::PollKeys(KeyBuffer& buffer) {
   const KeyCall call(*this);
   text_->Flush();
   UsePortBuffer(buffer);
-  PumpIfAny();
+  PumpEventsIfArrived();
   if (window_ == nullptr) {
     terminal_.Poll(buffer);
   }
   if (!buffer.Empty()) {
-    pacer_->Acted();
+    paced_->pacer().NoteProgramAct();
     return;
   }
   PresentIfLong();
@@ -844,7 +817,7 @@ void Machine::WaitKeys(KeyBuffer& buffer) {
   text_->Flush();
   UsePortBuffer(buffer);
   if (window_ == nullptr) {
-    pacer_->Acted();
+    paced_->pacer().NoteProgramAct();
     PumpEvents();
     // End of input answers nothing more; the only question asked in text mode, the editors'
     // offer to make a missing file, counts as declined.
@@ -853,7 +826,7 @@ void Machine::WaitKeys(KeyBuffer& buffer) {
     }
     return;
   }
-  pacer_->WaitForInput([&] {
+  paced_->pacer().WaitForInput([&] {
     PumpEvents();
     return !buffer.Empty();
   });
@@ -867,7 +840,7 @@ void Machine::WaitInput(KeyBuffer& buffer, PointerQueue& pointer) {
   }
   const KeyCall call(*this);
   UsePortBuffer(buffer);
-  pacer_->WaitForInput([&] {
+  paced_->pacer().WaitForInput([&] {
     PumpEvents();
     return !buffer.Empty() || !pointer.Empty();
   });
@@ -889,7 +862,7 @@ void Machine::SpeakerTone(std::uint16_t hz) {
 }
 
 machine::SpeakerOutput::Call Machine::SpeakerCall(bool tone) {
-  pacer_->Acted();
+  paced_->pacer().NoteProgramAct();
   EnsureAudio(tone);
   return machine::SpeakerOutput::Call(*sound_);
 }
@@ -950,12 +923,12 @@ std::int64_t Machine::LateSpeakerChanges() const {
 }
 
 void Machine::WaitUntil(std::int64_t whenNs, std::optional<std::uint64_t> untilArrivalsPast) {
-  PumpIfAny();
-  Nap(whenNs, untilArrivalsPast);
+  PumpEventsIfArrived();
+  SleepHandlingEvents(whenNs, untilArrivalsPast);
 }
 
 bool Machine::ReplayIdle(std::int64_t deadlineNs) {
-  PumpIfAny();
+  PumpEventsIfArrived();
   while (true) {
     bool esc = false;
     while (!staging_.Empty()) {
@@ -968,7 +941,7 @@ bool Machine::ReplayIdle(std::int64_t deadlineNs) {
       PresentIfLong();
       return false;
     }
-    Nap(deadlineNs, arrivals_);
+    SleepHandlingEvents(deadlineNs, arrivals_);
   }
 }
 

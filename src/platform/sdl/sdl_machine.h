@@ -11,17 +11,18 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/boxed_text.h"
 #include "platform/clock.h"
 #include "platform/data_places.h"
 #include "platform/file_service.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/machine/clocks.h"
 #include "platform/machine/gamepad.h"
 #include "platform/machine/input_queue.h"
-#include "platform/machine/pacer.h"
+#include "platform/machine/paced_parts.h"
 #include "platform/machine/parts.h"
 #include "platform/machine/speaker_output.h"
+#include "platform/message_boxes.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/sdl/frame_presenter.h"
@@ -111,8 +112,8 @@ class Machine {
  private:
   friend class machine::PartsOf<Machine>;
   class BoxesPart;
-  class WaitingTime;
-  class PaceDevice;
+  using Paced = machine::PacedParts<Machine, machine::SteadyClockNs, machine::WallClockNs>;
+  friend Paced;
 
   // An open game controller. Its input does not come on the window's connection: the wait
   // watches a descriptor of its own on the controller's device, or without one (a virtual
@@ -125,7 +126,12 @@ class Machine {
 
   bool OpenScreen(Framebuffer& frame);
   void CloseScreen();
-  void PaceFrame() { pacer_->PaceFrame(); }
+  void PaceFrame() { paced_->pacer().PaceFrame(); }
+  // For the pacer (machine::PacerDevice).
+  std::uint64_t Arrivals() const { return arrivals_; }
+  std::uint64_t Drawn() const { return frame_ != nullptr ? frame_->version : 0; }
+  // Keys typed at the terminal are only seen by looking.
+  bool InputWakes() const { return window_ != nullptr; }
   void Present();
   // Whether the window shows an older picture than the frame (or must be shown again).
   bool FrameStale() const;
@@ -144,7 +150,7 @@ class Machine {
   void PumpEvents();
   // The same, when something may have arrived: a look at the window's connection costs less
   // than asking SDL.
-  void PumpIfAny();
+  void PumpEventsIfArrived();
   // Sleeps up to `ns` or until the window's events arrive, and handles them.
   void WaitForEvents(std::int64_t ns);
   void HandleEvent(const SDL_Event& event);
@@ -177,10 +183,10 @@ class Machine {
   // Sleeps until `deadlineNs` of the steady clock, handling window events and showing the
   // frame when due meanwhile; with `untilArrivalsPast` it returns as soon as the count of
   // arrivals differs from it.
-  void Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast);
+  void SleepHandlingEvents(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast);
   // Keys reach the program's buffer only while it looks at the keys or waits for them, so that
   // what a look brought is all that came before it (a record of the run holds it there).
-  KeyBuffer& KeyTarget() {
+  KeyBuffer& BufferForNewKeys() {
     return portBuffer_ != nullptr && inKeyCall_ > 0 ? *portBuffer_ : staging_;
   }
   struct KeyCall {
@@ -215,7 +221,7 @@ class Machine {
   void EnsureAudio(bool tone);
   void OpenAudio();
   void ReleaseQuietAudio();
-  // Nap after handling the window's events that have come.
+  // SleepHandlingEvents after handling the window's events that have come.
   void WaitUntil(std::int64_t whenNs, std::optional<std::uint64_t> untilArrivalsPast);
 
   MachineOptions options_;
@@ -245,8 +251,7 @@ class Machine {
   std::vector<pollfd> pollSet_;
 
   std::uint64_t arrivals_ = 0;  // key events taken from the window
-  std::unique_ptr<PaceDevice> paceDevice_;
-  std::unique_ptr<machine::Pacer> pacer_;
+  std::unique_ptr<Paced> paced_;
 
   SdlKeyTranslator translator_;
   TerminalKeys terminal_;
@@ -262,7 +267,6 @@ class Machine {
 
   bool audioTried_ = false;
   SDL_AudioDeviceID audioDevice_ = 0;
-  std::unique_ptr<WaitingTime> time_;
   std::unique_ptr<machine::SpeakerOutput> sound_;
 
   DiskFileService disk_;

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/machine/clocks.h"
+#include "platform/machine/paced_parts.h"
 #include "platform/machine/parts.h"
 #include "platform/web/frame_rgba.h"
 #include "platform/web/pad_layout.h"
@@ -16,7 +17,7 @@
 // Hands the thread back until the deadline (nanoseconds of performance.now(), as SteadyNs
 // reckons them) or, with `untilInput`, the next key or click.
 EM_ASYNC_JS(void, tolvo_js_nap, (double deadline_ns, int until_input),
-            { await Module.tolvoNap(deadline_ns, until_input != 0); });
+            { await Module.tolvoWaitUntil(deadline_ns, until_input != 0); });
 EM_JS(void, tolvo_js_graphics, (int on), { Module.tolvoGraphics(on != 0); });
 EM_JS(void, tolvo_js_frame_changed, (), { Module.tolvoFrameChanged(); });
 EM_JS(void, tolvo_js_line, (const char* text, int length, int error),
@@ -39,12 +40,6 @@ constexpr int kLooksPerTurn = 1000;
 constexpr std::int64_t kLookWaitNs = 1'000'000;
 constexpr std::size_t kQueueCapacity = 1024;
 
-// The page's wait ends by the same reckoning (page/machine.js), so a wait never ends before
-// its deadline.
-std::int64_t SteadyNs() {
-  return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
-}
-
 // How far the page's starting reading (hundredths of the day, or -1 for none) puts the clock
 // from the computer's, taken at `real`.
 std::int64_t ClockShiftNs(std::int64_t real) {
@@ -56,14 +51,6 @@ std::int64_t ClockShiftNs(std::int64_t real) {
   const std::int64_t ofDay = std::int64_t{HundredthsOfDay(now)} * machine::kNsPerHundredth +
                              real % machine::kNsPerHundredth;
   return std::int64_t{start} * machine::kNsPerHundredth - ofDay;
-}
-
-// The computer's clock, or with the page's ?clock=HH:MM:SS.hh one whose first reading is
-// that time, as the headless runner's --clock gives; it runs on at the computer's pace.
-std::int64_t RealNs() {
-  const std::int64_t real = machine::WallClockNs();
-  static const std::int64_t shift = ClockShiftNs(real);
-  return real + shift;
 }
 
 // A save that has taken its name's place is written through to IndexedDB.
@@ -92,6 +79,20 @@ class SavedFile : public OpenFile {
 
 }  // namespace
 
+// The page's wait ends by the same reckoning (page/machine.js), so a wait never ends before
+// its deadline.
+std::int64_t SteadyNs() {
+  return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
+}
+
+// The computer's clock, or with the page's ?clock=HH:MM:SS.hh one whose first reading is
+// that time, as the headless runner's --clock gives; it runs on at the computer's pace.
+std::int64_t RealNs() {
+  const std::int64_t real = machine::WallClockNs();
+  static const std::int64_t shift = ClockShiftNs(real);
+  return real + shift;
+}
+
 // The page's text pane.
 class Machine::TextPart : public TextScreen {
  public:
@@ -117,40 +118,13 @@ class Machine::FilesPart : public FileService {
   DiskFileService disk_;
 };
 
-// Real time for the speaker's timeline; the page has the thread while a note plays.
-class Machine::WaitingTime : public machine::RealTime {
- public:
-  explicit WaitingTime(Machine& m) : m_(m) {}
-  std::int64_t NowNs() override { return SteadyNs(); }
-  void WaitUntilNs(std::int64_t when) override { m_.Nap(when, std::nullopt); }
-
- private:
-  Machine& m_;
-};
-
-// What the pacer needs: the page's clocks, the arrivals and its wait.
-class Machine::PaceDevice : public machine::ClockedPacerDevice<SteadyNs, RealNs> {
- public:
-  explicit PaceDevice(Machine& m) : m_(m) {}
-  std::uint64_t Arrivals() override { return m_.arrived_.Count(); }
-  std::uint64_t Drawn() override { return m_.frame_ != nullptr ? m_.frame_->version : 0; }
-  void Nap(machine::SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) override {
-    m_.Nap(deadline.time_since_epoch().count(), untilArrivalsPast);
-  }
-
- private:
-  Machine& m_;
-};
-
 Machine::Machine()
     : rgba_(kRgbaBytes),
-      time_(std::make_unique<WaitingTime>(*this)),
-      sound_(*time_, kQueueCapacity, kRestAudioAfterNs),
+      paced_(*this),
+      sound_(paced_.time(), kQueueCapacity, kRestAudioAfterNs),
       parts_(*this),
       text_(std::make_unique<TextPart>()),
-      files_(std::make_unique<FilesPart>()),
-      paceDevice_(std::make_unique<PaceDevice>(*this)),
-      pacer_(std::make_unique<machine::Pacer>(*paceDevice_)) {
+      files_(std::make_unique<FilesPart>()) {
   lastTurnNs_ = SteadyNs();
 }
 
@@ -256,7 +230,7 @@ void Machine::SetTitle(std::string_view title) {
 }
 
 machine::SpeakerOutput::Call Machine::SpeakerCall() {
-  pacer_->Acted();
+  paced_.pacer().NoteProgramAct();
   return machine::SpeakerOutput::Call(sound_);
 }
 
@@ -316,7 +290,7 @@ void Machine::CloseScreen() {
   tolvo_js_graphics(0);
 }
 
-void Machine::Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast) {
+void Machine::WaitUntil(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast) {
   const bool untilInput = untilArrivalsPast.has_value();
   if (untilInput && (arrived_.Count() != *untilArrivalsPast || !arrived_.Empty())) {
     return;
@@ -339,26 +313,26 @@ void Machine::Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArr
 void Machine::KeepAlive() {
   const std::int64_t now = SteadyNs();
   if (now - lastTurnNs_ >= kTurnEveryNs) {
-    Nap(now, std::nullopt);
+    WaitUntil(now, std::nullopt);
   } else if (++looksSinceTurn_ >= kLooksPerTurn) {
     // Looks that each see something new (the program acts between them) while the clock
     // stands still, as a headless browser's virtual time does until the page lets go: a
     // millisecond's wait lets it move on.
-    Nap(now + kLookWaitNs, std::nullopt);
+    WaitUntil(now + kLookWaitNs, std::nullopt);
   }
 }
 
 void Machine::PollKeys(KeyBuffer& buffer) {
   Deliver(buffer);
   if (!buffer.Empty()) {
-    pacer_->Acted();
+    paced_.pacer().NoteProgramAct();
     return;
   }
   KeepAlive();
 }
 
 void Machine::WaitKeys(KeyBuffer& buffer) {
-  pacer_->WaitForInput([&] {
+  paced_.pacer().WaitForInput([&] {
     Deliver(buffer);
     return !buffer.Empty();
   });
@@ -366,7 +340,7 @@ void Machine::WaitKeys(KeyBuffer& buffer) {
 
 void Machine::WaitInput(KeyBuffer& buffer, PointerQueue& pointer) {
   pointer_ = &pointer;
-  pacer_->WaitForInput([&] {
+  paced_.pacer().WaitForInput([&] {
     Deliver(buffer);
     return !buffer.Empty() || !pointer.Empty();
   });
@@ -374,7 +348,7 @@ void Machine::WaitInput(KeyBuffer& buffer, PointerQueue& pointer) {
 
 TimeOfDay Machine::ReadClock(const TimeOfDay* last, std::uint32_t hundredths) {
   KeepAlive();
-  return last != nullptr ? pacer_->ReadingWhenDue(*last, hundredths) : pacer_->Reading();
+  return paced_.Read(last, hundredths);
 }
 
 }  // namespace platform::web

@@ -13,7 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine/gamepad.h"
 #include "platform/machine/input_queue.h"
-#include "platform/machine/pacer.h"
+#include "platform/machine/paced_parts.h"
 #include "platform/machine/parts.h"
 #include "platform/machine/speaker_output.h"
 #include "platform/platform.h"
@@ -23,6 +23,10 @@
 #include "platform/web/dom_keys.h"
 
 namespace platform::web {
+
+// The page's steady clock (performance.now()), and the clock the program reads, in nanoseconds.
+std::int64_t SteadyNs();
+std::int64_t RealNs();
 
 // The browser tab: the framebuffer on the page's canvas, keys and clicks from the page, the
 // speaker through Web Audio, the browser's clock, files in the page's file system (saves kept
@@ -60,7 +64,7 @@ class Machine {
   // The hundredths of the day of the program's last clock reading, -1 before its first: the
   // page hands it to the tests with each frame.
   int LastReading() const {
-    const std::optional<TimeOfDay> last = pacer_->LastReading();
+    const std::optional<TimeOfDay> last = paced_.pacer().LastReading();
     return last ? static_cast<int>(HundredthsOfDay(*last)) : -1;
   }
   // Web Audio has started: the speaker sounds from the next call on.
@@ -78,17 +82,20 @@ class Machine {
 
  private:
   friend class machine::PartsOf<Machine>;
+  using Paced = machine::PacedParts<Machine, SteadyNs, RealNs>;
+  friend Paced;
   class TextPart;
   class FilesPart;
-  class WaitingTime;
-  class PaceDevice;
 
   bool OpenScreen(Framebuffer& frame);
   void CloseScreen();
-  void PaceFrame() { pacer_->PaceFrame(); }
+  void PaceFrame() { paced_.pacer().PaceFrame(); }
   // Hands the thread to the browser until `deadlineNs` of the steady clock, or with
   // `untilArrivalsPast` until the count of keys and clicks differs from it, whichever is first.
-  void Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast);
+  void WaitUntil(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast);
+  // For the pacer (machine::PacerDevice).
+  std::uint64_t Arrivals() const { return arrived_.Count(); }
+  std::uint64_t Drawn() const { return frame_ != nullptr ? frame_->version : 0; }
   // A turn for the browser when the program has not given it one for a while.
   void KeepAlive();
   void Deliver(KeyBuffer& buffer);
@@ -126,14 +133,12 @@ class Machine {
 
   std::vector<std::int16_t> samples_;
   bool audioResting_ = false;
-  std::unique_ptr<WaitingTime> time_;
+  Paced paced_;
   machine::SpeakerOutput sound_;
 
   machine::PartsOf<Machine> parts_;
   std::unique_ptr<TextPart> text_;
   std::unique_ptr<FilesPart> files_;
-  std::unique_ptr<PaceDevice> paceDevice_;
-  std::unique_ptr<machine::Pacer> pacer_;
 };
 
 }  // namespace platform::web

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/boxed_text.h"
+#include "platform/message_boxes.h"
 #include "platform/dos_errors.h"
 #include "platform/file_service.h"
 #include "platform/framebuffer.h"
