@@ -7,6 +7,7 @@
 #include "platform/file_service.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/machine/speaker_output.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/speaker.h"
@@ -20,7 +21,10 @@ namespace platform::machine {
 //            void PaceFrame()
 //   keys     void PollKeys(KeyBuffer&), void WaitKeys(KeyBuffer&), and if it has a mouse
 //            void WaitInput(KeyBuffer&, PointerQueue&)
-//   speaker  void SpeakerTone(std::uint16_t hz), void SpeakerOff(), void SpeakerDelay(ms)
+//   speaker  on a timeline (a machine with real time): SpeakerOutput::Call SpeakerCall(bool
+//            tone), which readies the timeline (and for a tone the sound) for one call and
+//            holds it while the call runs, and TimelineSpeaker& SpeakerTimeline(); or else
+//            void SpeakerTone(std::uint16_t hz), void SpeakerOff(), void SpeakerDelay(ms)
 //   clock    TimeOfDay ReadClock(const TimeOfDay* last, std::uint32_t hundredths), where a
 //            null `last` asks for a plain reading
 //   title    void SetTitle(std::string_view)
@@ -63,13 +67,35 @@ class PartsOf {
   class Sound final : public Speaker {
    public:
     explicit Sound(M& m) : m_(m) {}
-    void NoSound() override { m_.SpeakerOff(); }
-    void Delay(std::uint16_t ms) override { m_.SpeakerDelay(ms); }
+    void NoSound() override {
+      if constexpr (kOnTimeline) {
+        const SpeakerOutput::Call call = m_.SpeakerCall(false);
+        m_.SpeakerTimeline().NoSound();
+      } else {
+        m_.SpeakerOff();
+      }
+    }
+    void Delay(std::uint16_t ms) override {
+      if constexpr (kOnTimeline) {
+        const SpeakerOutput::Call call = m_.SpeakerCall(false);
+        m_.SpeakerTimeline().Delay(ms);
+      } else {
+        m_.SpeakerDelay(ms);
+      }
+    }
 
    protected:
-    void StartTone(std::uint16_t hz) override { m_.SpeakerTone(hz); }
+    void StartTone(std::uint16_t hz) override {
+      if constexpr (kOnTimeline) {
+        const SpeakerOutput::Call call = m_.SpeakerCall(true);
+        m_.SpeakerTimeline().Sound(hz);
+      } else {
+        m_.SpeakerTone(hz);
+      }
+    }
 
    private:
+    static constexpr bool kOnTimeline = requires(M & m) { m.SpeakerCall(true); };
     M& m_;
   };
 

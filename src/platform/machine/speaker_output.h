@@ -56,6 +56,16 @@ class SpeakerOutput {
   bool RestDue();
   // The device has let its stream go.
   void Rested();
+  // When the rest is due, lets the device go by `letGo` and says so; answers whether it did.
+  template <class LetGo>
+  bool RestIfDue(LetGo letGo) {
+    if (!RestDue()) {
+      return false;
+    }
+    letGo();
+    Rested();
+    return true;
+  }
 
   // The speaker's calls that came too late to keep a tune on its frames (see
   // TimelineSpeaker::LateCalls), and its changes that reached a device after it had played

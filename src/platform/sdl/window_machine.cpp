@@ -163,22 +163,9 @@ void WindowMachine::PadKeysArrived(int count) {
   arrivals_ += static_cast<std::uint64_t>(count);
 }
 
-void WindowMachine::SpeakerOff() {
+machine::SpeakerOutput::Call WindowMachine::SpeakerCall(bool tone) {
   paced_.pacer().NoteProgramAct();
-  const machine::SpeakerOutput::Call call = sound_.Call(false);
-  sound_.Timeline().NoSound();
-}
-
-void WindowMachine::SpeakerDelay(std::uint16_t ms) {
-  paced_.pacer().NoteProgramAct();
-  const machine::SpeakerOutput::Call call = sound_.Call(false);
-  sound_.Timeline().Delay(ms);
-}
-
-void WindowMachine::SpeakerTone(std::uint16_t hz) {
-  paced_.pacer().NoteProgramAct();
-  const machine::SpeakerOutput::Call call = sound_.Call(true);
-  sound_.Timeline().Sound(hz);
+  return sound_.Call(tone);
 }
 
 void WindowMachine::WaitUntil(std::int64_t whenNs, std::optional<std::uint64_t> untilArrivalsPast) {

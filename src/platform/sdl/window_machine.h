@@ -72,9 +72,8 @@ class WindowMachine {
   // Until a key or a pointer event is waiting; from the first call on, the mouse's clicks and
   // drags on the screen go into `pointer`.
   void WaitInput(KeyBuffer& buffer, PointerQueue& pointer);
-  void SpeakerTone(std::uint16_t hz);
-  void SpeakerOff();
-  void SpeakerDelay(std::uint16_t ms);
+  machine::SpeakerOutput::Call SpeakerCall(bool tone);
+  machine::TimelineSpeaker& SpeakerTimeline() { return sound_.Timeline(); }
   TimeOfDay ReadClock(const TimeOfDay* last, std::uint32_t hundredths);
   void SetTitle(std::string_view title) { screen_.SetTitle(title); }
 

@@ -86,13 +86,15 @@ void WindowSound::OpenDevice() {
 }
 
 void WindowSound::RestIfQuiet() {
-  if (device_ == 0 || !output_.RestDue()) {
+  if (device_ == 0) {
     return;
   }
-  SDL_CloseAudioDevice(device_);
-  device_ = 0;
-  output_.Rested();
-  tried_ = false;
+  if (output_.RestIfDue([this] {
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+      })) {
+    tried_ = false;
+  }
 }
 
 void WindowSound::CloseDevice() {

@@ -209,38 +209,23 @@ void Machine::StartAudio() {
   sound_.StartStream();
 }
 
-void Machine::SpeakerOff() {
-  const machine::SpeakerOutput::Call call = SpeakerCall();
-  Timeline().NoSound();
-}
-
-void Machine::SpeakerDelay(std::uint16_t ms) {
-  const machine::SpeakerOutput::Call call = SpeakerCall();
-  Timeline().Delay(ms);
-}
-
-void Machine::SpeakerTone(std::uint16_t hz) {
-  const machine::SpeakerOutput::Call call = SpeakerCall();
-  WakeAudio();
-  Timeline().Sound(hz);
-}
-
 void Machine::SetTitle(std::string_view title) {
   tolvo_js_title(title.data(), static_cast<int>(title.size()));
 }
 
-machine::SpeakerOutput::Call Machine::SpeakerCall() {
+machine::SpeakerOutput::Call Machine::SpeakerCall(bool tone) {
   paced_.pacer().NoteProgramAct();
+  if (tone) {
+    WakeAudio();
+  }
   return machine::SpeakerOutput::Call(sound_);
 }
 
 void Machine::RestQuietAudio() {
-  if (!sound_.RestDue()) {
-    return;
-  }
-  tolvo_js_audio_rest(1);
-  audioResting_ = true;
-  sound_.Rested();
+  sound_.RestIfDue([this] {
+    tolvo_js_audio_rest(1);
+    audioResting_ = true;
+  });
 }
 
 void Machine::WakeAudio() {
@@ -261,13 +246,6 @@ const std::int16_t* Machine::RenderAudio(int frames) {
   samples_.resize(static_cast<std::size_t>(frames));
   renderer->Render(samples_, SteadyNs());
   return samples_.data();
-}
-
-machine::TimelineSpeaker& Machine::Timeline() {
-  // Taken at the start of each of the speaker's calls, so a call (a delay, during which the
-  // audio may start) ends on the timeline it began on. Silence keeps its timing until the page
-  // may sound; then a timeline on the device.
-  return sound_.Timeline();
 }
 
 std::int64_t Machine::LateSpeakerCalls() const {

@@ -105,17 +105,16 @@ class Machine {
   void WaitKeys(KeyBuffer& buffer);
   void WaitInput(KeyBuffer& buffer, PointerQueue& pointer);
   TimeOfDay ReadClock(const TimeOfDay* last, std::uint32_t hundredths);
-  // The speaker's timeline, on the sound device once it has started.
-  machine::TimelineSpeaker& Timeline();
+  // For the speaker (machine::PartsOf): the sound does not rest while a call runs, and a tone
+  // wakes it if it rests. The timeline is taken at the start of each call, so a call (a delay,
+  // during which the audio may start) ends on the timeline it began on. Silence keeps its
+  // timing until the page may sound; then a timeline on the device.
+  machine::SpeakerOutput::Call SpeakerCall(bool tone);
+  machine::TimelineSpeaker& SpeakerTimeline() { return sound_.Timeline(); }
   // Lets the sound rest when it has been quiet long enough, outside the speaker's calls.
   void RestQuietAudio();
   // Before a tone: the sound wakes if it rests.
   void WakeAudio();
-  // For one of the speaker's calls: the sound does not rest while it runs.
-  machine::SpeakerOutput::Call SpeakerCall();
-  void SpeakerTone(std::uint16_t hz);
-  void SpeakerOff();
-  void SpeakerDelay(std::uint16_t ms);
   void SetTitle(std::string_view title);
 
   Framebuffer* frame_ = nullptr;
