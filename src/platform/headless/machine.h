@@ -109,9 +109,9 @@ class HeadlessClock : public Clock {
 };
 
 // The services over the machine; the clock (above) keeps a reading of its own.
-using HeadlessDisplay = machine::PartsOf<Machine>::Screen;
-using HeadlessKeys = machine::PartsOf<Machine>::Keys;
-using HeadlessSpeaker = machine::PartsOf<Machine>::Sound;
-using HeadlessTitle = machine::PartsOf<Machine>::Title;
+using HeadlessDisplay = machine::ScreenOf<Machine>;
+using HeadlessKeys = machine::KeysOf<Machine>;
+using HeadlessSpeaker = machine::SoundOf<Machine>;
+using HeadlessTitle = machine::TitleOf<Machine>;
 
 }  // namespace platform::headless

@@ -15,8 +15,8 @@
 
 namespace platform::machine {
 
-// The platform's services over a backend's machine `M`, each call handed on to the machine's
-// member for it:
+// Adaptors of the platform's services over a backend's machine `M`, each call handed on to the
+// machine's member for it:
 //   screen   bool OpenScreen(Framebuffer&), void CloseScreen(), and if it paces frames
 //            void PaceFrame()
 //   keys     void PollKeys(KeyBuffer&), void WaitKeys(KeyBuffer&), and if it has a mouse
@@ -28,98 +28,104 @@ namespace platform::machine {
 //   clock    TimeOfDay ReadClock(const TimeOfDay* last, std::uint32_t hundredths), where a
 //            null `last` asks for a plain reading
 //   title    void SetTitle(std::string_view)
-// A machine whose members are private makes this class its friend.
+// A machine whose members are private makes the adaptors its friends.
+template <class M>
+class ScreenOf final : public Display {
+ public:
+  explicit ScreenOf(M& m) : m_(m) {}
+  bool Open(Framebuffer& frame) override { return m_.OpenScreen(frame); }
+  void Close() override { m_.CloseScreen(); }
+  void PaceFrame() override {
+    if constexpr (requires { m_.PaceFrame(); }) {
+      m_.PaceFrame();
+    }
+  }
+
+ private:
+  M& m_;
+};
+
+template <class M>
+class KeysOf final : public KeySource {
+ public:
+  explicit KeysOf(M& m) : m_(m) {}
+  void Poll(KeyBuffer& buffer) override { m_.PollKeys(buffer); }
+  void Wait(KeyBuffer& buffer) override { m_.WaitKeys(buffer); }
+  void WaitForInput(KeyBuffer& buffer, PointerQueue& pointer) override {
+    if constexpr (requires { m_.WaitInput(buffer, pointer); }) {
+      m_.WaitInput(buffer, pointer);
+    } else {
+      m_.WaitKeys(buffer);
+    }
+  }
+
+ private:
+  M& m_;
+};
+
+template <class M>
+class SoundOf final : public Speaker {
+ public:
+  explicit SoundOf(M& m) : m_(m) {}
+  void NoSound() override {
+    if constexpr (kOnTimeline) {
+      const SpeakerOutput::Call call = m_.SpeakerCall(false);
+      m_.SpeakerTimeline().NoSound();
+    } else {
+      m_.SpeakerOff();
+    }
+  }
+  void Delay(std::uint16_t ms) override {
+    if constexpr (kOnTimeline) {
+      const SpeakerOutput::Call call = m_.SpeakerCall(false);
+      m_.SpeakerTimeline().Delay(ms);
+    } else {
+      m_.SpeakerDelay(ms);
+    }
+  }
+
+ protected:
+  void StartTone(std::uint16_t hz) override {
+    if constexpr (kOnTimeline) {
+      const SpeakerOutput::Call call = m_.SpeakerCall(true);
+      m_.SpeakerTimeline().Sound(hz);
+    } else {
+      m_.SpeakerTone(hz);
+    }
+  }
+
+ private:
+  static constexpr bool kOnTimeline = requires(M & m) { m.SpeakerCall(true); };
+  M& m_;
+};
+
+template <class M>
+class ClockOf final : public Clock {
+ public:
+  explicit ClockOf(M& m) : m_(m) {}
+  TimeOfDay GetTime() override { return m_.ReadClock(nullptr, 0); }
+  TimeOfDay GetTimeWhenDue(const TimeOfDay& last, std::uint32_t hundredths) override {
+    return m_.ReadClock(&last, hundredths);
+  }
+
+ private:
+  M& m_;
+};
+
+template <class M>
+class TitleOf final : public WindowTitle {
+ public:
+  explicit TitleOf(M& m) : m_(m) {}
+  void SetTitle(std::string_view title) override { m_.SetTitle(title); }
+
+ private:
+  M& m_;
+};
+
+// All of them over one machine, for its backend.
 template <class M>
 class PartsOf {
  public:
-  class Screen final : public Display {
-   public:
-    explicit Screen(M& m) : m_(m) {}
-    bool Open(Framebuffer& frame) override { return m_.OpenScreen(frame); }
-    void Close() override { m_.CloseScreen(); }
-    void PaceFrame() override {
-      if constexpr (requires { m_.PaceFrame(); }) {
-        m_.PaceFrame();
-      }
-    }
-
-   private:
-    M& m_;
-  };
-
-  class Keys final : public KeySource {
-   public:
-    explicit Keys(M& m) : m_(m) {}
-    void Poll(KeyBuffer& buffer) override { m_.PollKeys(buffer); }
-    void Wait(KeyBuffer& buffer) override { m_.WaitKeys(buffer); }
-    void WaitForInput(KeyBuffer& buffer, PointerQueue& pointer) override {
-      if constexpr (requires { m_.WaitInput(buffer, pointer); }) {
-        m_.WaitInput(buffer, pointer);
-      } else {
-        m_.WaitKeys(buffer);
-      }
-    }
-
-   private:
-    M& m_;
-  };
-
-  class Sound final : public Speaker {
-   public:
-    explicit Sound(M& m) : m_(m) {}
-    void NoSound() override {
-      if constexpr (kOnTimeline) {
-        const SpeakerOutput::Call call = m_.SpeakerCall(false);
-        m_.SpeakerTimeline().NoSound();
-      } else {
-        m_.SpeakerOff();
-      }
-    }
-    void Delay(std::uint16_t ms) override {
-      if constexpr (kOnTimeline) {
-        const SpeakerOutput::Call call = m_.SpeakerCall(false);
-        m_.SpeakerTimeline().Delay(ms);
-      } else {
-        m_.SpeakerDelay(ms);
-      }
-    }
-
-   protected:
-    void StartTone(std::uint16_t hz) override {
-      if constexpr (kOnTimeline) {
-        const SpeakerOutput::Call call = m_.SpeakerCall(true);
-        m_.SpeakerTimeline().Sound(hz);
-      } else {
-        m_.SpeakerTone(hz);
-      }
-    }
-
-   private:
-    static constexpr bool kOnTimeline = requires(M & m) { m.SpeakerCall(true); };
-    M& m_;
-  };
-
-  class Time final : public Clock {
-   public:
-    explicit Time(M& m) : m_(m) {}
-    TimeOfDay GetTime() override { return m_.ReadClock(nullptr, 0); }
-    TimeOfDay GetTimeWhenDue(const TimeOfDay& last, std::uint32_t hundredths) override {
-      return m_.ReadClock(&last, hundredths);
-    }
-
-   private:
-    M& m_;
-  };
-
-  class Title final : public WindowTitle {
-   public:
-    explicit Title(M& m) : m_(m) {}
-    void SetTitle(std::string_view title) override { m_.SetTitle(title); }
-
-   private:
-    M& m_;
-  };
-
   explicit PartsOf(M& m) : screen_(m), keys_(m), sound_(m), time_(m), title_(m) {}
 
   // The machine's backend, with the files and the text screen it has of its own.
@@ -128,11 +134,11 @@ class PartsOf {
   }
 
  private:
-  Screen screen_;
-  Keys keys_;
-  Sound sound_;
-  Time time_;
-  Title title_;
+  ScreenOf<M> screen_;
+  KeysOf<M> keys_;
+  SoundOf<M> sound_;
+  ClockOf<M> time_;
+  TitleOf<M> title_;
 };
 
 }  // namespace platform::machine

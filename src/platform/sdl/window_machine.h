@@ -59,7 +59,17 @@ class WindowMachine {
   bool ReplayIdle(std::int64_t deadlineNs);
 
  private:
-  friend class machine::PartsOf<WindowMachine>;
+  // The services' adaptors (machine/parts.h).
+  template <class>
+  friend class machine::ScreenOf;
+  template <class>
+  friend class machine::KeysOf;
+  template <class>
+  friend class machine::SoundOf;
+  template <class>
+  friend class machine::ClockOf;
+  template <class>
+  friend class machine::TitleOf;
   using Paced = machine::PacedParts<WindowMachine, machine::SteadyClockNs, machine::WallClockNs>;
   friend Paced;
 

@@ -81,7 +81,17 @@ class Machine {
   std::int64_t LateSpeakerChanges() const;
 
  private:
-  friend class machine::PartsOf<Machine>;
+  // The services' adaptors (machine/parts.h).
+  template <class>
+  friend class machine::ScreenOf;
+  template <class>
+  friend class machine::KeysOf;
+  template <class>
+  friend class machine::SoundOf;
+  template <class>
+  friend class machine::ClockOf;
+  template <class>
+  friend class machine::TitleOf;
   using Paced = machine::PacedParts<Machine, SteadyNs, RealNs>;
   friend Paced;
   class TextPart;
