@@ -17,7 +17,7 @@
 // Hands the thread back until the deadline (nanoseconds of performance.now(), as SteadyNs
 // reckons them) or, with `untilInput`, the next key or click.
 EM_ASYNC_JS(void, tolvo_js_nap, (double deadline_ns, int until_input),
-            { await Module.tolvoWaitUntil(deadline_ns, until_input != 0); });
+            { await Module.tolvoNap(deadline_ns, until_input != 0); });
 EM_JS(void, tolvo_js_graphics, (int on), { Module.tolvoGraphics(on != 0); });
 EM_JS(void, tolvo_js_frame_changed, (), { Module.tolvoFrameChanged(); });
 EM_JS(void, tolvo_js_line, (const char* text, int length, int error),
