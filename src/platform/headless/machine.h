@@ -109,9 +109,9 @@ class HeadlessClock : public Clock {
 };
 
 // The services over the machine; the clock (above) keeps a reading of its own.
-using HeadlessDisplay = machine::ScreenOf<Machine>;
-using HeadlessKeys = machine::KeysOf<Machine>;
-using HeadlessSpeaker = machine::SoundOf<Machine>;
-using HeadlessTitle = machine::TitleOf<Machine>;
+using HeadlessDisplay = machine::Adaptors::Screen<Machine>;
+using HeadlessKeys = machine::Adaptors::Keys<Machine>;
+using HeadlessSpeaker = machine::Adaptors::Sound<Machine>;
+using HeadlessTitle = machine::Adaptors::Title<Machine>;
 
 }  // namespace platform::headless

@@ -28,98 +28,100 @@ namespace platform::machine {
 //   clock    TimeOfDay ReadClock(const TimeOfDay* last, std::uint32_t hundredths), where a
 //            null `last` asks for a plain reading
 //   title    void SetTitle(std::string_view)
-// A machine whose members are private makes the adaptors its friends.
-template <class M>
-class ScreenOf final : public Display {
- public:
-  explicit ScreenOf(M& m) : m_(m) {}
-  bool Open(Framebuffer& frame) override { return m_.OpenScreen(frame); }
-  void Close() override { m_.CloseScreen(); }
-  void PaceFrame() override {
-    if constexpr (requires { m_.PaceFrame(); }) {
-      m_.PaceFrame();
+// A machine whose members are private makes Adaptors its friend.
+struct Adaptors {
+  template <class M>
+  class Screen final : public Display {
+   public:
+    explicit Screen(M& m) : m_(m) {}
+    bool Open(Framebuffer& frame) override { return m_.OpenScreen(frame); }
+    void Close() override { m_.CloseScreen(); }
+    void PaceFrame() override {
+      if constexpr (requires { m_.PaceFrame(); }) {
+        m_.PaceFrame();
+      }
     }
-  }
 
- private:
-  M& m_;
-};
+   private:
+    M& m_;
+  };
 
-template <class M>
-class KeysOf final : public KeySource {
- public:
-  explicit KeysOf(M& m) : m_(m) {}
-  void Poll(KeyBuffer& buffer) override { m_.PollKeys(buffer); }
-  void Wait(KeyBuffer& buffer) override { m_.WaitKeys(buffer); }
-  void WaitForInput(KeyBuffer& buffer, PointerQueue& pointer) override {
-    if constexpr (requires { m_.WaitInput(buffer, pointer); }) {
-      m_.WaitInput(buffer, pointer);
-    } else {
-      m_.WaitKeys(buffer);
+  template <class M>
+  class Keys final : public KeySource {
+   public:
+    explicit Keys(M& m) : m_(m) {}
+    void Poll(KeyBuffer& buffer) override { m_.PollKeys(buffer); }
+    void Wait(KeyBuffer& buffer) override { m_.WaitKeys(buffer); }
+    void WaitForInput(KeyBuffer& buffer, PointerQueue& pointer) override {
+      if constexpr (requires { m_.WaitInput(buffer, pointer); }) {
+        m_.WaitInput(buffer, pointer);
+      } else {
+        m_.WaitKeys(buffer);
+      }
     }
-  }
 
- private:
-  M& m_;
-};
+   private:
+    M& m_;
+  };
 
-template <class M>
-class SoundOf final : public Speaker {
- public:
-  explicit SoundOf(M& m) : m_(m) {}
-  void NoSound() override {
-    if constexpr (kOnTimeline) {
-      const SpeakerOutput::Call call = m_.SpeakerCall(false);
-      m_.SpeakerTimeline().NoSound();
-    } else {
-      m_.SpeakerOff();
+  template <class M>
+  class Sound final : public Speaker {
+   public:
+    explicit Sound(M& m) : m_(m) {}
+    void NoSound() override {
+      if constexpr (kOnTimeline) {
+        const SpeakerOutput::Call call = m_.SpeakerCall(false);
+        m_.SpeakerTimeline().NoSound();
+      } else {
+        m_.SpeakerOff();
+      }
     }
-  }
-  void Delay(std::uint16_t ms) override {
-    if constexpr (kOnTimeline) {
-      const SpeakerOutput::Call call = m_.SpeakerCall(false);
-      m_.SpeakerTimeline().Delay(ms);
-    } else {
-      m_.SpeakerDelay(ms);
+    void Delay(std::uint16_t ms) override {
+      if constexpr (kOnTimeline) {
+        const SpeakerOutput::Call call = m_.SpeakerCall(false);
+        m_.SpeakerTimeline().Delay(ms);
+      } else {
+        m_.SpeakerDelay(ms);
+      }
     }
-  }
 
- protected:
-  void StartTone(std::uint16_t hz) override {
-    if constexpr (kOnTimeline) {
-      const SpeakerOutput::Call call = m_.SpeakerCall(true);
-      m_.SpeakerTimeline().Sound(hz);
-    } else {
-      m_.SpeakerTone(hz);
+   protected:
+    void StartTone(std::uint16_t hz) override {
+      if constexpr (kOnTimeline) {
+        const SpeakerOutput::Call call = m_.SpeakerCall(true);
+        m_.SpeakerTimeline().Sound(hz);
+      } else {
+        m_.SpeakerTone(hz);
+      }
     }
-  }
 
- private:
-  static constexpr bool kOnTimeline = requires(M & m) { m.SpeakerCall(true); };
-  M& m_;
-};
+   private:
+    static constexpr bool kOnTimeline = requires(M & m) { m.SpeakerCall(true); };
+    M& m_;
+  };
 
-template <class M>
-class ClockOf final : public Clock {
- public:
-  explicit ClockOf(M& m) : m_(m) {}
-  TimeOfDay GetTime() override { return m_.ReadClock(nullptr, 0); }
-  TimeOfDay GetTimeWhenDue(const TimeOfDay& last, std::uint32_t hundredths) override {
-    return m_.ReadClock(&last, hundredths);
-  }
+  template <class M>
+  class Time final : public Clock {
+   public:
+    explicit Time(M& m) : m_(m) {}
+    TimeOfDay GetTime() override { return m_.ReadClock(nullptr, 0); }
+    TimeOfDay GetTimeWhenDue(const TimeOfDay& last, std::uint32_t hundredths) override {
+      return m_.ReadClock(&last, hundredths);
+    }
 
- private:
-  M& m_;
-};
+   private:
+    M& m_;
+  };
 
-template <class M>
-class TitleOf final : public WindowTitle {
- public:
-  explicit TitleOf(M& m) : m_(m) {}
-  void SetTitle(std::string_view title) override { m_.SetTitle(title); }
+  template <class M>
+  class Title final : public WindowTitle {
+   public:
+    explicit Title(M& m) : m_(m) {}
+    void SetTitle(std::string_view title) override { m_.SetTitle(title); }
 
- private:
-  M& m_;
+   private:
+    M& m_;
+  };
 };
 
 // All of them over one machine, for its backend.
@@ -134,11 +136,11 @@ class PartsOf {
   }
 
  private:
-  ScreenOf<M> screen_;
-  KeysOf<M> keys_;
-  SoundOf<M> sound_;
-  ClockOf<M> time_;
-  TitleOf<M> title_;
+  Adaptors::Screen<M> screen_;
+  Adaptors::Keys<M> keys_;
+  Adaptors::Sound<M> sound_;
+  Adaptors::Time<M> time_;
+  Adaptors::Title<M> title_;
 };
 
 }  // namespace platform::machine

@@ -60,16 +60,7 @@ class WindowMachine {
 
  private:
   // The services' adaptors (machine/parts.h).
-  template <class>
-  friend class machine::ScreenOf;
-  template <class>
-  friend class machine::KeysOf;
-  template <class>
-  friend class machine::SoundOf;
-  template <class>
-  friend class machine::ClockOf;
-  template <class>
-  friend class machine::TitleOf;
+  friend struct machine::Adaptors;
   using Paced = machine::PacedParts<WindowMachine, machine::SteadyClockNs, machine::WallClockNs>;
   friend Paced;
 
