@@ -16,7 +16,7 @@ WindowMachine::WindowMachine(MachineOptions options)
       screen_(options_.title, options_.probe, arrivals_, pumpDue_),
       controllers_(pumpDue_),
       paced_(*this),
-      sound_(paced_.time(), std::int64_t{options_.releaseAudioAfterMs} * 1'000'000),
+      sound_(paced_.time(), std::int64_t{options_.releaseAudioAfterMs} * machine::kNsPerMs),
       terminal_(STDIN_FILENO),
       parts_(*this),
       boxes_(screen_, options_.title, pumpDue_),

@@ -182,7 +182,8 @@ void WindowMachine::WaitForEvents(std::int64_t ns) {
     return;
   }
   // Whole milliseconds, rounded up: one wake, a little late rather than early.
-  const auto ms = static_cast<int>(std::max<std::int64_t>((ns + 999'999) / 1'000'000, 1));
+  const auto ms =
+      static_cast<int>(std::max<std::int64_t>((ns + machine::kNsPerMs - 1) / machine::kNsPerMs, 1));
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, ms) != 0) {
     HandleEvent(event);
