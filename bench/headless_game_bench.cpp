@@ -52,12 +52,12 @@ class WatchedKeys : public platform::KeySource {
   void Poll(KeyBuffer& buffer) override {
     if (onPoll)
       onPoll(buffer);
-    machine_.Poll(buffer);
+    machine_.PollKeys(buffer);
   }
   void Wait(KeyBuffer& buffer) override {
     if (onWait)
       onWait();
-    machine_.Wait(buffer);
+    machine_.WaitKeys(buffer);
   }
 
  private:

@@ -4,12 +4,12 @@
 
 namespace platform {
 
-namespace {
-constexpr std::uint32_t kHundredthsPerDay = 24u * 60u * 60u * 100u;
-}
-
 std::uint32_t HundredthsOfDay(const TimeOfDay& t) {
   return ((t.hour * 60u + t.minute) * 60u + t.second) * 100u + t.hundredth;
+}
+
+std::uint32_t HundredthsFrom(const TimeOfDay& from, const TimeOfDay& to) {
+  return (HundredthsOfDay(to) + kHundredthsPerDay - HundredthsOfDay(from)) % kHundredthsPerDay;
 }
 
 TimeOfDay AddHundredths(const TimeOfDay& t, std::uint32_t hundredths) {

@@ -14,8 +14,14 @@ struct TimeOfDay {
   friend bool operator==(const TimeOfDay&, const TimeOfDay&) = default;
 };
 
+// The readings wrap to 0 at midnight, after this many hundredths.
+inline constexpr std::uint32_t kHundredthsPerDay = 24u * 60u * 60u * 100u;
+
 // Hundredths of a second since midnight.
 std::uint32_t HundredthsOfDay(const TimeOfDay& t);
+
+// The hundredths from reading `from` on to reading `to`, across midnight when `to` is earlier.
+std::uint32_t HundredthsFrom(const TimeOfDay& from, const TimeOfDay& to);
 
 // The reading `hundredths` later, wrapping at midnight.
 TimeOfDay AddHundredths(const TimeOfDay& t, std::uint32_t hundredths);

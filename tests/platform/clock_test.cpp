@@ -26,6 +26,25 @@ TEST(Clock, AddHundredthsCarriesThroughEveryField) {
   }
 }
 
+TEST(Clock, HundredthsFromCountsForwardAcrossMidnight) {
+  struct Case {
+    TimeOfDay from;
+    TimeOfDay to;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {{10, 0, 0, 0}, {10, 0, 0, 0}, 0},
+      {{10, 0, 0, 0}, {10, 0, 1, 5}, 105},
+      {{23, 59, 59, 99}, {0, 0, 0, 1}, 2},
+      // An earlier reading is almost a day on.
+      {{10, 0, 0, 1}, {10, 0, 0, 0}, platform::kHundredthsPerDay - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.expected);
+    EXPECT_EQ(platform::HundredthsFrom(c.from, c.to), c.expected);
+  }
+}
+
 TEST(Clock, SystemClockReadsAValidTimeOfDay) {
   platform::SystemClock clock;
   const TimeOfDay t = clock.GetTime();

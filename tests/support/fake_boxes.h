@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/boxed_text.h"
+#include "platform/message_boxes.h"
 
 namespace testing_support {
 

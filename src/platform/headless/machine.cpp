@@ -30,9 +30,9 @@ void Machine::RunDueItems() {
     }
     ++next_;
     if (item.kind == ScriptItem::Kind::kKey) {
-      arrived_.push_back({item.key, item.line, false, {}});
+      arrived_.Key(item.key, item.line);
     } else if (item.kind == ScriptItem::Kind::kPointer) {
-      arrived_.push_back({{}, item.line, true, item.pointer});
+      arrived_.Pointer(item.pointer);
     } else {
       WriteShot(item.shotName);
     }
@@ -40,39 +40,28 @@ void Machine::RunDueItems() {
 }
 
 void Machine::DeliverArrived(KeyBuffer& buffer, bool forInput) {
-  while (!arrived_.empty()) {
-    const Arrived& a = arrived_.front();
-    if (a.isPointer) {
-      if (pointer_ != nullptr) {
-        if (!buffer.Empty()) {
-          return;  // the keys before it are read first
-        }
-        pointer_->Push(a.pointer);
-      }
-    } else if (forInput && pointer_ != nullptr && !pointer_->Empty()) {
-      return;  // likewise the pointer events before it
-    } else if (!buffer.Push(a.key) && a.line != droppedLine_) {
-      // Keys pressed while the buffer is full are lost, as on the PC; the script's author
-      // hears of it, once for each line.
-      err_ << "headless: line " << a.line << ": key dropped, the type-ahead buffer is full\n";
-      droppedLine_ = a.line;
+  // Keys pressed while the buffer is full are lost, as on the PC; the script's author hears of
+  // it, once for each line.
+  arrived_.Deliver(buffer, pointer_, forInput, [this](int line) {
+    if (line != droppedLine_) {
+      err_ << "headless: line " << line << ": key dropped, the type-ahead buffer is full\n";
+      droppedLine_ = line;
     }
-    arrived_.pop_front();
-  }
+  });
 }
 
-void Machine::Poll(KeyBuffer& buffer) {
+void Machine::PollKeys(KeyBuffer& buffer) {
   DeliverArrived(buffer, false);
   if (buffer.Empty()) {
     Advance(1);
   }
 }
 
-void Machine::Wait(KeyBuffer& buffer) {
+void Machine::WaitKeys(KeyBuffer& buffer) {
   WaitFor(buffer, false);
 }
 
-void Machine::WaitForInput(KeyBuffer& buffer, PointerQueue& pointer) {
+void Machine::WaitInput(KeyBuffer& buffer, PointerQueue& pointer) {
   pointer_ = &pointer;
   WaitFor(buffer, true);
 }
@@ -113,11 +102,12 @@ std::vector<std::string> Machine::SpeakerLog() const {
   return lines;
 }
 
-void Machine::GraphicsOn(const Framebuffer& frame) {
+bool Machine::OpenScreen(const Framebuffer& frame) {
   frame_ = &frame;
+  return true;
 }
 
-void Machine::GraphicsOff() {
+void Machine::CloseScreen() {
   if (frame_ != nullptr) {
     leftScreen_ = *frame_;
   }
@@ -145,7 +135,7 @@ TimeOfDay HeadlessClock::GetTime() {
   machine_.Advance(1);
   const std::uint64_t hundredth = machine_.Now() / 10;
   if (hundredth != lastHundredth_) {
-    last_ = AddHundredths(start_, static_cast<std::uint32_t>(hundredth % 8'640'000));
+    last_ = AddHundredths(start_, static_cast<std::uint32_t>(hundredth % kHundredthsPerDay));
     lastHundredth_ = hundredth;
   }
   return last_;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -13,6 +12,8 @@
 #include "platform/headless/script.h"
 #include "platform/headless/sound_file.h"
 #include "platform/keyboard.h"
+#include "platform/machine/input_queue.h"
+#include "platform/machine/parts.h"
 #include "platform/pointer.h"
 #include "platform/speaker.h"
 
@@ -41,22 +42,25 @@ class Machine {
   // The key source's parts. Pointer items reach a program once it has waited for input (the
   // others pass them by), and keys and pointer events come in the script's order: neither
   // reaches the program while it has not read what came before from the other.
-  void Poll(KeyBuffer& buffer);
-  void Wait(KeyBuffer& buffer);
-  void WaitForInput(KeyBuffer& buffer, PointerQueue& pointer);
+  void PollKeys(KeyBuffer& buffer);
+  void WaitKeys(KeyBuffer& buffer);
+  void WaitInput(KeyBuffer& buffer, PointerQueue& pointer);
 
   // The window's title as the program last set it.
   void SetTitle(std::string_view title) { title_ = title; }
   const std::string& Title() const { return title_; }
 
+  // The speaker's changes are logged at the time they come; a delay moves time on.
+  void SpeakerTone(std::uint16_t hz) { LogSpeaker(hz); }
+  void SpeakerOff() { LogSpeaker(0); }
+  void SpeakerDelay(std::uint16_t ms) { Advance(ms); }
   // The speaker's log lines, "MS HZ" (0 Hz for off), and the same changes as numbers.
-  void LogSpeaker(std::uint16_t hz);
   std::vector<std::string> SpeakerLog() const;
   const std::vector<SpeakerChange>& SpeakerChanges() const { return speakerChanges_; }
 
   // The screen as a program would see it: the framebuffer in graphics mode, black otherwise.
-  void GraphicsOn(const Framebuffer& frame);
-  void GraphicsOff();
+  bool OpenScreen(const Framebuffer& frame);
+  void CloseScreen();
   Framebuffer Screen() const;
   // The screen at the end of the run, or as it was when graphics was left.
   Framebuffer FinalScreen() const;
@@ -66,6 +70,7 @@ class Machine {
 
  private:
   void RunDueItems();
+  void LogSpeaker(std::uint16_t hz);
   void DeliverArrived(KeyBuffer& buffer, bool forInput);
   // Until `buffer` holds a key, or with `forInput` the pointer queue an event.
   void WaitFor(KeyBuffer& buffer, bool forInput);
@@ -78,13 +83,8 @@ class Machine {
   std::size_t next_ = 0;      // the first item not yet done
   std::uint64_t anchor_ = 0;  // when the current stretch of the script began
   std::uint64_t now_ = 0;
-  struct Arrived {
-    KeyStroke key;
-    int line;  // the script line that pressed it
-    bool isPointer = false;
-    PointerEvent pointer;
-  };
-  std::deque<Arrived> arrived_;      // pressed, not yet in the type-ahead buffer
+  // Pressed, not yet in the type-ahead buffer; a key is told by its script line.
+  machine::InputQueue arrived_{machine::InputQueue::kUnbounded};
   PointerQueue* pointer_ = nullptr;  // the program's, once it waited for input
   int droppedLine_ = 0;              // the last script line reported for a dropped key
   std::vector<SpeakerChange> speakerChanges_;
@@ -108,52 +108,10 @@ class HeadlessClock : public Clock {
   TimeOfDay last_{};
 };
 
-class HeadlessKeys : public KeySource {
- public:
-  explicit HeadlessKeys(Machine& machine) : machine_(machine) {}
-  void Poll(KeyBuffer& buffer) override { machine_.Poll(buffer); }
-  void Wait(KeyBuffer& buffer) override { machine_.Wait(buffer); }
-  void WaitForInput(KeyBuffer& buffer, PointerQueue& pointer) override {
-    machine_.WaitForInput(buffer, pointer);
-  }
-
- private:
-  Machine& machine_;
-};
-
-class HeadlessTitle : public WindowTitle {
- public:
-  explicit HeadlessTitle(Machine& machine) : machine_(machine) {}
-  void SetTitle(std::string_view title) override { machine_.SetTitle(title); }
-
- private:
-  Machine& machine_;
-};
-
-class HeadlessSpeaker : public Speaker {
- public:
-  explicit HeadlessSpeaker(Machine& machine) : machine_(machine) {}
-  void NoSound() override { machine_.LogSpeaker(0); }
-  void Delay(std::uint16_t ms) override { machine_.Advance(ms); }
-
- protected:
-  void StartTone(std::uint16_t hz) override { machine_.LogSpeaker(hz); }
-
- private:
-  Machine& machine_;
-};
-
-class HeadlessDisplay : public Display {
- public:
-  explicit HeadlessDisplay(Machine& machine) : machine_(machine) {}
-  bool Open(Framebuffer& frame) override {
-    machine_.GraphicsOn(frame);
-    return true;
-  }
-  void Close() override { machine_.GraphicsOff(); }
-
- private:
-  Machine& machine_;
-};
+// The services over the machine; the clock (above) keeps a reading of its own.
+using HeadlessDisplay = machine::Adaptors::Screen<Machine>;
+using HeadlessKeys = machine::Adaptors::Keys<Machine>;
+using HeadlessSpeaker = machine::Adaptors::Sound<Machine>;
+using HeadlessTitle = machine::Adaptors::Title<Machine>;
 
 }  // namespace platform::headless

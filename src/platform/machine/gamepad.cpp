@@ -1,5 +1,6 @@
 #include "platform/machine/gamepad.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -143,6 +144,29 @@ void GamepadTranslator::Release(int source) {
   if (repeatSource_ == source) {
     repeatSource_.reset();
   }
+}
+
+GamepadTranslator* GamepadSet::Find(int id) {
+  const auto it = pads_.find(id);
+  return it != pads_.end() ? &it->second : nullptr;
+}
+
+int GamepadSet::Repeat(std::int64_t nowNs, KeyBuffer& buffer) {
+  int count = 0;
+  for (auto& [id, pad] : pads_) {
+    count += pad.Repeat(nowNs, buffer);
+  }
+  return count;
+}
+
+std::optional<std::int64_t> GamepadSet::NextRepeatNs() const {
+  std::optional<std::int64_t> next;
+  for (const auto& [id, pad] : pads_) {
+    if (const std::optional<std::int64_t> due = pad.NextRepeatNs()) {
+      next = next ? std::min(*next, *due) : *due;
+    }
+  }
+  return next;
 }
 
 }  // namespace platform::machine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 
 #include "platform/keyboard.h"
@@ -77,6 +78,24 @@ class GamepadTranslator {
   std::optional<int> repeatSource_;
   KeyStroke repeatStroke_;
   std::int64_t nextRepeatNs_ = 0;
+};
+
+// The controllers a machine has open, by its number for each, with their held directions'
+// repeats.
+class GamepadSet {
+ public:
+  // The controller's translator, made when the number is first named.
+  GamepadTranslator& operator[](int id) { return pads_[id]; }
+  GamepadTranslator* Find(int id);
+  void Remove(int id) { pads_.erase(id); }
+  bool Empty() const { return pads_.empty(); }
+  // The repeats that are due, one key at most for each controller; answers how many came.
+  int Repeat(std::int64_t nowNs, KeyBuffer& buffer);
+  // When the next repeat is due, if a direction is held.
+  std::optional<std::int64_t> NextRepeatNs() const;
+
+ private:
+  std::map<int, GamepadTranslator> pads_;
 };
 
 }  // namespace platform::machine

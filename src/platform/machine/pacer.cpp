@@ -30,30 +30,30 @@ TimeOfDay Pacer::ReadingWhenDue(const TimeOfDay& last, std::uint32_t hundredths)
     // Never longer than the word from now, should the computer's clock be set back.
     const std::chrono::nanoseconds left = std::min(lastTick_ + length - now, length);
     if (left > std::chrono::nanoseconds::zero()) {
-      device_.Nap(device_.SteadyNow() + left, arrivalsAtReading_);
+      device_.SleepUntil(device_.SteadyNow() + left, arrivalsAtReading_);
     }
   }
   return Reading();
 }
 
 void Pacer::WaitForInput(const std::function<bool()>& arrived) {
-  Acted();
+  NoteProgramAct();
   while (!arrived()) {
-    device_.Nap(device_.SteadyNow() + kLongWait, device_.Arrivals());
+    device_.SleepUntil(device_.SteadyNow() + kLongWait, device_.Arrivals());
   }
 }
 
 void Pacer::PaceFrame() {
-  Acted();
+  NoteProgramAct();
   const SteadyTime now = device_.SteadyNow();
   if (!lastPace_ || now - (*lastPace_ + kAnimationFrame) > kAnimationFrame) {
     // Far behind (the first frame, or the program was busy): start afresh, no catching up.
     lastPace_ = now;
-    device_.Nap(now, std::nullopt);
+    device_.SleepUntil(now, std::nullopt);
     return;
   }
   const SteadyTime due = *lastPace_ + kAnimationFrame;
-  device_.Nap(due, std::nullopt);
+  device_.SleepUntil(due, std::nullopt);
   lastPace_ = due;
 }
 

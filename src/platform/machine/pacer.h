@@ -29,7 +29,7 @@ class PacerDevice {
   virtual bool InputWakes() { return true; }
   // Sleeps until `deadline`, handling the device's events and showing the frame meanwhile;
   // with `untilArrivalsPast`, also until Arrivals() differs from it (at once when it does).
-  virtual void Nap(SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) = 0;
+  virtual void SleepUntil(SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) = 0;
 };
 
 // A device whose clocks are the functions `Steady` and `Wall`, in nanoseconds.
@@ -72,7 +72,7 @@ class Pacer {
   TimeOfDay ReadingWhenDue(const TimeOfDay& last, std::uint32_t hundredths);
   // The program did something other than look for a key and find none: a key it was given,
   // a sound, a wait.
-  void Acted() { quiet_ = false; }
+  void NoteProgramAct() { quiet_ = false; }
   // Waits until `arrived()` (which takes what has come) says there is input.
   void WaitForInput(const std::function<bool()>& arrived);
   // Returns at the next 1/60 s step after the last call; far behind, it starts afresh.

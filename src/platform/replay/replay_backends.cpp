@@ -9,8 +9,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::uint32_t kHundredthsPerDay = 8'640'000;
-
 // The keys `buffer` holds past its first `before`: the ones a source just put there.
 std::vector<RecordItem> KeysAfter(KeyBuffer buffer, std::size_t before) {
   std::vector<RecordItem> items;

@@ -6,6 +6,9 @@
 #include <ctime>
 #include <span>
 
+#include "platform/machine/clocks.h"
+#include "platform/machine/paced_parts.h"
+#include "platform/machine/parts.h"
 #include "platform/web/frame_rgba.h"
 #include "platform/web/pad_layout.h"
 
@@ -37,18 +40,6 @@ constexpr int kLooksPerTurn = 1000;
 constexpr std::int64_t kLookWaitNs = 1'000'000;
 constexpr std::size_t kQueueCapacity = 1024;
 
-// The page's wait ends by the same reckoning (page/machine.js), so a wait never ends before
-// its deadline.
-std::int64_t SteadyNs() {
-  return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
-}
-
-std::int64_t SystemNs() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
-
 // How far the page's starting reading (hundredths of the day, or -1 for none) puts the clock
 // from the computer's, taken at `real`.
 std::int64_t ClockShiftNs(std::int64_t real) {
@@ -57,16 +48,9 @@ std::int64_t ClockShiftNs(std::int64_t real) {
     return 0;
   }
   const TimeOfDay now = SystemClock::At(real / 1'000'000'000, real % 1'000'000'000);
-  const std::int64_t ofDay = std::int64_t{HundredthsOfDay(now)} * 10'000'000 + real % 10'000'000;
-  return std::int64_t{start} * 10'000'000 - ofDay;
-}
-
-// The computer's clock, or with the page's ?clock=HH:MM:SS.hh one whose first reading is
-// that time, as the headless runner's --clock gives; it runs on at the computer's pace.
-std::int64_t RealNs() {
-  const std::int64_t real = SystemNs();
-  static const std::int64_t shift = ClockShiftNs(real);
-  return real + shift;
+  const std::int64_t ofDay = std::int64_t{HundredthsOfDay(now)} * machine::kNsPerHundredth +
+                             real % machine::kNsPerHundredth;
+  return std::int64_t{start} * machine::kNsPerHundredth - ofDay;
 }
 
 // A save that has taken its name's place is written through to IndexedDB.
@@ -95,73 +79,19 @@ class SavedFile : public OpenFile {
 
 }  // namespace
 
-class Machine::ScreenPart : public Display {
- public:
-  explicit ScreenPart(Machine& m) : m_(m) {}
-  bool Open(Framebuffer& frame) override { return m_.OpenScreen(frame); }
-  void Close() override { m_.CloseScreen(); }
-  void PaceFrame() override { m_.pacer_->PaceFrame(); }
+// The page's wait ends by the same reckoning (page/machine.js), so a wait never ends before
+// its deadline.
+std::int64_t SteadyNs() {
+  return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
+}
 
- private:
-  Machine& m_;
-};
-
-class Machine::KeysPart : public KeySource {
- public:
-  explicit KeysPart(Machine& m) : m_(m) {}
-  void Poll(KeyBuffer& buffer) override { m_.PollKeys(buffer); }
-  void Wait(KeyBuffer& buffer) override { m_.WaitKeys(buffer); }
-  void WaitForInput(KeyBuffer& buffer, PointerQueue& pointer) override {
-    m_.WaitInput(buffer, pointer);
-  }
-
- private:
-  Machine& m_;
-};
-
-class Machine::SpeakerPart : public Speaker {
- public:
-  explicit SpeakerPart(Machine& m) : m_(m) {}
-  void NoSound() override {
-    Inside inside(m_);
-    m_.Timeline().NoSound();
-  }
-  void Delay(std::uint16_t ms) override {
-    Inside inside(m_);
-    m_.Timeline().Delay(ms);
-  }
-
- protected:
-  void StartTone(std::uint16_t hz) override {
-    Inside inside(m_);
-    m_.WakeAudio();
-    m_.Timeline().Sound(hz);
-  }
-
- private:
-  struct Inside {
-    explicit Inside(Machine& m) : m_(m) {
-      m.pacer_->Acted();
-      m.inSpeaker_ = true;
-    }
-    ~Inside() { m_.inSpeaker_ = false; }
-    Machine& m_;
-  };
-
-  Machine& m_;
-};
-
-class Machine::ClockPart : public Clock {
- public:
-  explicit ClockPart(Machine& m) : m_(m) {}
-  TimeOfDay GetTime() override { return m_.ReadClock(nullptr, 0); }
-  TimeOfDay GetTimeWhenDue(const TimeOfDay& last, std::uint32_t hundredths) override {
-    return m_.ReadClock(&last, hundredths);
-  }
-
- private:
-  Machine& m_;
-};
+// The computer's clock, or with the page's ?clock=HH:MM:SS.hh one whose first reading is
+// that time, as the headless runner's --clock gives; it runs on at the computer's pace.
+std::int64_t RealNs() {
+  const std::int64_t real = machine::WallClockNs();
+  static const std::int64_t shift = ClockShiftNs(real);
+  return real + shift;
+}
 
 // The page's text pane.
 class Machine::TextPart : public TextScreen {
@@ -171,13 +101,6 @@ class Machine::TextPart : public TextScreen {
   }
   void WriteErrorLine(std::string_view line) override {
     tolvo_js_line(line.data(), static_cast<int>(line.size()), 1);
-  }
-};
-
-class Machine::TitlePart : public WindowTitle {
- public:
-  void SetTitle(std::string_view title) override {
-    tolvo_js_title(title.data(), static_cast<int>(title.size()));
   }
 };
 
@@ -195,50 +118,20 @@ class Machine::FilesPart : public FileService {
   DiskFileService disk_;
 };
 
-// Real time for the speaker's timeline; the page has the thread while a note plays.
-class Machine::WaitingTime : public machine::RealTime {
- public:
-  explicit WaitingTime(Machine& m) : m_(m) {}
-  std::int64_t NowNs() override { return SteadyNs(); }
-  void WaitUntilNs(std::int64_t when) override { m_.Nap(when, std::nullopt); }
-
- private:
-  Machine& m_;
-};
-
-// What the pacer needs: the page's clocks, the arrivals and its wait.
-class Machine::PaceDevice : public machine::ClockedPacerDevice<SteadyNs, RealNs> {
- public:
-  explicit PaceDevice(Machine& m) : m_(m) {}
-  std::uint64_t Arrivals() override { return m_.arrived_.Count(); }
-  std::uint64_t Drawn() override { return m_.frame_ != nullptr ? m_.frame_->version : 0; }
-  void Nap(machine::SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) override {
-    m_.Nap(deadline.time_since_epoch().count(), untilArrivalsPast);
-  }
-
- private:
-  Machine& m_;
-};
-
 Machine::Machine()
     : rgba_(kRgbaBytes),
-      time_(std::make_unique<WaitingTime>(*this)),
-      screen_(std::make_unique<ScreenPart>(*this)),
-      keys_(std::make_unique<KeysPart>(*this)),
-      speaker_(std::make_unique<SpeakerPart>(*this)),
-      clock_(std::make_unique<ClockPart>(*this)),
+      paced_(*this),
+      sound_(paced_.time(), kQueueCapacity, kRestAudioAfterNs),
+      parts_(*this),
       text_(std::make_unique<TextPart>()),
-      title_(std::make_unique<TitlePart>()),
-      files_(std::make_unique<FilesPart>()),
-      paceDevice_(std::make_unique<PaceDevice>(*this)),
-      pacer_(std::make_unique<machine::Pacer>(*paceDevice_)) {
+      files_(std::make_unique<FilesPart>()) {
   lastTurnNs_ = SteadyNs();
 }
 
 Machine::~Machine() = default;
 
 Backend Machine::GetBackend() {
-  return Backend{*screen_, *keys_, *speaker_, *clock_, *files_, *text_, title_.get()};
+  return parts_.MakeBackend(*files_, *text_);
 }
 
 int Machine::Arrive(KeyBuffer& typed) {
@@ -276,29 +169,13 @@ int Machine::PadAxis(int pad, int axis, double position) {
   return Arrive(typed);
 }
 
-void Machine::PadRepeats(std::int64_t nowNs) {
-  KeyBuffer typed;
-  for (auto& [index, pad] : pads_) {
-    pad.Repeat(nowNs, typed);
-  }
-  Arrive(typed);
-}
-
-std::optional<std::int64_t> Machine::NextPadRepeatNs() const {
-  std::optional<std::int64_t> next;
-  for (const auto& [index, pad] : pads_) {
-    if (const std::optional<std::int64_t> due = pad.NextRepeatNs()) {
-      next = next ? std::min(*next, *due) : *due;
-    }
-  }
-  return next;
-}
-
 void Machine::Deliver(KeyBuffer& buffer) {
-  if (!pads_.empty()) {
-    PadRepeats(SteadyNs());
+  if (!pads_.Empty()) {
+    KeyBuffer typed;
+    pads_.Repeat(SteadyNs(), typed);
+    Arrive(typed);
   }
-  arrived_.Deliver(buffer, pointer_);
+  arrived_.Deliver(buffer, pointer_, true);
 }
 
 void Machine::Pointer(PointerEvent::Kind kind, int x, int y) {
@@ -326,33 +203,29 @@ const std::uint8_t* Machine::TakeFrame() {
 }
 
 void Machine::StartAudio() {
-  if (renderer_ != nullptr || audioResting_) {
+  if (sound_.Renderer() != nullptr || audioResting_) {
     return;
   }
-  queue_ = std::make_unique<machine::SpeakerQueue>(kQueueCapacity);
-  renderer_ = std::make_unique<machine::SpeakerRenderer>(*queue_);
-  audioStartNs_ = SteadyNs();
+  sound_.StartStream();
+}
+
+void Machine::SetTitle(std::string_view title) {
+  tolvo_js_title(title.data(), static_cast<int>(title.size()));
+}
+
+machine::SpeakerOutput::Call Machine::SpeakerCall(bool tone) {
+  paced_.pacer().NoteProgramAct();
+  if (tone) {
+    WakeAudio();
+  }
+  return machine::SpeakerOutput::Call(sound_);
 }
 
 void Machine::RestQuietAudio() {
-  if (renderer_ == nullptr || inSpeaker_) {
-    return;
-  }
-  // Until the speaker's next call puts the timeline on the device, nothing is queued there.
-  const bool quiet = timelineOnDevice_ ? timeline_->QuietFor(kRestAudioAfterNs)
-                                       : SteadyNs() - audioStartNs_ >= kRestAudioAfterNs;
-  if (!quiet) {
-    return;
-  }
-  tolvo_js_audio_rest(1);
-  audioResting_ = true;
-  KeepLateCounts();
-  lateChangesBefore_ += renderer_->LateEvents();
-  // Silence keeps its timing on a timeline of its own.
-  timeline_ = std::make_unique<machine::TimelineSpeaker>(*time_, nullptr, nullptr);
-  timelineOnDevice_ = false;
-  renderer_.reset();
-  queue_.reset();
+  sound_.RestIfDue([this] {
+    tolvo_js_audio_rest(1);
+    audioResting_ = true;
+  });
 }
 
 void Machine::WakeAudio() {
@@ -366,38 +239,21 @@ void Machine::WakeAudio() {
 }
 
 const std::int16_t* Machine::RenderAudio(int frames) {
-  if (renderer_ == nullptr || frames <= 0) {
+  machine::SpeakerRenderer* renderer = sound_.Renderer();
+  if (renderer == nullptr || frames <= 0) {
     return nullptr;
   }
   samples_.resize(static_cast<std::size_t>(frames));
-  renderer_->Render(samples_, SteadyNs());
+  renderer->Render(samples_, SteadyNs());
   return samples_.data();
 }
 
-machine::TimelineSpeaker& Machine::Timeline() {
-  // Taken at the start of each of the speaker's calls, so a call (a delay, during which the
-  // audio may start) ends on the timeline it began on.
-  if (timeline_ == nullptr || (renderer_ != nullptr && !timelineOnDevice_)) {
-    // Silence keeps its timing until the page may sound; then a timeline on the device.
-    timelineOnDevice_ = renderer_ != nullptr;
-    KeepLateCounts();
-    timeline_ = std::make_unique<machine::TimelineSpeaker>(*time_, queue_.get(), renderer_.get());
-  }
-  return *timeline_;
-}
-
-void Machine::KeepLateCounts() {
-  if (timeline_ != nullptr) {
-    lateCallsBefore_ += timeline_->LateCalls();
-  }
-}
-
 std::int64_t Machine::LateSpeakerCalls() const {
-  return lateCallsBefore_ + (timeline_ != nullptr ? timeline_->LateCalls() : 0);
+  return sound_.LateCalls();
 }
 
 std::int64_t Machine::LateSpeakerChanges() const {
-  return lateChangesBefore_ + (renderer_ != nullptr ? renderer_->LateEvents() : 0);
+  return sound_.LateChanges();
 }
 
 bool Machine::OpenScreen(Framebuffer& frame) {
@@ -412,7 +268,7 @@ void Machine::CloseScreen() {
   tolvo_js_graphics(0);
 }
 
-void Machine::Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast) {
+void Machine::WaitUntil(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast) {
   const bool untilInput = untilArrivalsPast.has_value();
   if (untilInput && (arrived_.Count() != *untilArrivalsPast || !arrived_.Empty())) {
     return;
@@ -423,7 +279,7 @@ void Machine::Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArr
   }
   if (untilInput) {
     // A held direction's next repeat is input too.
-    if (const std::optional<std::int64_t> repeat = NextPadRepeatNs()) {
+    if (const std::optional<std::int64_t> repeat = pads_.NextRepeatNs()) {
       deadlineNs = std::min(deadlineNs, *repeat);
     }
   }
@@ -435,26 +291,26 @@ void Machine::Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArr
 void Machine::KeepAlive() {
   const std::int64_t now = SteadyNs();
   if (now - lastTurnNs_ >= kTurnEveryNs) {
-    Nap(now, std::nullopt);
+    WaitUntil(now, std::nullopt);
   } else if (++looksSinceTurn_ >= kLooksPerTurn) {
     // Looks that each see something new (the program acts between them) while the clock
     // stands still, as a headless browser's virtual time does until the page lets go: a
     // millisecond's wait lets it move on.
-    Nap(now + kLookWaitNs, std::nullopt);
+    WaitUntil(now + kLookWaitNs, std::nullopt);
   }
 }
 
 void Machine::PollKeys(KeyBuffer& buffer) {
   Deliver(buffer);
   if (!buffer.Empty()) {
-    pacer_->Acted();
+    paced_.pacer().NoteProgramAct();
     return;
   }
   KeepAlive();
 }
 
 void Machine::WaitKeys(KeyBuffer& buffer) {
-  pacer_->WaitForInput([&] {
+  paced_.pacer().WaitForInput([&] {
     Deliver(buffer);
     return !buffer.Empty();
   });
@@ -462,7 +318,7 @@ void Machine::WaitKeys(KeyBuffer& buffer) {
 
 void Machine::WaitInput(KeyBuffer& buffer, PointerQueue& pointer) {
   pointer_ = &pointer;
-  pacer_->WaitForInput([&] {
+  paced_.pacer().WaitForInput([&] {
     Deliver(buffer);
     return !buffer.Empty() || !pointer.Empty();
   });
@@ -470,7 +326,7 @@ void Machine::WaitInput(KeyBuffer& buffer, PointerQueue& pointer) {
 
 TimeOfDay Machine::ReadClock(const TimeOfDay* last, std::uint32_t hundredths) {
   KeepAlive();
-  return last != nullptr ? pacer_->ReadingWhenDue(*last, hundredths) : pacer_->Reading();
+  return paced_.Read(last, hundredths);
 }
 
 }  // namespace platform::web

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,18 +12,21 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/machine/gamepad.h"
-#include "platform/machine/pacer.h"
-#include "platform/machine/speaker_queue.h"
-#include "platform/machine/speaker_renderer.h"
-#include "platform/machine/speaker_timeline.h"
+#include "platform/machine/input_queue.h"
+#include "platform/machine/paced_parts.h"
+#include "platform/machine/parts.h"
+#include "platform/machine/speaker_output.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/speaker.h"
 #include "platform/text_screen.h"
-#include "platform/web/arrivals.h"
 #include "platform/web/dom_keys.h"
 
 namespace platform::web {
+
+// The page's steady clock (performance.now()), and the clock the program reads, in nanoseconds.
+std::int64_t SteadyNs();
+std::int64_t RealNs();
 
 // The browser tab: the framebuffer on the page's canvas, keys and clicks from the page, the
 // speaker through Web Audio, the browser's clock, files in the page's file system (saves kept
@@ -56,13 +58,13 @@ class Machine {
   int PadButton(int pad, int button, bool down);
   int PadAxis(int pad, int axis, double position);
   // The controller is gone: what it held is let go.
-  void PadGone(int pad) { pads_.erase(pad); }
+  void PadGone(int pad) { pads_.Remove(pad); }
   // The canvas's picture, when it has changed since the page last took it; nullptr otherwise.
   const std::uint8_t* TakeFrame();
   // The hundredths of the day of the program's last clock reading, -1 before its first: the
   // page hands it to the tests with each frame.
   int LastReading() const {
-    const std::optional<TimeOfDay> last = pacer_->LastReading();
+    const std::optional<TimeOfDay> last = paced_.pacer().LastReading();
     return last ? static_cast<int>(HundredthsOfDay(*last)) : -1;
   }
   // Web Audio has started: the speaker sounds from the next call on.
@@ -79,41 +81,42 @@ class Machine {
   std::int64_t LateSpeakerChanges() const;
 
  private:
-  class ScreenPart;
-  class KeysPart;
-  class SpeakerPart;
-  class ClockPart;
+  // The services' adaptors (machine/parts.h).
+  friend struct machine::Adaptors;
+  using Paced = machine::PacedParts<Machine, SteadyNs, RealNs>;
+  friend Paced;
   class TextPart;
-  class TitlePart;
   class FilesPart;
-  class WaitingTime;
-  class PaceDevice;
 
   bool OpenScreen(Framebuffer& frame);
   void CloseScreen();
+  void PaceFrame() { paced_.pacer().PaceFrame(); }
   // Hands the thread to the browser until `deadlineNs` of the steady clock, or with
   // `untilArrivalsPast` until the count of keys and clicks differs from it, whichever is first.
-  void Nap(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast);
+  void WaitUntil(std::int64_t deadlineNs, std::optional<std::uint64_t> untilArrivalsPast);
+  // For the pacer (machine::PacerDevice).
+  std::uint64_t Arrivals() const { return arrived_.Count(); }
+  std::uint64_t Drawn() const { return frame_ != nullptr ? frame_->version : 0; }
   // A turn for the browser when the program has not given it one for a while.
   void KeepAlive();
   void Deliver(KeyBuffer& buffer);
   // The keys in `typed` join the ones that have arrived.
   int Arrive(KeyBuffer& typed);
-  // The held directions' repeats that are due, and when the next is.
-  void PadRepeats(std::int64_t nowNs);
-  std::optional<std::int64_t> NextPadRepeatNs() const;
   void PollKeys(KeyBuffer& buffer);
   void WaitKeys(KeyBuffer& buffer);
   void WaitInput(KeyBuffer& buffer, PointerQueue& pointer);
   TimeOfDay ReadClock(const TimeOfDay* last, std::uint32_t hundredths);
-  // The speaker's timeline, on the sound device once it has started.
-  machine::TimelineSpeaker& Timeline();
+  // For the speaker (machine::PartsOf): the sound does not rest while a call runs, and a tone
+  // wakes it if it rests. The timeline is taken at the start of each call, so a call (a delay,
+  // during which the audio may start) ends on the timeline it began on. Silence keeps its
+  // timing until the page may sound; then a timeline on the device.
+  machine::SpeakerOutput::Call SpeakerCall(bool tone);
+  machine::TimelineSpeaker& SpeakerTimeline() { return sound_.Timeline(); }
   // Lets the sound rest when it has been quiet long enough, outside the speaker's calls.
   void RestQuietAudio();
   // Before a tone: the sound wakes if it rests.
   void WakeAudio();
-  // Before a timeline is replaced: its late calls go on counting.
-  void KeepLateCounts();
+  void SetTitle(std::string_view title);
 
   Framebuffer* frame_ = nullptr;
   std::uint64_t shownVersion_ = 0;
@@ -124,31 +127,18 @@ class Machine {
   int looksSinceTurn_ = 0;
 
   DomKeyTranslator translator_;
-  std::map<int, machine::GamepadTranslator> pads_;
-  Arrivals arrived_;
+  machine::GamepadSet pads_;
+  machine::InputQueue arrived_;
   PointerQueue* pointer_ = nullptr;
 
-  std::unique_ptr<machine::SpeakerQueue> queue_;
-  std::unique_ptr<machine::SpeakerRenderer> renderer_;
   std::vector<std::int16_t> samples_;
-  bool timelineOnDevice_ = false;
   bool audioResting_ = false;
-  std::int64_t audioStartNs_ = 0;
-  bool inSpeaker_ = false;
-  std::unique_ptr<WaitingTime> time_;
-  std::unique_ptr<machine::TimelineSpeaker> timeline_;
-  std::int64_t lateCallsBefore_ = 0;  // on the timelines and renderers replaced
-  std::int64_t lateChangesBefore_ = 0;
+  Paced paced_;
+  machine::SpeakerOutput sound_;
 
-  std::unique_ptr<ScreenPart> screen_;
-  std::unique_ptr<KeysPart> keys_;
-  std::unique_ptr<SpeakerPart> speaker_;
-  std::unique_ptr<ClockPart> clock_;
+  machine::PartsOf<Machine> parts_;
   std::unique_ptr<TextPart> text_;
-  std::unique_ptr<TitlePart> title_;
   std::unique_ptr<FilesPart> files_;
-  std::unique_ptr<PaceDevice> paceDevice_;
-  std::unique_ptr<machine::Pacer> pacer_;
 };
 
 }  // namespace platform::web

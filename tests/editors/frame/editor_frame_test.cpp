@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/boxed_text.h"
 #include "platform/dos_errors.h"
 #include "platform/file_service.h"
 #include "platform/framebuffer.h"
 #include "platform/keyboard.h"
+#include "platform/message_boxes.h"
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
 #include "support/fake_boxes.h"

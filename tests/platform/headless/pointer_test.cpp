@@ -65,7 +65,7 @@ struct Rig {
 // What one wait for input brought: the keys' characters, or "P x y" / "D x y" for each
 // pointer event. Each wait brings one kind only.
 std::string TakeInput(Rig& r) {
-  r.machine.WaitForInput(r.keys, r.pointer);
+  r.machine.WaitInput(r.keys, r.pointer);
   EXPECT_TRUE(r.keys.Empty() != r.pointer.Empty()) << "keys and pointer events together";
   std::string got;
   while (!r.keys.Empty()) {
@@ -88,7 +88,7 @@ TEST(PointerInput, KeysAndPointerEventsComeInTheScriptsOrder) {
   }
   EXPECT_EQ(got,
             (std::vector<std::string>{"a", "P 10 20;D 11 21;", "bc", "D 30 40;", "d", "P 1 2;"}));
-  EXPECT_THROW(r.machine.WaitForInput(r.keys, r.pointer), ProgramEnd);
+  EXPECT_THROW(r.machine.WaitInput(r.keys, r.pointer), ProgramEnd);
 }
 
 TEST(PointerInput, AKeyReadBetweenWaitsForInputDoesNotGoPastAPointerEvent) {
@@ -96,7 +96,7 @@ TEST(PointerInput, AKeyReadBetweenWaitsForInputDoesNotGoPastAPointerEvent) {
   EXPECT_EQ(TakeInput(r), "a");
   // A program reading the key after its wait asks for keys again; the click stays first.
   r.keys.Push(KeyStroke::Char('x'));
-  r.machine.Wait(r.keys);
+  r.machine.WaitKeys(r.keys);
   EXPECT_EQ(r.keys.Size(), 1u);
   r.keys.Pop();
   EXPECT_EQ(TakeInput(r), "P 10 20;");
@@ -109,10 +109,10 @@ TEST(PointerInput, AProgramThatNeverAskedForTheMousePassesItBy) {
     Rig r("click 5 5\ndrag 6 6\nkey a\n");
     if (polls) {
       for (int i = 0; i < 3 && r.keys.Empty(); ++i) {
-        r.machine.Poll(r.keys);
+        r.machine.PollKeys(r.keys);
       }
     } else {
-      r.machine.Wait(r.keys);
+      r.machine.WaitKeys(r.keys);
     }
     ASSERT_EQ(r.keys.Size(), 1u);
     EXPECT_EQ(r.keys.Pop(), KeyStroke::Char('a'));

@@ -133,13 +133,13 @@ class Paced : public TestMachine, private platform::machine::PacerDevice {
   std::optional<char> Poll() override {
     std::optional<char> key = TakeKey();
     if (key) {
-      pacer_.Acted();
+      pacer_.NoteProgramAct();
     }
     return key;
   }
   void Delay(int ms) override {
-    pacer_.Acted();
-    Nap(SteadyNow() + std::chrono::milliseconds(ms), std::nullopt);
+    pacer_.NoteProgramAct();
+    SleepUntil(SteadyNow() + std::chrono::milliseconds(ms), std::nullopt);
   }
 
  private:
@@ -147,7 +147,7 @@ class Paced : public TestMachine, private platform::machine::PacerDevice {
   WallTime WallNow() override { return WallTime(std::chrono::nanoseconds(WallNs())); }
   std::uint64_t Arrivals() override { return Arrived(); }
   std::uint64_t Drawn() override { return drawn_; }
-  void Nap(SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) override {
+  void SleepUntil(SteadyTime deadline, std::optional<std::uint64_t> untilArrivalsPast) override {
     if (untilArrivalsPast && Arrived() != *untilArrivalsPast) {
       return;
     }

@@ -187,4 +187,26 @@ TEST(GamepadTranslator, SaysWhenTheHeldDirectionRepeatsNext) {
   EXPECT_FALSE(pad.NextRepeatNs().has_value());
 }
 
+// Two controllers each holding a direction: the set wakes for the sooner repeat, and a look
+// gives each controller's due repeat in the order of their numbers; a controller let go of
+// gives no more.
+TEST(GamepadSet, RepeatsEveryControllersHeldDirection) {
+  platform::machine::GamepadSet pads;
+  KeyBuffer buffer;
+  EXPECT_FALSE(pads.NextRepeatNs().has_value());
+  pads[7].Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true, 1100 * kMs, buffer);
+  pads[3].Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, 1000 * kMs, buffer);
+  EXPECT_EQ(Drain(buffer), (Strokes{kUpKey, kLeftKey}));
+  EXPECT_EQ(pads.NextRepeatNs(), 1500 * kMs);
+  EXPECT_EQ(pads.Repeat(1550 * kMs, buffer), 1);
+  EXPECT_EQ(pads.NextRepeatNs(), 1550 * kMs + platform::machine::kPadRepeatIntervalNs);
+  EXPECT_EQ(pads.Repeat(1700 * kMs, buffer), 2);
+  EXPECT_EQ(Drain(buffer), (Strokes{kLeftKey, kLeftKey, kUpKey}));
+  pads.Remove(3);
+  EXPECT_EQ(pads.Find(3), nullptr);
+  ASSERT_NE(pads.Find(7), nullptr);
+  EXPECT_EQ(pads.Repeat(5000 * kMs, buffer), 1);
+  EXPECT_EQ(Drain(buffer), (Strokes{kUpKey}));
+}
+
 }  // namespace

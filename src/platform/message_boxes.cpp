@@ -1,4 +1,4 @@
-#include "platform/boxed_text.h"
+#include "platform/message_boxes.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

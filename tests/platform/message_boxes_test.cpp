@@ -1,6 +1,6 @@
 // The text screen of a program that may have no terminal: when its lines and questions go to
 // message boxes, and what the boxes' answers mean.
-#include "platform/boxed_text.h"
+#include "platform/message_boxes.h"
 
 #include <fcntl.h>
 #include <pty.h>
