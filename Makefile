@@ -29,7 +29,6 @@ FUZZ_SECONDS ?= 180
 FUZZ_JOBS    ?= $(shell nproc)
 WEB       := build/web
 WEB_BUILD := build/web-build
-WEB_DATA  := build/web-data
 WEB_PORT  ?= 8000
 PREFIX    ?= /usr/local
 DESTDIR   ?=
@@ -145,25 +144,17 @@ format: deps
 clean:
 	rm -rf $(BUILD)
 
-# The browser version: emscripten builds the programs, with the native build's data files
-# (not a hiscore file a local game left there) preloaded.
-WEB_FILES = Tolvo.p1 Tolvo.p2 Tolvo.p3 Tolvo.p4 Tolvo.p5 Tolvo.p6 Tolvo.p7 Tolvo.chr Tolvo.ttl \
-            Tolvo.T1 Tolvo.T2 Tolvo.T3 Tolvo.T4 Tolvo.T5 Tolvo.T6 Tolvo.T7 Tolvo.T8 Tolvo.T9
-
+# The browser version: emscripten builds the programs and puts the page together in build/web,
+# with the native build's data files preloaded.
 web-deps:
 	@tools/install-packages
 	@tools/install-packages tools/web-packages.txt
 
 web: web-deps
 	$(MAKE) all
-	mkdir -p $(WEB_DATA) $(WEB)
-	cd $(BUILD)/data && cp $(WEB_FILES) $(CURDIR)/$(WEB_DATA)/
-	@test -f $(WEB_BUILD)/build.ninja || emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=Release -DTOLVO_WEB=ON -DTOLVO_WEB_DATA=$(CURDIR)/$(WEB_DATA)
-	cmake --build $(WEB_BUILD) -j $(JOBS) --target tolvo_web
-	cp $(WEB_BUILD)/bin/tolvo.js $(WEB_BUILD)/bin/tolvo.wasm $(WEB_BUILD)/bin/tolvo.data $(WEB)/
-	for page in index picedit tuneedit; do \
-	  cp src/platform/web/page/shell.html $(WEB)/$$page.html; done
+	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVO_WEB=ON \
+	  -DTOLVO_WEB_DATA=$(CURDIR)/$(BUILD)/data -DTOLVO_WEB_SITE=$(CURDIR)/$(WEB)
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target web_site
 	@echo "built $(WEB); make serve-web, then open http://127.0.0.1:$(WEB_PORT)/"
 
 serve-web:
