@@ -18,6 +18,8 @@
 # make deb      install missing packages and build the Debian package in build/deb
 # make deb-test build the Debian package, then install, start and remove it in a fresh
 #               Debian 12 root (made once with debootstrap, kept in build/deb-root)
+# Each build tree is a preset of CMakePresets.json, named after it below; a tree is configured
+# when it has no build.ninja yet or the presets changed since (build/web-build every time).
 
 BUILD     := build
 SANITIZE  := build/sanitize
@@ -28,40 +30,33 @@ SOAK_RUNS ?= 1000
 FUZZ_SECONDS ?= 180
 FUZZ_JOBS    ?= $(shell nproc)
 WEB       := build/web
-WEB_BUILD := build/web-build
-WEB_DATA  := build/web-data
 WEB_PORT  ?= 8000
 PREFIX    ?= /usr/local
 DESTDIR   ?=
 DEB       := build/deb
 SOURCES    = $(shell find src tests bench tools -name '*.cpp' -o -name '*.h' 2>/dev/null)
 # make builds: the builds other than build/ (g++ RelWithDebInfo), as COMPILER-TYPE, each in a
-# folder of its own.
+# folder of its own, build/variants/COMPILER-TYPE, and a preset of the same name.
 VARIANT    := build/variants
 VARIANTS   := gcc-debug gcc-release clang-debug clang-release clang-relwithdebinfo
-VARIANT_CXX_gcc             := g++
-VARIANT_CXX_clang           := clang++
-VARIANT_TYPE_debug          := Debug
-VARIANT_TYPE_release        := Release
-VARIANT_TYPE_relwithdebinfo := RelWithDebInfo
 
 .PHONY: all deps configure check check-format test test-sanitize test-fuzz fuzz-build fuzz play \
         bench soak builds format clean install deb deb-test web web-deps serve-web \
         test-web web-test-deps
 
 all: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build --preset default -j $(JOBS)
 
 deps:
 	@tools/install-packages
 
-configure: deps
-	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++
+configure: deps $(BUILD)/build.ninja
 
-$(SANITIZE)/build.ninja: | deps
-	cmake -S . -B $(SANITIZE) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTOLVO_SANITIZE=ON
+$(BUILD)/build.ninja: CMakePresets.json | deps
+	cmake --preset default
+
+$(SANITIZE)/build.ninja: CMakePresets.json | deps
+	cmake --preset sanitize
 
 check: deps
 	$(MAKE) check-format test test-sanitize test-fuzz test-web
@@ -70,23 +65,22 @@ check-format: deps
 	clang-format --dry-run -Werror $(SOURCES)
 
 test: all
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --preset default -j $(JOBS)
 
 test-sanitize: $(SANITIZE)/build.ninja
-	cmake --build $(SANITIZE) -j $(JOBS)
-	ctest --test-dir $(SANITIZE) --output-on-failure -j $(JOBS)
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
 
 # The libFuzzer harnesses (clang, with the sanitizers) in a build of their own.
-$(FUZZ)/build.ninja: | deps
-	cmake -S . -B $(FUZZ) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTOLVO_FUZZ=ON
+$(FUZZ)/build.ninja: CMakePresets.json | deps
+	cmake --preset fuzz
 
 fuzz-build: $(FUZZ)/build.ninja
-	cmake --build $(FUZZ) -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS)
 
 # A short run of every harness.
 test-fuzz: fuzz-build
-	ctest --test-dir $(FUZZ) --output-on-failure -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
 
 # Every harness for FUZZ_SECONDS; corpora in build/fuzz/corpus, findings in build/fuzz/findings.
 fuzz: deps
@@ -110,31 +104,28 @@ soak: deps all
 # Every build type with both compilers, each built and tested.
 builds: test $(VARIANTS:%=variant-%)
 
-$(VARIANT)/%/build.ninja: | deps
-	cmake -S . -B $(@D) -G Ninja \
-	  -DCMAKE_CXX_COMPILER=$(VARIANT_CXX_$(firstword $(subst -, ,$*))) \
-	  -DCMAKE_BUILD_TYPE=$(VARIANT_TYPE_$(lastword $(subst -, ,$*)))
+$(VARIANT)/%/build.ninja: CMakePresets.json | deps
+	cmake --preset $*
 
 # Kept though made on the way to variant-%.
 .PRECIOUS: $(VARIANT)/%/build.ninja
 variant-%: $(VARIANT)/%/build.ninja
-	cmake --build $(VARIANT)/$* -j $(JOBS)
-	ctest --test-dir $(VARIANT)/$* --output-on-failure -j $(JOBS)
+	cmake --build --preset $* -j $(JOBS)
+	ctest --preset $* -j $(JOBS)
 
 # The prefix goes into the build too: the manual pages name the installed places.
 install: configure
-	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --preset default -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
+	cmake --build --preset default -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
 # A Release build of its own for packaging, installed into /usr, without -Werror: a packager's
 # compiler may warn where ours does not.
 deb: deps
-	cmake -S . -B $(DEB) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-	  -DTOLVO_WERROR=OFF -DCMAKE_INSTALL_PREFIX=/usr
-	cmake --build $(DEB) -j $(JOBS) --target tolvo picedit tuneedit assets_data icons_theme
+	cmake --preset deb
+	cmake --build --preset deb -j $(JOBS)
 	rm -f $(DEB)/*.deb
-	cd $(DEB) && cpack -G DEB
+	cpack --preset deb
 
 deb-test: deb
 	tools/deb-test $(DEB)/tolvo_*.deb build/deb-root
@@ -145,25 +136,17 @@ format: deps
 clean:
 	rm -rf $(BUILD)
 
-# The browser version: emscripten builds the programs, with the native build's data files
-# (not a hiscore file a local game left there) preloaded.
-WEB_FILES = Tolvo.p1 Tolvo.p2 Tolvo.p3 Tolvo.p4 Tolvo.p5 Tolvo.p6 Tolvo.p7 Tolvo.chr Tolvo.ttl \
-            Tolvo.T1 Tolvo.T2 Tolvo.T3 Tolvo.T4 Tolvo.T5 Tolvo.T6 Tolvo.T7 Tolvo.T8 Tolvo.T9
-
+# The browser version: emscripten builds the programs and puts the page together in build/web,
+# with the native build's data files preloaded. Its tree is configured every time (a second),
+# so that where it reads the data and puts the page is always the preset's.
 web-deps:
 	@tools/install-packages
 	@tools/install-packages tools/web-packages.txt
 
 web: web-deps
 	$(MAKE) all
-	mkdir -p $(WEB_DATA) $(WEB)
-	cd $(BUILD)/data && cp $(WEB_FILES) $(CURDIR)/$(WEB_DATA)/
-	@test -f $(WEB_BUILD)/build.ninja || emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=Release -DTOLVO_WEB=ON -DTOLVO_WEB_DATA=$(CURDIR)/$(WEB_DATA)
-	cmake --build $(WEB_BUILD) -j $(JOBS) --target tolvo_web
-	cp $(WEB_BUILD)/bin/tolvo.js $(WEB_BUILD)/bin/tolvo.wasm $(WEB_BUILD)/bin/tolvo.data $(WEB)/
-	for page in index picedit tuneedit; do \
-	  cp src/platform/web/page/shell.html $(WEB)/$$page.html; done
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
 	@echo "built $(WEB); make serve-web, then open http://127.0.0.1:$(WEB_PORT)/"
 
 serve-web:
