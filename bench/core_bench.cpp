@@ -15,7 +15,7 @@ class StillClock : public platform::Clock {
   platform::TimeOfDay GetTime() override { return {12, 0, 0, 0}; }
 };
 
-game::rules::GameSettings Settings(std::uint8_t mode, std::uint8_t startRows) {
+game::rules::GameSettings Settings(game::rules::PlayMode mode, std::uint8_t startRows) {
   game::rules::GameSettings s;
   s.InitSettings();
   s.SelectMode(mode);
@@ -27,7 +27,7 @@ game::rules::GameSettings Settings(std::uint8_t mode, std::uint8_t startRows) {
 void BM_RemoveRunsFullPitNoRun(benchmark::State& state) {
   StillClock clock;
   platform::SeededRandom random(clock, 1);
-  const game::rules::GameSettings s = Settings(game::rules::Large, 17);
+  const game::rules::GameSettings s = Settings(game::rules::PlayMode::kLarge, 17);
   game::rules::Playfield field(s, random);
   field.ClearField();
   field.FillStartRows();
@@ -40,8 +40,8 @@ BENCHMARK(BM_RemoveRunsFullPitNoRun);
 void BM_FillStartRows(benchmark::State& state) {
   StillClock clock;
   platform::SeededRandom random(clock, 1);
-  const game::rules::GameSettings s =
-      Settings(static_cast<std::uint8_t>(state.range(0)), static_cast<std::uint8_t>(14));
+  const game::rules::GameSettings s = Settings(
+      game::rules::ModeAt(static_cast<std::size_t>(state.range(0))), static_cast<std::uint8_t>(14));
   game::rules::Playfield field(s, random);
   for (auto _ : state) {
     field.ClearField();
@@ -49,6 +49,8 @@ void BM_FillStartRows(benchmark::State& state) {
     benchmark::DoNotOptimize(field.cells.data());
   }
 }
-BENCHMARK(BM_FillStartRows)->Arg(game::rules::Small)->Arg(game::rules::Large);
+BENCHMARK(BM_FillStartRows)
+    ->Arg(game::rules::ModeIndex(game::rules::PlayMode::kSmall))
+    ->Arg(game::rules::ModeIndex(game::rules::PlayMode::kLarge));
 
 }  // namespace

@@ -118,7 +118,7 @@ Outcome Settle(game::rules::Playfield field, const game::rules::GameSettings& s)
   for (int column = 1; column <= s.columns; ++column) {
     int height = 0;
     for (int row = 1; row <= s.rows; ++row) {
-      if (field.At(row, column).state != game::rules::Empty) {
+      if (field.At(row, column).state != game::rules::CellState::kEmpty) {
         height = s.rows - row + 1;
         break;
       }
@@ -195,7 +195,7 @@ std::string PlanScript(const testing_support::TempDir& dir) {
       const game::rules::Playfield& pit = game.playfield;
       // The first poll of a new block, which has not fallen yet.
       if (!anchor || game.blocksDropped != planned || pit.block.row != 0 ||
-          pit.block.Stone(1).state != game::rules::Occupied || !buffer.Empty()) {
+          pit.block.Stone(1).state != game::rules::CellState::kOccupied || !buffer.Empty()) {
         return;
       }
       ++planned;

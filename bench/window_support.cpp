@@ -445,7 +445,7 @@ Marker TitleMarker() {
       pictures.title.block = file.bytes;
     }
   }
-  game::fixtures::ScreenRig r(game::rules::Normal, nullptr, pictures);
+  game::fixtures::ScreenRig r(game::rules::PlayMode::kNormal, nullptr, pictures);
   r.screen.ShowTitle();
   // The lit pixel nearest the middle of the title zone, which stones never reach.
   Marker best;

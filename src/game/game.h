@@ -45,7 +45,7 @@ class Game {
   // The removal cycles after a landing: each removed stone scores its cycle's number.
   void RemovalCycles();
   // The current mode's table of the hall of fame.
-  halloffame::HiscoreTable& CurrentTable() { return tables[settings.mode]; }
+  halloffame::HiscoreTable& CurrentTable() { return tables[rules::ModeIndex(settings.mode)]; }
 
   // The records in the start-up order; the flags between them are the steps that have no
   // record of their own, done when the members before them are made.

@@ -43,11 +43,11 @@ void ShowScore(Screen& screen, const halloffame::HiscoreTable& table) {
   screen.WriteText(line);
 }
 
-void ShowList(Screen& screen, const halloffame::HiscoreTable& table, std::uint8_t mode) {
+void ShowList(Screen& screen, const halloffame::HiscoreTable& table, rules::PlayMode mode) {
   screen.Clear();
   screen.SetCursor(screen.HomePos);
   screen.WriteText("Tolvo AllTime Hiscore List for Play Mode " +
-                   std::string(rules::ModeNames.at(mode)) + ":");
+                   std::string(rules::ModeNames.at(rules::ModeIndex(mode))) + ":");
   LinesDown(screen, 3);
   for (int b = 0; b < halloffame::kEntryCount; ++b) {
     const halloffame::HiscoreEntry& entry = table.entries[static_cast<std::size_t>(b)];
@@ -64,7 +64,7 @@ void ShowList(Screen& screen, const halloffame::HiscoreTable& table, std::uint8_
 }
 
 int EnterScore(Screen& screen, Keyboard& keyboard, halloffame::HiscoreTable& table,
-               std::uint8_t mode) {
+               rules::PlayMode mode) {
   const int p = table.Insert();
   ShowList(screen, table, mode);
   LinesDown(screen, 2);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/keyboard.h"
+#include "game/rules/game_settings.h"
 #include "game/screen.h"
 #include "halloffame/hiscore.h"
 
@@ -12,11 +13,11 @@ namespace game {
 void ShowScore(Screen& screen, const halloffame::HiscoreTable& table);
 // Clears the screen and lists the table's sixteen rows under its title; the cursor ends three
 // lines below the last row.
-void ShowList(Screen& screen, const halloffame::HiscoreTable& table, std::uint8_t mode);
+void ShowList(Screen& screen, const halloffame::HiscoreTable& table, rules::PlayMode mode);
 // Inserts CurrentScore, shows the list and the messages, and takes the player's name into the
 // new row; keys typed before the entry waits for the name are dropped. Answers the new entry's
 // place. Only for a table that Qualifies, as for Insert.
 int EnterScore(Screen& screen, Keyboard& keyboard, halloffame::HiscoreTable& table,
-               std::uint8_t mode);
+               rules::PlayMode mode);
 
 }  // namespace game

@@ -24,11 +24,13 @@ std::string StartRowsLine(std::uint8_t startRows) {
   return std::string{kOpen} + " Start with " + n + " Full Row" + "s" + " " + kClose + " ";
 }
 
-std::string ModeLine(std::uint8_t mode) {
-  const std::size_t m =
-      mode < rules::ModeNames.size() ? std::size_t{mode} : std::size_t{rules::Normal};
-  std::string line = std::string{kOpen} + " Play in " + std::string(rules::ModeNames[m]) + " Mode ";
-  if (m != rules::Normal) {
+std::string ModeLine(rules::PlayMode mode) {
+  if (rules::ModeIndex(mode) >= rules::ModeNames.size()) {
+    mode = rules::PlayMode::kNormal;
+  }
+  std::string line = std::string{kOpen} + " Play in " +
+                     std::string(rules::ModeNames[rules::ModeIndex(mode)]) + " Mode ";
+  if (mode != rules::PlayMode::kNormal) {
     line += " ";  // as long as "Normal"
   }
   return line + kClose;

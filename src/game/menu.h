@@ -23,7 +23,7 @@ inline constexpr const char* kCreditLine = "Tolvo (c) The Tolvo Team";
 // The three option lines as written, glyphs 127 and 128 around each text.
 std::string SoundLine(std::uint8_t soundOn);
 std::string StartRowsLine(std::uint8_t startRows);
-std::string ModeLine(std::uint8_t mode);
+std::string ModeLine(rules::PlayMode mode);
 
 // The main menu beside the pit: what it shows, and the frame around the current item.
 struct Menu {

@@ -146,7 +146,7 @@ void Screen::DrawCell(const rules::Cell& cell) {
   const Position at = CellToScreen(cell);
   const int x = at.x;
   const int y = at.y;
-  if (cell.state == rules::Empty) {
+  if (cell.state == rules::CellState::kEmpty) {
     graphics.SetFillStyle(kBlack);
     graphics.Bar(x + 1, y + 1, x + kCellSize - 1, y + kCellSize - 1);
     graphics.SetColor(kDarkGrey);
@@ -179,7 +179,7 @@ void Screen::DrawBlock() {
 void Screen::EraseBlock() {
   for (int i = 1; i <= settings.blockLength; ++i) {
     rules::Cell stone = playfield.GetStone(i);
-    stone.state = rules::Empty;
+    stone.state = rules::CellState::kEmpty;
     DrawCell(stone);
   }
 }

@@ -287,7 +287,7 @@ struct PitCells {
 
 const PitCells& NormalPit() {
   static const PitCells pit = [] {
-    game::fixtures::ScreenRig r(game::rules::Normal);
+    game::fixtures::ScreenRig r(game::rules::PlayMode::kNormal);
     PitCells p;
     p.rows = r.settings.rows;
     p.blockLength = r.settings.blockLength;

@@ -84,7 +84,7 @@ Bytes EmptyFile() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto parts = fuzzing::SplitParts(data, size);
   const std::span<const std::uint8_t> head = parts[0];
-  const auto mode = static_cast<std::uint8_t>(head.empty() ? 0 : head[0] % 3);
+  const std::size_t mode = head.empty() ? 0 : head[0] % 3;
   std::uint32_t score = 0;
   for (std::size_t i = 1; i < 5 && i < head.size(); ++i) {
     score |= std::uint32_t{head[i]} << (8 * (i - 1));
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   game::rules::GameSettings settings;
   settings.InitSettings();
-  settings.SelectMode(mode);
+  settings.SelectMode(game::rules::ModeAt(mode));
   game::rules::Playfield playfield(settings, m.platform.random);
   halloffame::HiscoreTables tables;
   const int status = platform::RunProgram(m.platform, [&] {
@@ -121,8 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game::Screen screen(m.platform.graphics, m.platform.random, fuzzing::DefaultPictures(),
                         settings, playfield);
     game::Keyboard keyboard(m.platform.keyboard);
-    for (std::uint8_t k = 0; k < halloffame::kTableCount; ++k) {
-      game::ShowList(screen, tables[k], k);
+    for (std::size_t k = 0; k < tables.size(); ++k) {
+      game::ShowList(screen, tables[k], game::rules::ModeAt(k));
     }
     HiscoreTable& table = tables[mode];
     table.CurrentScore = static_cast<std::int32_t>(score);
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const HiscoreTable old = table;
     if (table.Qualifies()) {
-      const int p = game::EnterScore(screen, keyboard, table, mode);
+      const int p = game::EnterScore(screen, keyboard, table, game::rules::ModeAt(mode));
       FUZZ_CHECK(p >= 0 && p < halloffame::kEntryCount);
       const auto at = static_cast<std::size_t>(p);
       // Below the better scores, above the ones it equals or beats.
@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     halloffame::HiscoreTables reread;
     halloffame::HiscoreFile again(m.platform, reread);
     again.Load();
-    for (std::size_t k = 0; k < halloffame::kTableCount; ++k) {
+    for (std::size_t k = 0; k < tables.size(); ++k) {
       FUZZ_CHECK(reread[k].entries == tables[k].entries);
     }
     FUZZ_CHECK(m.files.Find(name)->size() == kFileSize);

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   game::rules::GameSettings settings;
   settings.InitSettings();
-  settings.SelectMode(game::rules::Large);
+  settings.SelectMode(game::rules::PlayMode::kLarge);
   game::rules::Playfield playfield(settings, m.platform.random);
   pictures::GamePictures pictures;
   const int status = platform::RunProgram(m.platform, [&] {
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (int row = 1; row <= settings.rows; ++row) {
         game::rules::Cell& cell = playfield.At(row, column);
         cell = {static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
-                static_cast<std::uint8_t>((row + column) % 10), game::rules::Occupied};
+                static_cast<std::uint8_t>((row + column) % 10), game::rules::CellState::kOccupied};
       }
     }
     screen.DrawPit();

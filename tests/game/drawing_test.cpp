@@ -13,10 +13,11 @@ namespace {
 
 using fixtures::ScreenRig;
 using game::rules::Cell;
+using game::rules::CellState;
+using game::rules::PlayMode;
 using testing_support::SameScreen;
 
-rules::Cell At(int column, int row, std::uint8_t colour = 0,
-               game::rules::CellState state = game::rules::Empty) {
+rules::Cell At(int column, int row, std::uint8_t colour = 0, CellState state = CellState::kEmpty) {
   return rules::Cell{static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), colour,
                      state};
 }
@@ -47,22 +48,22 @@ void ExpectEmptyCell(ScreenRig& rig, int x, int y) {
 }
 
 struct CellCase {
-  std::uint8_t mode;
+  PlayMode mode;
   int column, row;
   int x, y;
 };
 
 const CellCase kCellCases[] = {
-    {game::rules::Small, 1, 1, 100, 0},    {game::rules::Small, 3, 17, 140, 320},
-    {game::rules::Normal, 1, 1, 60, 0},    {game::rules::Normal, 7, 17, 180, 320},
-    {game::rules::Large, 1, 1, 20, 0},     {game::rules::Large, 11, 17, 220, 320},
-    {game::rules::Normal, 4, 9, 120, 160},
+    {PlayMode::kSmall, 1, 1, 100, 0},    {PlayMode::kSmall, 3, 17, 140, 320},
+    {PlayMode::kNormal, 1, 1, 60, 0},    {PlayMode::kNormal, 7, 17, 180, 320},
+    {PlayMode::kLarge, 1, 1, 20, 0},     {PlayMode::kLarge, 11, 17, 220, 320},
+    {PlayMode::kNormal, 4, 9, 120, 160},
 };
 
 TEST(DrawCell, AnEmptyCellIsADarkGreyOutlineRoundBlack) {
   for (const CellCase& c : kCellCases) {
-    SCOPED_TRACE(testing::Message()
-                 << "mode " << int{c.mode} << " column " << c.column << " row " << c.row);
+    SCOPED_TRACE(testing::Message() << "mode " << rules::ModeIndex(c.mode) << " column " << c.column
+                                    << " row " << c.row);
     ScreenRig rig(c.mode);
     rig.Paint(5);
     const rules::Cell cell = At(c.column, c.row);
@@ -83,9 +84,10 @@ TEST(DrawCell, AnEmptyCellIsADarkGreyOutlineRoundBlack) {
 
 TEST(DrawCell, AStoneIsItsPictureInsideTheBorder) {
   for (const CellCase& c : kCellCases) {
-    for (game::rules::CellState state : {game::rules::Occupied, game::rules::Marked}) {
-      SCOPED_TRACE(testing::Message() << "mode " << int{c.mode} << " column " << c.column << " row "
-                                      << c.row << " state " << int{state});
+    for (CellState state : {CellState::kOccupied, CellState::kMarked}) {
+      SCOPED_TRACE(testing::Message()
+                   << "mode " << rules::ModeIndex(c.mode) << " column " << c.column << " row "
+                   << c.row << " state " << static_cast<int>(state));
       ScreenRig rig(c.mode);
       rig.Paint(5);
       rig.screen.DrawCell(At(c.column, c.row, 3, state));
@@ -97,18 +99,18 @@ TEST(DrawCell, AStoneIsItsPictureInsideTheBorder) {
 }
 
 TEST(DrawCell, EachColourHasItsOwnPicture) {
-  ScreenRig rig(game::rules::Large);
+  ScreenRig rig(PlayMode::kLarge);
   for (std::uint8_t k = 1; k <= 7; ++k) {
-    rig.screen.DrawCell(At(k, 5, k, game::rules::Occupied));
+    rig.screen.DrawCell(At(k, 5, k, CellState::kOccupied));
     ExpectArea(rig, 20 * k + 1, 81, 20 * k + 19, 99, k);
   }
 }
 
 TEST(DrawCell, AStoneBlacksOutTheInnerSquareItsPictureLeaves) {
-  ScreenRig rig(game::rules::Small);
+  ScreenRig rig(PlayMode::kSmall);
   rig.pictures.stones[4] = fixtures::Solid(10, 10, 4);
   rig.Paint(5);
-  rig.screen.DrawCell(At(1, 1, 4, game::rules::Occupied));
+  rig.screen.DrawCell(At(1, 1, 4, CellState::kOccupied));
   // The black outline of the inner square shows where the picture does not cover it.
   ExpectArea(rig, 111, 1, 119, 1, 0);
   ExpectArea(rig, 101, 11, 101, 19, 0);
@@ -123,9 +125,9 @@ TEST(DrawCell, AStoneWithoutAPictureHasADrawingOfItsOwn) {
   // The special colour 0, and colours past the seven pictures.
   for (std::uint8_t colour : {0, 8, 9, 255}) {
     SCOPED_TRACE(int{colour});
-    ScreenRig rig(game::rules::Normal);
+    ScreenRig rig(PlayMode::kNormal);
     rig.Paint(5);
-    rig.screen.DrawCell(At(2, 2, colour, game::rules::Occupied));
+    rig.screen.DrawCell(At(2, 2, colour, CellState::kOccupied));
     // Cell corner (80, 20): a white frame round the inner square, the border untouched.
     ExpectOutline(rig, 81, 21, 99, 39, 15);
     ExpectOutline(rig, 80, 20, 100, 40, 5);
@@ -146,9 +148,9 @@ TEST(DrawCell, AStoneWithoutAPictureHasADrawingOfItsOwn) {
 }
 
 TEST(DrawCell, TheSpecialStoneLooksTheSameInEveryCell) {
-  ScreenRig rig(game::rules::Large);
-  rig.screen.DrawCell(At(1, 1, 0, game::rules::Occupied));
-  rig.screen.DrawCell(At(11, 17, 0, game::rules::Marked));
+  ScreenRig rig(PlayMode::kLarge);
+  rig.screen.DrawCell(At(1, 1, 0, CellState::kOccupied));
+  rig.screen.DrawCell(At(11, 17, 0, CellState::kMarked));
   for (int dy = 0; dy <= 20; ++dy) {
     for (int dx = 0; dx <= 20; ++dx) {
       ASSERT_EQ(rig.At(20 + dx, dy), rig.At(220 + dx, 320 + dy)) << dx << ", " << dy;
@@ -158,21 +160,20 @@ TEST(DrawCell, TheSpecialStoneLooksTheSameInEveryCell) {
 
 TEST(DrawField, DrawsEveryCellOfThePitAndNothingElse) {
   struct Case {
-    std::uint8_t mode;
+    PlayMode mode;
     int left;  // column 1's x
   };
-  for (const Case& c : {Case{game::rules::Small, 100}, Case{game::rules::Normal, 60},
-                        Case{game::rules::Large, 20}}) {
-    SCOPED_TRACE(int{c.mode});
+  for (const Case& c :
+       {Case{PlayMode::kSmall, 100}, Case{PlayMode::kNormal, 60}, Case{PlayMode::kLarge, 20}}) {
+    SCOPED_TRACE(rules::ModeIndex(c.mode));
     ScreenRig rig(c.mode);
     const int columns = rig.settings.columns;
     // A stone of colour 1 + (column + row) % 7 in every third cell.
     for (int column = 1; column <= columns; ++column) {
       for (int row = 1; row <= 17; ++row) {
         if ((column + row) % 3 == 0) {
-          rig.field.At(row, column) =
-              At(column, row, static_cast<std::uint8_t>(1 + (column + row) % 7),
-                 game::rules::Occupied);
+          rig.field.At(row, column) = At(
+              column, row, static_cast<std::uint8_t>(1 + (column + row) % 7), CellState::kOccupied);
         }
       }
     }
@@ -205,14 +206,14 @@ void PlaceBlock(ScreenRig& rig) {
   rig.field.block.column = 4;
   rig.field.block.row = 1;
   for (int i = 1; i <= 3; ++i) {
-    rig.field.block.Stone(i) = At(4, 1 + i, static_cast<std::uint8_t>(i), game::rules::Occupied);
+    rig.field.block.Stone(i) = At(4, 1 + i, static_cast<std::uint8_t>(i), CellState::kOccupied);
   }
 }
 
 TEST(DrawBlock, DrawsTheBlocksStonesAndEraseBlockDrawsTheirCellsEmpty) {
-  ScreenRig rig(game::rules::Normal);
+  ScreenRig rig(PlayMode::kNormal);
   PlaceBlock(rig);
-  rig.field.At(5, 4) = At(4, 5, 6, game::rules::Occupied);
+  rig.field.At(5, 4) = At(4, 5, 6, CellState::kOccupied);
   rig.screen.DrawField();
   const game::rules::Block before = rig.field.block;
 
@@ -237,9 +238,9 @@ TEST(DrawBlock, DrawsTheBlocksStonesAndEraseBlockDrawsTheirCellsEmpty) {
 }
 
 TEST(DrawBlock, DrawsOnlyBlockLengthStones) {
-  ScreenRig rig(game::rules::Normal);
+  ScreenRig rig(PlayMode::kNormal);
   PlaceBlock(rig);
-  rig.field.block.Stone(4) = At(4, 5, 7, game::rules::Occupied);
+  rig.field.block.Stone(4) = At(4, 5, 7, CellState::kOccupied);
   rig.Paint(5);
   rig.screen.DrawBlock();
   ExpectArea(rig, 121, 81, 139, 99, 5);
@@ -249,12 +250,12 @@ TEST(DrawBlock, DrawsOnlyBlockLengthStones) {
 
 TEST(DrawPit, ThreeYellowWallsTwoPixelsOutsideTheCells) {
   struct Case {
-    std::uint8_t mode;
+    PlayMode mode;
     int left, right;
   };
-  for (const Case& c : {Case{game::rules::Small, 98, 162}, Case{game::rules::Normal, 58, 202},
-                        Case{game::rules::Large, 18, 242}}) {
-    SCOPED_TRACE(int{c.mode});
+  for (const Case& c : {Case{PlayMode::kSmall, 98, 162}, Case{PlayMode::kNormal, 58, 202},
+                        Case{PlayMode::kLarge, 18, 242}}) {
+    SCOPED_TRACE(rules::ModeIndex(c.mode));
     ScreenRig rig(c.mode);
     rig.screen.DrawPit();
     ExpectArea(rig, c.left, 0, c.left, 342, 14);

@@ -44,7 +44,7 @@ int PixelsDiffering(const Framebuffer& a, const Framebuffer& b, Skip skip) {
   return differ;
 }
 
-rules::GameSettings Settings(std::uint8_t mode, std::uint8_t startRows, std::uint8_t soundOn) {
+rules::GameSettings Settings(rules::PlayMode mode, std::uint8_t startRows, std::uint8_t soundOn) {
   rules::GameSettings s = testing_support::ModeSettings(mode);
   s.startRows = startRows;
   s.soundOn = soundOn;
@@ -85,7 +85,8 @@ TEST(GameStart, MakesTheHiscoreFileShowsTheMenuAndEscEndsWithStatus0) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(g.File(halloffame::kHiscoreFileName), EmptyHiscoreFile());
   EXPECT_TRUE(run.Tunes().empty()) << "no game was played";
-  EXPECT_TRUE(SameScreen(g.Shot("menu"), MenuScreen(Settings(rules::Normal, 0, 1), kPlayItem)));
+  EXPECT_TRUE(
+      SameScreen(g.Shot("menu"), MenuScreen(Settings(rules::PlayMode::kNormal, 0, 1), kPlayItem)));
 }
 
 TEST(GameStart, TheTitleStaysMoreThanSevenSeconds) {
@@ -94,7 +95,8 @@ TEST(GameStart, TheTitleStaysMoreThanSevenSeconds) {
   const GameRun run = g.Run("wait 6990\nshot title\nsync\nshot menu\nkey esc\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(SameScreen(g.Shot("title"), g.Shot("menu")));
-  EXPECT_TRUE(SameScreen(g.Shot("menu"), MenuScreen(Settings(rules::Normal, 0, 1), kPlayItem)));
+  EXPECT_TRUE(
+      SameScreen(g.Shot("menu"), MenuScreen(Settings(rules::PlayMode::kNormal, 0, 1), kPlayItem)));
 }
 
 TEST(GameStart, AHiscoreFileThatCannotBeReadStopsTheGameAndStaysAsItWas) {
@@ -113,7 +115,7 @@ TEST(GameMenu, MovesTheFrameWithoutWrappingAndIgnoresEnterOnTheOptionLines) {
                             MenuKeys("down space") + "shot mode\n" + MenuKeys("down down down") +
                             "shot exit\n" + MenuKeys("down") + "shot still_exit\nkey enter\n");
   EXPECT_EQ(run.status, 0) << run.err;
-  const rules::GameSettings s = Settings(rules::Normal, 0, 1);
+  const rules::GameSettings s = Settings(rules::PlayMode::kNormal, 0, 1);
   EXPECT_TRUE(SameScreen(g.Shot("top"), MenuScreen(s, kPlayItem)));
   EXPECT_TRUE(SameScreen(g.Shot("rows"), MenuScreen(s, kStartRowsItem)));
   EXPECT_TRUE(SameScreen(g.Shot("sound"), MenuScreen(s, kSoundItem)));
@@ -129,15 +131,15 @@ TEST(GameMenu, OptionKeysChangeTheOptionLinesWithinTheirBounds) {
     int item;
   };
   const Case cases[] = {
-      {"down right right", Settings(rules::Normal, 2, 1), kStartRowsItem},
-      {"down left", Settings(rules::Normal, 0, 1), kStartRowsItem},
-      {"down down left", Settings(rules::Normal, 0, 0), kSoundItem},
-      {"down down left left", Settings(rules::Normal, 0, 0), kSoundItem},
-      {"down down left right", Settings(rules::Normal, 0, 1), kSoundItem},
-      {"down down down right", Settings(rules::Large, 0, 1), kModeItem},
-      {"down down down right right", Settings(rules::Large, 0, 1), kModeItem},
-      {"down down down left left", Settings(rules::Small, 0, 1), kModeItem},
-      {"down down down down left right", Settings(rules::Normal, 0, 1), kHallOfFameItem},
+      {"down right right", Settings(rules::PlayMode::kNormal, 2, 1), kStartRowsItem},
+      {"down left", Settings(rules::PlayMode::kNormal, 0, 1), kStartRowsItem},
+      {"down down left", Settings(rules::PlayMode::kNormal, 0, 0), kSoundItem},
+      {"down down left left", Settings(rules::PlayMode::kNormal, 0, 0), kSoundItem},
+      {"down down left right", Settings(rules::PlayMode::kNormal, 0, 1), kSoundItem},
+      {"down down down right", Settings(rules::PlayMode::kLarge, 0, 1), kModeItem},
+      {"down down down right right", Settings(rules::PlayMode::kLarge, 0, 1), kModeItem},
+      {"down down down left left", Settings(rules::PlayMode::kSmall, 0, 1), kModeItem},
+      {"down down down down left right", Settings(rules::PlayMode::kNormal, 0, 1), kHallOfFameItem},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -154,8 +156,8 @@ TEST(GameMenu, OptionKeysChangeTheOptionLinesWithinTheirBounds) {
   }
   const GameRun run = g.Run(script + "shot after\nkey esc\n");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(
-      SameScreen(g.Shot("after"), MenuScreen(Settings(rules::Normal, 14, 1), kStartRowsItem)));
+  EXPECT_TRUE(SameScreen(g.Shot("after"),
+                         MenuScreen(Settings(rules::PlayMode::kNormal, 14, 1), kStartRowsItem)));
 }
 
 TEST(GameMenu, AModeChangeEmptiesThePitButKeepsStartRowsAndSound) {
@@ -175,14 +177,15 @@ TEST(GameMenu, AModeChangeEmptiesThePitButKeepsStartRowsAndSound) {
     return [=](int x, int y) { return !(x < 290 && y >= 20 * firstRow - 20 && y < 20 * lastRow); };
   };
   const Framebuffer abandoned = g.Shot("abandoned");
-  const Framebuffer emptyNormal = MenuScreen(Settings(rules::Normal, 2, 0), kPlayItem);
+  const Framebuffer emptyNormal = MenuScreen(Settings(rules::PlayMode::kNormal, 2, 0), kPlayItem);
   EXPECT_EQ(PixelsDiffering(abandoned, emptyNormal, pitRows(1, 15)), 0);
   EXPECT_GT(PixelsDiffering(abandoned, emptyNormal, pitRows(16, 17)), 0);
 
-  EXPECT_TRUE(SameScreen(g.Shot("small"), MenuScreen(Settings(rules::Small, 2, 0), kModeItem)));
+  EXPECT_TRUE(
+      SameScreen(g.Shot("small"), MenuScreen(Settings(rules::PlayMode::kSmall, 2, 0), kModeItem)));
   // The next game fills the two bottom rows of the narrow pit.
   const Framebuffer game = g.Shot("small_game");
-  const Framebuffer emptySmall = MenuScreen(Settings(rules::Small, 2, 0), kModeItem);
+  const Framebuffer emptySmall = MenuScreen(Settings(rules::PlayMode::kSmall, 2, 0), kModeItem);
   EXPECT_EQ(PixelsDiffering(game, emptySmall, pitRows(1, 15)), 0);
   EXPECT_GT(PixelsDiffering(game, emptySmall, pitRows(16, 17)), 0);
 }
@@ -198,8 +201,8 @@ TEST(GameMenu, TheHallOfFameListWaitsForAKeyAndTheMenuComesBack) {
   EXPECT_EQ(TextAt(list, 0, 36, 6), " 0; --");
   const std::string prompt = "Press any key to return to main menu . . .";
   EXPECT_EQ(TextAt(list, 0, 264, prompt.size()), prompt);
-  EXPECT_TRUE(
-      SameScreen(g.Shot("menu"), MenuScreen(Settings(rules::Normal, 0, 1), kHallOfFameItem)));
+  EXPECT_TRUE(SameScreen(g.Shot("menu"),
+                         MenuScreen(Settings(rules::PlayMode::kNormal, 0, 1), kHallOfFameItem)));
 }
 
 TEST(GameMenu, EveryInstructionPageIsShownAndTheMenuIsRebuiltAfterTheLast) {
@@ -226,8 +229,8 @@ TEST(GameMenu, EveryInstructionPageIsShownAndTheMenuIsRebuiltAfterTheLast) {
       y += 12;
     }
   }
-  EXPECT_TRUE(
-      SameScreen(g.Shot("menu"), MenuScreen(Settings(rules::Normal, 0, 1), kInstructionsItem)));
+  EXPECT_TRUE(SameScreen(g.Shot("menu"),
+                         MenuScreen(Settings(rules::PlayMode::kNormal, 0, 1), kInstructionsItem)));
 }
 
 // The score in "Your final score is N." on the name-entry screen.
@@ -267,7 +270,7 @@ TEST(GamePlay, AGamePlayedToTheEndEntersTheHallOfFameAndWritesTheFile) {
 
   // Back at the menu, the final field stays and the frame is around "Play New Game".
   const Framebuffer menu = g.Shot("menu");
-  EXPECT_FALSE(SameScreen(menu, MenuScreen(Settings(rules::Normal, 0, 1), kPlayItem)));
+  EXPECT_FALSE(SameScreen(menu, MenuScreen(Settings(rules::PlayMode::kNormal, 0, 1), kPlayItem)));
   EXPECT_TRUE(SameScreen(run.screen, menu)) << "the screen as the game left graphics";
 }
 
@@ -300,7 +303,7 @@ TEST(GamePlay, EscDuringAGameLeavesWithoutANameEntry) {
   // The frame is back around "Play New Game" and the falling block is erased: the pit shows
   // only empty cells. The score line and the countdown's blanks stay.
   EXPECT_EQ(TextAt(menu, 300, 50, 9), "Score: 0 ");
-  EXPECT_EQ(PixelsDiffering(menu, MenuScreen(Settings(rules::Normal, 0, 1), kPlayItem),
+  EXPECT_EQ(PixelsDiffering(menu, MenuScreen(Settings(rules::PlayMode::kNormal, 0, 1), kPlayItem),
                             [](int x, int y) {
                               return InCountdownLines(x, y) || (y >= 50 && y < 62 && x >= 300);
                             }),
@@ -656,7 +659,7 @@ TEST(GameTurn, AGameToTheEndCountsTheLastBlockAndKeepsTheScheduleItReached) {
     for (int i = 1; i <= game.settings.blockLength; ++i) {
       const rules::Cell stone = game.playfield.GetStone(i);
       const rules::Cell cell = game.playfield.GetCell(stone.row, stone.column);
-      EXPECT_EQ(cell.state, rules::Occupied);
+      EXPECT_EQ(cell.state, rules::CellState::kOccupied);
       EXPECT_EQ(cell.colour, stone.colour);
     }
     const halloffame::HiscoreEntry& best = game.CurrentTable().entries[0];
@@ -702,10 +705,10 @@ TEST(GameTurn, AScoreThatDoesNotEnterTheTableAsksForNoNameAndWritesNothing) {
   // has no keys for one) and the file stays as it was.
   GameOnMachine m;
   std::vector<std::uint8_t> file;
-  for (int mode = 0; mode < 3; ++mode) {
+  for (std::size_t mode = 0; mode < 3; ++mode) {
     for (int i = 0; i < 16; ++i) {
-      const halloffame::EntryRecord record = halloffame::EncodeEntry(
-          testing_support::NamedEntry("Best", mode == rules::Normal ? 1000 : -1));
+      const halloffame::EntryRecord record = halloffame::EncodeEntry(testing_support::NamedEntry(
+          "Best", rules::ModeAt(mode) == rules::PlayMode::kNormal ? 1000 : -1));
       file.insert(file.end(), record.begin(), record.end());
     }
   }

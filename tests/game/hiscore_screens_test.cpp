@@ -66,13 +66,16 @@ TEST(ShowScore, WritesTheScoreAndBlanksAsFarAsTheWidestScoreReaches) {
 }
 
 TEST(ShowList, AnEmptyTableShowsSixteenNumberedDashRows) {
-  for (const std::uint8_t mode : {game::rules::Small, game::rules::Normal, game::rules::Large}) {
-    SCOPED_TRACE(int{mode});
+  for (const game::rules::PlayMode mode :
+       {game::rules::PlayMode::kSmall, game::rules::PlayMode::kNormal,
+        game::rules::PlayMode::kLarge}) {
+    SCOPED_TRACE(game::rules::ModeIndex(mode));
     ScreenRig rig(mode);
     rig.Paint(5);
     ShowList(rig.screen, halloffame::HiscoreTable{}, mode);
     const std::string title = "Tolvo AllTime Hiscore List for Play Mode " +
-                              std::string(game::rules::ModeNames[mode]) + ":";
+                              std::string(game::rules::ModeNames[game::rules::ModeIndex(mode)]) +
+                              ":";
     EXPECT_EQ(TextAt(rig, 0, 0, title.size() + 1), title + "?");
     for (int b = 0; b < halloffame::kEntryCount; ++b) {
       EXPECT_EQ(RowText(rig, b, 8), TwoDigits(b) + "; ---?") << "row " << b;
@@ -111,7 +114,7 @@ TEST(ShowList, RowsShowNameAndScoreUnpadded) {
       {13, "13; ---"},
   };
   ScreenRig rig;
-  ShowList(rig.screen, table, game::rules::Normal);
+  ShowList(rig.screen, table, game::rules::PlayMode::kNormal);
   for (const Case& c : cases) {
     EXPECT_EQ(RowText(rig, c.row, c.text.size() + 1), c.text + "?") << "row " << c.row;
   }
@@ -145,7 +148,7 @@ TEST(EnterScore, ShowsTheMessagesAndTakesTheNameIntoItsRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScreenRig rig(game::rules::Large);
+    ScreenRig rig(game::rules::PlayMode::kLarge);
     game::Keyboard keyboard(rig.t.platform.keyboard);
     halloffame::HiscoreTable table = c.table;
     table.CurrentScore = c.score;
@@ -155,7 +158,9 @@ TEST(EnterScore, ShowsTheMessagesAndTakesTheNameIntoItsRow) {
     rig.t.keys.TypeLater("Lee");
     rig.t.keys.PressLater(KeyStroke::Char(game::kEnter));
     int p = -1;
-    ASSERT_EQ(rig.t.Run([&] { p = EnterScore(rig.screen, keyboard, table, game::rules::Large); }),
+    ASSERT_EQ(rig.t.Run([&] {
+      p = EnterScore(rig.screen, keyboard, table, game::rules::PlayMode::kLarge);
+    }),
               0)
         << rig.t.text.err.str();
     EXPECT_EQ(p, c.place);
@@ -203,7 +208,9 @@ TEST(EnterScore, TakesAtMostFifteenLetters) {
   table.CurrentScore = 3;
   rig.t.keys.TypeLater("Abcdefghijklmnopq");
   rig.t.keys.PressLater(KeyStroke::Char(game::kEnter));
-  ASSERT_EQ(rig.t.Run([&] { EnterScore(rig.screen, keyboard, table, game::rules::Normal); }), 0);
+  ASSERT_EQ(
+      rig.t.Run([&] { EnterScore(rig.screen, keyboard, table, game::rules::PlayMode::kNormal); }),
+      0);
   EXPECT_EQ(table.entries[0], NamedEntry("Abcdefghijklmno", 3));
   EXPECT_EQ(TextAt(rig, 48, 36, 16), "Abcdefghijklmno ");
 }
@@ -228,7 +235,9 @@ TEST(EnterScore, DropsTheKeysTypedBeforeItStarts) {
       rig.t.keys.Press(key);
     }
     rig.t.keys.TypeLater("Ann Bee\r");
-    ASSERT_EQ(rig.t.Run([&] { EnterScore(rig.screen, keyboard, table, game::rules::Normal); }), 0)
+    ASSERT_EQ(
+        rig.t.Run([&] { EnterScore(rig.screen, keyboard, table, game::rules::PlayMode::kNormal); }),
+        0)
         << rig.t.text.err.str();
     EXPECT_EQ(rig.t.keys.left(), 0u);
     EXPECT_EQ(table.entries[0], NamedEntry("Ann Bee", 120));
@@ -245,7 +254,8 @@ TEST(EnterScore, RefusesAScoreThatDoesNotEnterTheTable) {
   }
   table.CurrentScore = 9;
   const halloffame::HiscoreTable before = table;
-  EXPECT_THROW(EnterScore(rig.screen, keyboard, table, game::rules::Normal), std::logic_error);
+  EXPECT_THROW(EnterScore(rig.screen, keyboard, table, game::rules::PlayMode::kNormal),
+               std::logic_error);
   EXPECT_EQ(table.entries, before.entries);
 }
 

@@ -163,7 +163,7 @@ struct Rig {
   Rig()
       : platform(platform::Backend{display, keys, speaker, clock, disk, text}, ""),
         pictures(game::fixtures::SyntheticPictures()),
-        settings(testing_support::ModeSettings(rules::Normal)),
+        settings(testing_support::ModeSettings(rules::PlayMode::kNormal)),
         field(settings, platform.random),
         screen(platform.graphics, platform.random, pictures, settings, field),
         keyboard(platform.keyboard),

@@ -41,9 +41,9 @@ TEST(OptionLines, TextsAndTheirPadding) {
       {StartRowsLine(1), " \x7F Start with 1 Full Row \x80 "},
       {StartRowsLine(2), "\x7F Start with 2 Full Rows \x80 "},
       {StartRowsLine(14), "\x7F Start with 14 Full Rows \x80 "},
-      {ModeLine(rules::Small), "\x7F Play in Small Mode  \x80"},
-      {ModeLine(rules::Normal), "\x7F Play in Normal Mode \x80"},
-      {ModeLine(rules::Large), "\x7F Play in Large Mode  \x80"},
+      {ModeLine(rules::PlayMode::kSmall), "\x7F Play in Small Mode  \x80"},
+      {ModeLine(rules::PlayMode::kNormal), "\x7F Play in Normal Mode \x80"},
+      {ModeLine(rules::PlayMode::kLarge), "\x7F Play in Large Mode  \x80"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.line, c.expected);
@@ -53,12 +53,12 @@ TEST(OptionLines, TextsAndTheirPadding) {
   for (int n = 0; n <= 9; ++n) {
     EXPECT_EQ(StartRowsLine(static_cast<std::uint8_t>(n)).size(), StartRowsLine(2).size()) << n;
   }
-  EXPECT_EQ(ModeLine(rules::Small).size(), ModeLine(rules::Normal).size());
-  EXPECT_EQ(ModeLine(rules::Large).size(), ModeLine(rules::Normal).size());
+  EXPECT_EQ(ModeLine(rules::PlayMode::kSmall).size(), ModeLine(rules::PlayMode::kNormal).size());
+  EXPECT_EQ(ModeLine(rules::PlayMode::kLarge).size(), ModeLine(rules::PlayMode::kNormal).size());
 }
 
 TEST(DrawMenu, EveryTextAtItsPlace) {
-  ScreenRig rig(rules::Normal);
+  ScreenRig rig(rules::PlayMode::kNormal);
   rig.settings.startRows = 3;
   Menu menu(rig.screen, rig.settings);
   menu.DrawMenu();
@@ -99,26 +99,27 @@ TEST(DrawMenu, EveryTextAtItsPlace) {
 // is black, as on the real screen.
 TEST(DrawOptionLines, AChangeLeavesNothingOfTheOldLine) {
   struct Options {
-    std::uint8_t startRows, soundOn, mode;
+    std::uint8_t startRows, soundOn;
+    rules::PlayMode mode;
   };
   struct Change {
     Options from, to;
   };
   const std::vector<Change> changes = {
-      {{1, 1, rules::Normal}, {2, 1, rules::Normal}},
-      {{2, 1, rules::Normal}, {1, 1, rules::Normal}},
-      {{10, 1, rules::Normal}, {9, 1, rules::Normal}},
-      {{9, 1, rules::Normal}, {10, 1, rules::Normal}},
-      {{0, 1, rules::Normal}, {1, 1, rules::Normal}},
-      {{14, 1, rules::Large}, {1, 1, rules::Large}},
-      {{0, 1, rules::Normal}, {0, 0, rules::Normal}},
-      {{0, 0, rules::Normal}, {0, 1, rules::Normal}},
-      {{0, 1, rules::Small}, {0, 1, rules::Normal}},
-      {{0, 1, rules::Normal}, {0, 1, rules::Small}},
-      {{0, 1, rules::Normal}, {0, 1, rules::Large}},
-      {{0, 1, rules::Large}, {0, 1, rules::Normal}},
-      {{0, 1, rules::Small}, {0, 1, rules::Large}},
-      {{0, 1, rules::Large}, {0, 1, rules::Small}},
+      {{1, 1, rules::PlayMode::kNormal}, {2, 1, rules::PlayMode::kNormal}},
+      {{2, 1, rules::PlayMode::kNormal}, {1, 1, rules::PlayMode::kNormal}},
+      {{10, 1, rules::PlayMode::kNormal}, {9, 1, rules::PlayMode::kNormal}},
+      {{9, 1, rules::PlayMode::kNormal}, {10, 1, rules::PlayMode::kNormal}},
+      {{0, 1, rules::PlayMode::kNormal}, {1, 1, rules::PlayMode::kNormal}},
+      {{14, 1, rules::PlayMode::kLarge}, {1, 1, rules::PlayMode::kLarge}},
+      {{0, 1, rules::PlayMode::kNormal}, {0, 0, rules::PlayMode::kNormal}},
+      {{0, 0, rules::PlayMode::kNormal}, {0, 1, rules::PlayMode::kNormal}},
+      {{0, 1, rules::PlayMode::kSmall}, {0, 1, rules::PlayMode::kNormal}},
+      {{0, 1, rules::PlayMode::kNormal}, {0, 1, rules::PlayMode::kSmall}},
+      {{0, 1, rules::PlayMode::kNormal}, {0, 1, rules::PlayMode::kLarge}},
+      {{0, 1, rules::PlayMode::kLarge}, {0, 1, rules::PlayMode::kNormal}},
+      {{0, 1, rules::PlayMode::kSmall}, {0, 1, rules::PlayMode::kLarge}},
+      {{0, 1, rules::PlayMode::kLarge}, {0, 1, rules::PlayMode::kSmall}},
   };
   auto apply = [](rules::GameSettings& s, Options o) {
     s.SelectMode(o.mode);
@@ -127,18 +128,18 @@ TEST(DrawOptionLines, AChangeLeavesNothingOfTheOldLine) {
   };
   const pictures::GamePictures font = game::fixtures::DefaultPictures();
   for (const Change& c : changes) {
-    const std::string name = std::to_string(c.from.startRows) + "/" +
-                             std::to_string(c.from.soundOn) + "/" + std::to_string(c.from.mode) +
-                             " to " + std::to_string(c.to.startRows) + "/" +
-                             std::to_string(c.to.soundOn) + "/" + std::to_string(c.to.mode);
-    ScreenRig changed(rules::Normal, nullptr, font);
+    const std::string name =
+        std::to_string(c.from.startRows) + "/" + std::to_string(c.from.soundOn) + "/" +
+        std::to_string(rules::ModeIndex(c.from.mode)) + " to " + std::to_string(c.to.startRows) +
+        "/" + std::to_string(c.to.soundOn) + "/" + std::to_string(rules::ModeIndex(c.to.mode));
+    ScreenRig changed(rules::PlayMode::kNormal, nullptr, font);
     Menu menu(changed.screen, changed.settings);
     apply(changed.settings, c.from);
     menu.DrawMenu();
     apply(changed.settings, c.to);
     menu.DrawOptionLines();
 
-    ScreenRig fresh(rules::Normal, nullptr, font);
+    ScreenRig fresh(rules::PlayMode::kNormal, nullptr, font);
     Menu freshMenu(fresh.screen, fresh.settings);
     apply(fresh.settings, c.to);
     freshMenu.DrawMenu();
@@ -149,7 +150,7 @@ TEST(DrawOptionLines, AChangeLeavesNothingOfTheOldLine) {
 TEST(ShowHighlight, TheFrameMovesFromItemToItem) {
   for (int from = 0; from < game::kMenuItems; ++from) {
     for (int to = 0; to < game::kMenuItems; ++to) {
-      ScreenRig moved(rules::Normal);
+      ScreenRig moved(rules::PlayMode::kNormal);
       Menu menu(moved.screen, moved.settings);
       menu.DrawMenu();
       menu.menuIndex = static_cast<std::int8_t>(from);
@@ -158,7 +159,7 @@ TEST(ShowHighlight, TheFrameMovesFromItemToItem) {
       menu.menuIndex = static_cast<std::int8_t>(to);
       menu.ShowHighlight();
 
-      ScreenRig fresh(rules::Normal);
+      ScreenRig fresh(rules::PlayMode::kNormal);
       Menu freshMenu(fresh.screen, fresh.settings);
       freshMenu.DrawMenu();
       freshMenu.menuIndex = static_cast<std::int8_t>(to);
@@ -167,7 +168,7 @@ TEST(ShowHighlight, TheFrameMovesFromItemToItem) {
     }
   }
   // The frame is the yellow one around the item.
-  ScreenRig rig(rules::Normal);
+  ScreenRig rig(rules::PlayMode::kNormal);
   Menu menu(rig.screen, rig.settings);
   menu.menuIndex = 4;
   menu.ShowHighlight();

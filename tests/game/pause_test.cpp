@@ -63,7 +63,7 @@ void PushCompass(ScriptedRandom& random) {
 TEST(Pause, StarsSpiralOutFromTheCentreAndLeaveNothingBehind) {
   ScriptedRandom random;
   PushCompass(random);
-  ScreenRig rig(game::rules::Normal, &random);
+  ScreenRig rig(game::rules::PlayMode::kNormal, &random);
   Keyboard keyboard(rig.t.platform.keyboard);
   rig.Paint(5);
 
@@ -107,7 +107,7 @@ TEST(Pause, AStarBeyondTheLargestXStartsAgainAtTheCentre) {
     PushStar(random, {3142, 0, 0, 0});
   }
   PushStar(random, {1571, 0, 1, 1});  // the restart: up, colour 14
-  ScreenRig rig(game::rules::Normal, &random);
+  ScreenRig rig(game::rules::PlayMode::kNormal, &random);
   Keyboard keyboard(rig.t.platform.keyboard);
 
   std::size_t drawsBefore60 = 0;
@@ -137,7 +137,7 @@ TEST(Pause, AStarBeyondTheLargestXStartsAgainAtTheCentre) {
 TEST(Pause, TheFirstKeyEndsItAndLaterOnesStayWaiting) {
   ScriptedRandom random;
   PushCompass(random);
-  ScreenRig rig(game::rules::Normal, &random);
+  ScreenRig rig(game::rules::PlayMode::kNormal, &random);
   Keyboard keyboard(rig.t.platform.keyboard);
   // Both keys arrive during the second pass; the test for a key comes after it.
   rig.t.display.onPace = [&] {
@@ -161,7 +161,7 @@ TEST(Pause, TheFirstKeyEndsItAndLaterOnesStayWaiting) {
 
 // The star field after a second and a half at 60 passes a second, as its PNG shows it.
 TEST(Pause, Shot) {
-  ScreenRig rig(game::rules::Normal);
+  ScreenRig rig(game::rules::PlayMode::kNormal);
   rig.t.platform.random.Seed(2026);
   Keyboard keyboard(rig.t.platform.keyboard);
   testing_support::TempDir dir;
@@ -194,7 +194,7 @@ TEST(Pause, OnTheHeadlessMachineOnlyItsPollsMoveTheClock) {
   platform::Platform& platform = headless.platform;
 
   const pictures::GamePictures pictures = fixtures::SyntheticPictures();
-  const game::rules::GameSettings settings = fixtures::ModeSettings(game::rules::Normal);
+  const game::rules::GameSettings settings = fixtures::ModeSettings(game::rules::PlayMode::kNormal);
   game::rules::Playfield field(settings, platform.random);
   Screen screen(platform.graphics, platform.random, pictures, settings, field);
   Keyboard keyboard(platform.keyboard);

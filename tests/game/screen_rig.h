@@ -117,7 +117,7 @@ using testing_support::ModeSettings;
 // A screen over a test platform with an emptied playfield of the given mode. The title's
 // random numbers come from `random`, or the platform's generator.
 struct ScreenRig {
-  explicit ScreenRig(std::uint8_t mode = game::rules::Normal,
+  explicit ScreenRig(game::rules::PlayMode mode = game::rules::PlayMode::kNormal,
                      platform::RandomSource* random = nullptr,
                      pictures::GamePictures pics = SyntheticPictures())
       : pictures(std::move(pics)),

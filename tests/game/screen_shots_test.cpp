@@ -76,7 +76,7 @@ pictures::GamePictures* ScreenShots::art_ = nullptr;
 
 TEST_F(ScreenShots, Title) {
   for (std::uint16_t second = 0; second < 4; ++second) {
-    ScreenRig rig(game::rules::Normal, nullptr, *art_);
+    ScreenRig rig(game::rules::PlayMode::kNormal, nullptr, *art_);
     rig.t.clock.Script({{20, 15, second, 37}});
     rig.screen.ShowTitle();
     const platform::Framebuffer shot = Shoot(rig, "title_" + std::to_string(second) + ".png");
@@ -101,7 +101,7 @@ void DrawGameScreen(ScreenRig& rig, bool withSpecialStone) {
       }
       rig.field.At(row, column) =
           game::rules::Cell{static_cast<std::int16_t>(column), static_cast<std::int16_t>(row),
-                            StoneColour(rig, column, row), game::rules::Occupied};
+                            StoneColour(rig, column, row), game::rules::CellState::kOccupied};
     }
   }
   if (withSpecialStone) {
@@ -111,9 +111,9 @@ void DrawGameScreen(ScreenRig& rig, bool withSpecialStone) {
   rig.field.block.column = static_cast<std::int16_t>(middle);
   rig.field.block.row = 0;
   for (int i = 1; i <= rig.settings.blockLength; ++i) {
-    rig.field.block.Stone(i) =
-        game::rules::Cell{static_cast<std::int16_t>(middle), static_cast<std::int16_t>(i),
-                          static_cast<std::uint8_t>(1 + (i * 2) % colours), game::rules::Occupied};
+    rig.field.block.Stone(i) = game::rules::Cell{
+        static_cast<std::int16_t>(middle), static_cast<std::int16_t>(i),
+        static_cast<std::uint8_t>(1 + (i * 2) % colours), game::rules::CellState::kOccupied};
   }
 
   Screen& s = rig.screen;
@@ -135,12 +135,13 @@ Position StoneCorner(const ScreenRig& rig, int column, int row) {
 }
 
 TEST_F(ScreenShots, FieldInEveryMode) {
-  for (std::uint8_t mode : {game::rules::Small, game::rules::Normal, game::rules::Large}) {
-    SCOPED_TRACE(game::rules::ModeNames[mode]);
+  for (game::rules::PlayMode mode : {game::rules::PlayMode::kSmall, game::rules::PlayMode::kNormal,
+                                     game::rules::PlayMode::kLarge}) {
+    const std::string_view name = game::rules::ModeNames[game::rules::ModeIndex(mode)];
+    SCOPED_TRACE(name);
     ScreenRig rig(mode, nullptr, *art_);
     DrawGameScreen(rig, false);
-    const platform::Framebuffer shot =
-        Shoot(rig, "field_" + std::string(game::rules::ModeNames[mode]) + ".png");
+    const platform::Framebuffer shot = Shoot(rig, "field_" + std::string(name) + ".png");
 
     const int columns = rig.settings.columns;
     const int rows = rig.settings.rows;
@@ -170,7 +171,7 @@ TEST_F(ScreenShots, FieldInEveryMode) {
 }
 
 TEST_F(ScreenShots, SpecialStone) {
-  ScreenRig rig(game::rules::Small, nullptr, *art_);
+  ScreenRig rig(game::rules::PlayMode::kSmall, nullptr, *art_);
   DrawGameScreen(rig, true);
   const platform::Framebuffer shot = Shoot(rig, "field_special.png");
   // A white frame round four coloured quarters; its neighbour below is a stone picture.

@@ -67,7 +67,7 @@ TEST(Screen, AFailedStartShowsAtTheFirstDrawing) {
   t.display.fails = true;
   bool drew = false;
   const pictures::GamePictures pics;
-  const game::rules::GameSettings settings = fixtures::ModeSettings(game::rules::Normal);
+  const game::rules::GameSettings settings = fixtures::ModeSettings(game::rules::PlayMode::kNormal);
   const game::rules::Playfield field(settings, t.platform.random);
   const int status = t.Run([&] {
     Screen s(t.platform.graphics, t.platform.random, pics, settings, field);

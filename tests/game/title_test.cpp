@@ -54,7 +54,7 @@ TEST(ShowTitle, ThirtyStonesRoundTheTitleInTheOrderOfTheRandomDraws) {
     bounds.push_back(7);
   }
 
-  ScreenRig rig(game::rules::Normal, &random);
+  ScreenRig rig(game::rules::PlayMode::kNormal, &random);
   std::size_t drawsBeforeSeed = 99;
   int titleAtSeed = -1;
   random.onSeed = [&] {

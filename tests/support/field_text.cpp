@@ -8,7 +8,7 @@ using game::rules::Cell;
 using game::rules::GameSettings;
 using game::rules::Playfield;
 
-GameSettings ModeSettings(std::uint8_t mode) {
+GameSettings ModeSettings(game::rules::PlayMode mode) {
   GameSettings s;
   s.InitSettings();
   s.SelectMode(mode);
@@ -31,13 +31,13 @@ void SetBottomRows(Playfield& field, const GameSettings& settings,
       const char ch = text[static_cast<std::size_t>(column - 1)];
       Cell& cell = field.At(first + i, column);
       if (ch == '.') {
-        cell.state = game::rules::Empty;
+        cell.state = game::rules::CellState::kEmpty;
       } else if (ch == '*') {
         cell.colour = game::rules::specialColour;
-        cell.state = game::rules::Occupied;
+        cell.state = game::rules::CellState::kOccupied;
       } else if (ch >= '1' && ch <= '7') {
         cell.colour = static_cast<std::uint8_t>(ch - '0');
-        cell.state = game::rules::Occupied;
+        cell.state = game::rules::CellState::kOccupied;
       } else {
         throw std::invalid_argument(std::string("unknown cell character ") + ch);
       }
@@ -54,10 +54,10 @@ std::vector<std::string> FieldRows(const Playfield& field, const GameSettings& s
     for (int column = 1; column <= settings.columns; ++column) {
       const Cell& cell = field.At(row, column);
       switch (cell.state) {
-        case game::rules::Empty:
+        case game::rules::CellState::kEmpty:
           text += '.';
           break;
-        case game::rules::Occupied:
+        case game::rules::CellState::kOccupied:
           text += cell.colour == game::rules::specialColour ? '*'
                                                             : static_cast<char>('0' + cell.colour);
           break;
@@ -90,7 +90,7 @@ bool HasRun(const Playfield& field, const GameSettings& settings, int minLength)
       return -1;
     }
     const Cell& cell = field.At(row, column);
-    return cell.state == game::rules::Empty ? -1 : cell.colour;
+    return cell.state == game::rules::CellState::kEmpty ? -1 : cell.colour;
   };
   for (int column = 1; column <= settings.columns; ++column) {
     for (int row = 1; row <= settings.rows; ++row) {

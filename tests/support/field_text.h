@@ -9,7 +9,7 @@
 namespace testing_support {
 
 // Settings initialised and switched to `mode`.
-game::rules::GameSettings ModeSettings(std::uint8_t mode);
+game::rules::GameSettings ModeSettings(game::rules::PlayMode mode);
 
 // Fields written as text, one string a row, top to bottom: '.' is an empty cell, '1'..'7' a
 // stone of that colour, '*' a special stone. Marked stones read back as 'a' (special) and

@@ -3,16 +3,16 @@
 namespace game::rules {
 
 void GameSettings::InitSettings() {
-  SelectMode(Normal);
+  SelectMode(PlayMode::kNormal);
   startRows = 0;
   soundOn = 1;
 }
 
-void GameSettings::SelectMode(std::uint8_t m) {
-  if (m >= ModeTable.size()) {
+void GameSettings::SelectMode(PlayMode m) {
+  if (ModeIndex(m) >= ModeTable.size()) {
     return;
   }
-  const ModeRow& row = ModeTable[m];
+  const ModeRow& row = ModeTable[ModeIndex(m)];
   mode = m;
   rows = row.rows;
   columns = row.columns;
@@ -43,18 +43,18 @@ bool GameSettings::RaiseStartRows() {
 }
 
 bool GameSettings::LowerMode() {
-  if (mode == 0) {
+  if (mode == PlayMode::kSmall) {
     return false;
   }
-  SelectMode(static_cast<std::uint8_t>(mode - 1));
+  SelectMode(ModeAt(ModeIndex(mode) - 1));
   return true;
 }
 
 bool GameSettings::RaiseMode() {
-  if (mode >= ModeTable.size() - 1) {
+  if (ModeIndex(mode) >= ModeTable.size() - 1) {
     return false;
   }
-  SelectMode(static_cast<std::uint8_t>(mode + 1));
+  SelectMode(ModeAt(ModeIndex(mode) + 1));
   return true;
 }
 

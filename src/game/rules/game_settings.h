@@ -1,12 +1,22 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace game::rules {
 
-enum PlayMode : std::uint8_t { Small = 0, Normal = 1, Large = 2 };
+enum class PlayMode : std::uint8_t { kSmall = 0, kNormal = 1, kLarge = 2 };
+
+// A mode's place in the tables kept per mode: its name, its row, its hiscore table.
+constexpr std::size_t ModeIndex(PlayMode mode) {
+  return static_cast<std::size_t>(mode);
+}
+// The mode at `index` of those tables; a number past them is no mode, as SelectMode sees.
+constexpr PlayMode ModeAt(std::size_t index) {
+  return static_cast<PlayMode>(index);
+}
 
 inline constexpr std::array<std::string_view, 3> ModeNames = {"Small", "Normal", "Large"};
 
@@ -42,14 +52,14 @@ struct GameSettings {
   std::uint8_t minRun = 0;
   std::uint8_t specialOdds = 0;
   std::uint8_t colourCount = 0;
-  std::uint8_t mode = 0;
+  PlayMode mode = PlayMode::kSmall;
   std::uint8_t soundOn = 0;
   std::uint8_t startRows = 0;
 
   // Start-up values: Normal mode, sound on, an empty pit.
   void InitSettings();
-  // Switches to mode m (0..2) with its ModeTable row; options stay. Other values are ignored.
-  void SelectMode(std::uint8_t m);
+  // Switches to mode m with its ModeTable row; options stay. A value past the table is ignored.
+  void SelectMode(PlayMode m);
 
   // The menu's option steps. Each answers whether the setting changed; none wraps.
   bool LowerStartRows();

@@ -37,7 +37,7 @@ void Playfield::ClearField() {
       Cell& cell = At(row, column);
       cell.column = static_cast<std::int16_t>(column);
       cell.row = static_cast<std::int16_t>(row);
-      cell.state = Empty;
+      cell.state = CellState::kEmpty;
     }
   }
 }
@@ -46,12 +46,13 @@ bool Playfield::IsBlocked(int row, int column) const {
   if (!InField(row, column)) {
     return true;
   }
-  return At(row, column).state != Empty;
+  return At(row, column).state != CellState::kEmpty;
 }
 
 Cell Playfield::GetCell(int row, int column) const {
   if (!InGrid(row, column)) {
-    return Cell{static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), 0, Empty};
+    return Cell{static_cast<std::int16_t>(column), static_cast<std::int16_t>(row), 0,
+                CellState::kEmpty};
   }
   return At(row, column);
 }
@@ -92,7 +93,7 @@ void Playfield::SpawnBlock() {
   block.blocked = 0;
   for (int i = 1; i <= settings_.blockLength; ++i) {
     Cell& stone = block.Stone(i);
-    stone.state = Occupied;
+    stone.state = CellState::kOccupied;
     if (IsBlocked(stone.row, stone.column)) {
       block.blocked = 1;
     }
@@ -174,7 +175,7 @@ void Playfield::LandBlock() {
     if (!InField(stone.row, stone.column)) {
       continue;  // never happens for a block moved by the operations above
     }
-    stone.state = Occupied;
+    stone.state = CellState::kOccupied;
     At(stone.row, stone.column) = stone;
   }
 }
@@ -184,7 +185,7 @@ void Playfield::FillCell(int row, int column) {
   cell.column = static_cast<std::int16_t>(column);
   cell.row = static_cast<std::int16_t>(row);
   cell.colour = RandomColour();
-  cell.state = Occupied;
+  cell.state = CellState::kOccupied;
 }
 
 void Playfield::FillStartRows() {
@@ -202,7 +203,7 @@ void Playfield::FillStartRows() {
   while (RemoveRuns() != 0) {
     for (int row = rows; row >= lowest; --row) {
       for (int column = 1; column <= columns; ++column) {
-        if (At(row, column).state == Empty) {
+        if (At(row, column).state == CellState::kEmpty) {
           FillCell(row, column);
         }
       }

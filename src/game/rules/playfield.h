@@ -8,7 +8,7 @@
 
 namespace game::rules {
 
-enum CellState : std::uint8_t { Empty = 0, Occupied = 1, Marked = 2 };
+enum class CellState : std::uint8_t { kEmpty = 0, kOccupied = 1, kMarked = 2 };
 
 // One position of the pit, or one stone of the block. `column` and `row` always hold the
 // cell's own position: the screen places the cell's picture from them.
@@ -16,7 +16,7 @@ struct Cell {
   std::int16_t column = 0;
   std::int16_t row = 0;
   std::uint8_t colour = 0;
-  CellState state = Empty;
+  CellState state = CellState::kEmpty;
 
   friend bool operator==(const Cell&, const Cell&) = default;
 };
@@ -46,7 +46,7 @@ class Playfield {
   void InitPlayfield();
   void ClearField();
 
-  // True outside the field in use and on every cell that is not Empty.
+  // True outside the field in use and on every cell that is not empty.
   bool IsBlocked(int row, int column) const;
   // A copy of the cell; an empty cell for a position outside the grid.
   Cell GetCell(int row, int column) const;

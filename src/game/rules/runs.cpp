@@ -45,7 +45,7 @@ bool Playfield::ScanRun(int column, int row, int dc, int dr, std::uint8_t c) {
   int r = row + dr;
   while (InField(r, col)) {
     const Cell& cell = At(r, col);
-    if (cell.state == Empty || (cell.colour != c && cell.colour != specialColour)) {
+    if (cell.state == CellState::kEmpty || (cell.colour != c && cell.colour != specialColour)) {
       break;
     }
     ++count;
@@ -59,7 +59,7 @@ bool Playfield::ScanRun(int column, int row, int dc, int dr, std::uint8_t c) {
   col = column;
   r = row;
   for (int i = 0; i < count; ++i) {
-    At(r, col).state = Marked;
+    At(r, col).state = CellState::kMarked;
     col += dc;
     r += dr;
   }
@@ -74,7 +74,7 @@ std::uint16_t Playfield::RemoveRuns() {
   for (int column = 1; column <= columns; ++column) {
     for (int row = 1; row <= rows; ++row) {
       const Cell& cell = At(row, column);
-      if (cell.state == Empty) {
+      if (cell.state == CellState::kEmpty) {
         continue;
       }
       const std::uint8_t c = cell.colour;
@@ -91,7 +91,7 @@ std::uint16_t Playfield::RemoveRuns() {
   std::uint16_t n = 0;
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
-      if (At(row, column).state != Marked) {
+      if (At(row, column).state != CellState::kMarked) {
         continue;
       }
       ++n;
@@ -101,7 +101,7 @@ std::uint16_t Playfield::RemoveRuns() {
         below.colour = above.colour;
         below.state = above.state;
       }
-      At(1, column).state = Empty;
+      At(1, column).state = CellState::kEmpty;
     }
   }
   return n;

@@ -31,14 +31,15 @@ struct GameStone {
 // the pit: its 19 x 19 pixels.
 GameStone StoneThreeAsTheGameDrawsIt() {
   testing_support::TestPlatform t;
-  const game::rules::GameSettings settings = game::fixtures::ModeSettings(game::rules::Normal);
+  const game::rules::GameSettings settings =
+      game::fixtures::ModeSettings(game::rules::PlayMode::kNormal);
   game::rules::Playfield field(settings, t.platform.random);
   pictures::GamePictures pictures;
   GameStone stone;
   stone.status = t.Run([&] {
     game::Screen s(t.platform.graphics, t.platform.random, pictures, settings, field);
     game::LoadResources(t.platform, s, pictures);
-    const game::rules::Cell cell{4, 9, 3, game::rules::Occupied};
+    const game::rules::Cell cell{4, 9, 3, game::rules::CellState::kOccupied};
     s.DrawCell(cell);
     // The stone's top-left pixel is one inside the cell's corner.
     const game::Position at = s.CellToScreen(cell);

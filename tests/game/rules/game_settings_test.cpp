@@ -6,9 +6,10 @@ namespace {
 
 using game::rules::GameSettings;
 using game::rules::ModeTable;
+using game::rules::PlayMode;
 
-void ExpectModeRow(const GameSettings& s, std::uint8_t mode) {
-  const game::rules::ModeRow& row = ModeTable[mode];
+void ExpectModeRow(const GameSettings& s, PlayMode mode) {
+  const game::rules::ModeRow& row = ModeTable[game::rules::ModeIndex(mode)];
   EXPECT_EQ(s.mode, mode);
   EXPECT_EQ(s.rows, row.rows);
   EXPECT_EQ(s.columns, row.columns);
@@ -46,9 +47,9 @@ TEST(GameSettings, StartUpIsNormalWithSoundAndNoStartRows) {
   GameSettings s;
   s.soundOn = 0;
   s.startRows = 9;
-  s.SelectMode(game::rules::Large);
+  s.SelectMode(PlayMode::kLarge);
   s.InitSettings();
-  ExpectModeRow(s, game::rules::Normal);
+  ExpectModeRow(s, PlayMode::kNormal);
   EXPECT_EQ(s.soundOn, 1);
   EXPECT_EQ(s.startRows, 0);
 }
@@ -58,35 +59,34 @@ TEST(GameSettings, SelectModeCopiesTheRowAndKeepsTheOptions) {
   s.InitSettings();
   s.soundOn = 0;
   s.startRows = 14;
-  for (std::uint8_t m :
-       {game::rules::Small, game::rules::Large, game::rules::Normal, game::rules::Small}) {
-    SCOPED_TRACE(int(m));
+  for (PlayMode m : {PlayMode::kSmall, PlayMode::kLarge, PlayMode::kNormal, PlayMode::kSmall}) {
+    SCOPED_TRACE(game::rules::ModeIndex(m));
     s.SelectMode(m);
     ExpectModeRow(s, m);
     EXPECT_EQ(s.soundOn, 0);
     EXPECT_EQ(s.startRows, 14);
   }
-  s.SelectMode(3);  // no such mode
-  ExpectModeRow(s, game::rules::Small);
+  s.SelectMode(game::rules::ModeAt(3));  // no such mode
+  ExpectModeRow(s, PlayMode::kSmall);
 }
 
 TEST(GameSettings, ModeStepsStopAtBothEnds) {
   GameSettings s;
   s.InitSettings();
   EXPECT_TRUE(s.LowerMode());
-  ExpectModeRow(s, game::rules::Small);
+  ExpectModeRow(s, PlayMode::kSmall);
   EXPECT_FALSE(s.LowerMode());
-  ExpectModeRow(s, game::rules::Small);
+  ExpectModeRow(s, PlayMode::kSmall);
   EXPECT_TRUE(s.RaiseMode());
   EXPECT_TRUE(s.RaiseMode());
-  ExpectModeRow(s, game::rules::Large);
+  ExpectModeRow(s, PlayMode::kLarge);
   EXPECT_FALSE(s.RaiseMode());
-  ExpectModeRow(s, game::rules::Large);
+  ExpectModeRow(s, PlayMode::kLarge);
 }
 
 TEST(GameSettings, StartRowsStayWithinZeroAndFourteenInEveryMode) {
-  for (std::uint8_t m : {game::rules::Small, game::rules::Normal, game::rules::Large}) {
-    SCOPED_TRACE(int(m));
+  for (PlayMode m : {PlayMode::kSmall, PlayMode::kNormal, PlayMode::kLarge}) {
+    SCOPED_TRACE(game::rules::ModeIndex(m));
     GameSettings s;
     s.InitSettings();
     s.SelectMode(m);

@@ -38,7 +38,7 @@ TEST(NoAllocation, RemoveRunsAndFillStartRows) {
   platform::SeededRandom random(clock, 3);
   game::rules::GameSettings s;
   s.InitSettings();
-  s.SelectMode(game::rules::Large);
+  s.SelectMode(game::rules::PlayMode::kLarge);
   s.startRows = 14;
   game::rules::Playfield field(s, random);
   field.ClearField();

@@ -13,8 +13,10 @@
 namespace {
 
 using game::rules::Cell;
+using game::rules::CellState;
 using game::rules::GameSettings;
 using game::rules::Playfield;
+using game::rules::PlayMode;
 using testing_support::FieldRows;
 using testing_support::ModeSettings;
 using testing_support::ScriptedRandom;
@@ -29,7 +31,7 @@ void SetBlock(Playfield& field, int column, int row, const std::vector<std::uint
     stone.column = static_cast<std::int16_t>(column);
     stone.row = static_cast<std::int16_t>(row + i);
     stone.colour = colours[static_cast<std::size_t>(i - 1)];
-    stone.state = game::rules::Occupied;
+    stone.state = CellState::kOccupied;
   }
 }
 
@@ -52,11 +54,11 @@ std::vector<int> BlockColours(const Playfield& field, int length) {
 }
 
 TEST(Playfield, InitPlayfieldSeedsThenEmptiesEveryCellWithItsOwnPosition) {
-  GameSettings s = ModeSettings(game::rules::Large);
+  GameSettings s = ModeSettings(PlayMode::kLarge);
   ScriptedRandom random;
   Playfield field(s, random);
   for (Cell& cell : field.cells) {
-    cell = Cell{99, -5, 3, game::rules::Marked};
+    cell = Cell{99, -5, 3, CellState::kMarked};
   }
   field.InitPlayfield();
   EXPECT_EQ(random.randomizeCalls(), 1);
@@ -65,7 +67,7 @@ TEST(Playfield, InitPlayfieldSeedsThenEmptiesEveryCellWithItsOwnPosition) {
       const Cell& cell = field.At(row, column);
       EXPECT_EQ(cell.column, column);
       EXPECT_EQ(cell.row, row);
-      EXPECT_EQ(cell.state, game::rules::Empty);
+      EXPECT_EQ(cell.state, CellState::kEmpty);
     }
   }
   // The grid is stored column after column.
@@ -74,26 +76,26 @@ TEST(Playfield, InitPlayfieldSeedsThenEmptiesEveryCellWithItsOwnPosition) {
 }
 
 TEST(Playfield, ClearFieldTouchesOnlyTheFieldInUse) {
-  GameSettings s = ModeSettings(game::rules::Small);
+  GameSettings s = ModeSettings(PlayMode::kSmall);
   ScriptedRandom random;
   Playfield field(s, random);
-  const Cell outside{0, 0, 5, game::rules::Occupied};
+  const Cell outside{0, 0, 5, CellState::kOccupied};
   field.At(1, 4) = outside;
   field.At(18, 1) = outside;
-  field.At(1, 1).state = game::rules::Occupied;
+  field.At(1, 1).state = CellState::kOccupied;
   field.ClearField();
-  EXPECT_EQ(field.At(1, 1).state, game::rules::Empty);
+  EXPECT_EQ(field.At(1, 1).state, CellState::kEmpty);
   EXPECT_EQ(field.At(1, 4), outside);
   EXPECT_EQ(field.At(18, 1), outside);
 }
 
 TEST(Playfield, IsBlockedAtTheEdgesAndOnEveryStone) {
-  GameSettings s = ModeSettings(game::rules::Normal);
+  GameSettings s = ModeSettings(PlayMode::kNormal);
   ScriptedRandom random;
   Playfield field(s, random);
   field.ClearField();
-  field.At(10, 3).state = game::rules::Occupied;
-  field.At(11, 3).state = game::rules::Marked;
+  field.At(10, 3).state = CellState::kOccupied;
+  field.At(11, 3).state = CellState::kMarked;
   struct Case {
     int row, column;
     bool blocked;
@@ -110,31 +112,31 @@ TEST(Playfield, IsBlockedAtTheEdgesAndOnEveryStone) {
 }
 
 TEST(Playfield, GetCellAndGetStoneGiveCopies) {
-  GameSettings s = ModeSettings(game::rules::Normal);
+  GameSettings s = ModeSettings(PlayMode::kNormal);
   ScriptedRandom random;
   Playfield field(s, random);
   field.ClearField();
   field.At(4, 2).colour = 6;
-  field.At(4, 2).state = game::rules::Occupied;
+  field.At(4, 2).state = CellState::kOccupied;
   Cell copy = field.GetCell(4, 2);
-  EXPECT_EQ(copy, (Cell{2, 4, 6, game::rules::Occupied}));
+  EXPECT_EQ(copy, (Cell{2, 4, 6, CellState::kOccupied}));
   copy.colour = 1;
   EXPECT_EQ(field.At(4, 2).colour, 6);
   // Outside the grid there is nothing to copy: an empty cell comes back, no fault.
-  EXPECT_EQ(field.GetCell(0, 0).state, game::rules::Empty);
-  EXPECT_EQ(field.GetCell(99, 99).state, game::rules::Empty);
+  EXPECT_EQ(field.GetCell(0, 0).state, CellState::kEmpty);
+  EXPECT_EQ(field.GetCell(99, 99).state, CellState::kEmpty);
 
   SetBlock(field, 4, 0, {1, 2, 3});
-  EXPECT_EQ(field.GetStone(2), (Cell{4, 2, 2, game::rules::Occupied}));
+  EXPECT_EQ(field.GetStone(2), (Cell{4, 2, 2, CellState::kOccupied}));
   EXPECT_EQ(field.GetStone(0), Cell{});
   EXPECT_EQ(field.GetStone(7), Cell{});
 }
 
 TEST(Playfield, SpawnBlockEntersTheMiddleColumnOfEveryMode) {
   const int expectedColumn[] = {2, 4, 6};
-  for (std::uint8_t mode = 0; mode < 3; ++mode) {
+  for (std::size_t mode = 0; mode < 3; ++mode) {
     SCOPED_TRACE(game::rules::ModeNames[mode]);
-    GameSettings s = ModeSettings(mode);
+    GameSettings s = ModeSettings(game::rules::ModeAt(mode));
     ScriptedRandom random{0, 1, 2};
     Playfield field(s, random);
     field.ClearField();
@@ -143,7 +145,7 @@ TEST(Playfield, SpawnBlockEntersTheMiddleColumnOfEveryMode) {
     ExpectBlockAt(field, 3, expectedColumn[mode], 0);
     EXPECT_EQ(field.block.blocked, 0);
     for (int i = 1; i <= 3; ++i) {
-      EXPECT_EQ(field.GetStone(i).state, game::rules::Occupied);
+      EXPECT_EQ(field.GetStone(i).state, CellState::kOccupied);
     }
     EXPECT_EQ(BlockColours(field, 3), (std::vector<int>{1, 2, 3}));
     // One colour draw per stone, from 0..colourCount-1; no special draw in a shipped mode.
@@ -152,7 +154,7 @@ TEST(Playfield, SpawnBlockEntersTheMiddleColumnOfEveryMode) {
 }
 
 TEST(Playfield, ColourBlockWithSpecialStones) {
-  GameSettings s = ModeSettings(game::rules::Normal);
+  GameSettings s = ModeSettings(PlayMode::kNormal);
   s.specialOdds = 4;
   // Per stone: the colour draw, then the special draw; 0 makes the stone special.
   ScriptedRandom random{5, 0, 2, 3, 0, 1};
@@ -164,7 +166,7 @@ TEST(Playfield, ColourBlockWithSpecialStones) {
 }
 
 TEST(Playfield, ColourBlockUsesEveryColourOfTheMode) {
-  GameSettings s = ModeSettings(game::rules::Large);
+  GameSettings s = ModeSettings(PlayMode::kLarge);
   ScriptedRandom random{6, 0, 3};
   Playfield field(s, random);
   field.PlaceBlock();
@@ -180,13 +182,13 @@ TEST(Playfield, SpawnBlockIsBlockedByAStoneWhereItEnters) {
   const Case cases[] = {
       {1, 4, true}, {2, 4, true}, {3, 4, true}, {4, 4, false}, {1, 3, false}, {1, 5, false},
   };
-  GameSettings s = ModeSettings(game::rules::Normal);
+  GameSettings s = ModeSettings(PlayMode::kNormal);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "stone at row " << c.row << " column " << c.column);
     ScriptedRandom random{0, 0, 0};
     Playfield field(s, random);
     field.ClearField();
-    field.At(c.row, c.column).state = game::rules::Occupied;
+    field.At(c.row, c.column).state = CellState::kOccupied;
     field.SpawnBlock();
     EXPECT_EQ(field.block.blocked, c.blocked ? 1 : 0);
     ExpectBlockAt(field, 3, 4, 0);
@@ -194,7 +196,7 @@ TEST(Playfield, SpawnBlockIsBlockedByAStoneWhereItEnters) {
 }
 
 TEST(Playfield, FallStepStopsOnTheFloorAndOnStones) {
-  GameSettings s = ModeSettings(game::rules::Normal);
+  GameSettings s = ModeSettings(PlayMode::kNormal);
   ScriptedRandom random;
   Playfield field(s, random);
   field.ClearField();
@@ -214,7 +216,7 @@ TEST(Playfield, FallStepStopsOnTheFloorAndOnStones) {
   ExpectBlockAt(field, 3, 4, 14);
 
   // A stone in row 10 holds the block with its bottom stone in row 9.
-  field.At(10, 4).state = game::rules::Occupied;
+  field.At(10, 4).state = CellState::kOccupied;
   SetBlock(field, 4, 6, {1, 2, 3});
   field.FallStep();
   EXPECT_EQ(field.block.blocked, 1);
@@ -248,14 +250,14 @@ TEST(Playfield, SidewaysMovesAgainstWallsAndStones) {
       {"right onto its bottom stone's way", 4, 8, 5, true, true},
       {"right, stone below the block", 4, 9, 5, true, false},
   };
-  GameSettings s = ModeSettings(game::rules::Normal);
+  GameSettings s = ModeSettings(PlayMode::kNormal);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedRandom random;
     Playfield field(s, random);
     field.ClearField();
     if (c.stoneRow != 0) {
-      field.At(c.stoneRow, c.stoneColumn).state = game::rules::Occupied;
+      field.At(c.stoneRow, c.stoneColumn).state = CellState::kOccupied;
     }
     SetBlock(field, c.column, 5, {1, 2, 3});
     field.block.blocked = c.blocked ? 0 : 1;
@@ -271,7 +273,7 @@ TEST(Playfield, SidewaysMovesAgainstWallsAndStones) {
 }
 
 TEST(Playfield, CyclingColoursTurnsThemThroughTheBlock) {
-  GameSettings s = ModeSettings(game::rules::Normal);
+  GameSettings s = ModeSettings(PlayMode::kNormal);
   ScriptedRandom random;
   Playfield field(s, random);
   SetBlock(field, 4, 2, {1, 2, 3});
@@ -296,7 +298,7 @@ TEST(Playfield, CyclingColoursTurnsThemThroughTheBlock) {
 }
 
 TEST(Playfield, LandBlockWritesTheStonesIntoTheField) {
-  GameSettings s = ModeSettings(game::rules::Normal);
+  GameSettings s = ModeSettings(PlayMode::kNormal);
   ScriptedRandom random;
   Playfield field(s, random);
   SetBottomRows(field, s, {"1234567"});
@@ -310,12 +312,12 @@ TEST(Playfield, LandBlockWritesTheStonesIntoTheField) {
                                         "1234567",
                                     }));
   EXPECT_TRUE(testing_support::PositionsIntact(field, s));
-  EXPECT_EQ(field.At(14, 2).state, game::rules::Occupied);
+  EXPECT_EQ(field.At(14, 2).state, CellState::kOccupied);
 
   // A block that did not fit overwrites the cells where it entered.
   SetBottomRows(field, s, {});
   field.At(2, 4).colour = 1;
-  field.At(2, 4).state = game::rules::Occupied;
+  field.At(2, 4).state = CellState::kOccupied;
   SetBlock(field, 4, 0, {3, 3, 3});
   field.LandBlock();
   EXPECT_EQ(FieldRows(field, s, 0)[1], "...3...");
@@ -323,7 +325,7 @@ TEST(Playfield, LandBlockWritesTheStonesIntoTheField) {
 }
 
 TEST(Playfield, FillStartRowsNothingForZero) {
-  GameSettings s = ModeSettings(game::rules::Large);
+  GameSettings s = ModeSettings(PlayMode::kLarge);
   ScriptedRandom random;  // a draw would throw
   Playfield field(s, random);
   field.ClearField();
@@ -335,12 +337,12 @@ TEST(Playfield, FillStartRowsNothingForZero) {
 
 TEST(Playfield, FillStartRowsFillsTheBandWithoutRuns) {
   testing_support::FakeClock clock;
-  for (std::uint8_t mode = 0; mode < 3; ++mode) {
+  for (std::size_t mode = 0; mode < 3; ++mode) {
     for (std::uint8_t startRows = 1; startRows <= 14; ++startRows) {
       for (std::uint64_t seed : {1u, 2u, 77u}) {
         SCOPED_TRACE(testing::Message() << game::rules::ModeNames[mode] << " startRows "
                                         << int{startRows} << " seed " << seed);
-        GameSettings s = ModeSettings(mode);
+        GameSettings s = ModeSettings(game::rules::ModeAt(mode));
         s.startRows = startRows;
         platform::SeededRandom random(clock, seed);
         Playfield field(s, random);
@@ -351,9 +353,9 @@ TEST(Playfield, FillStartRowsFillsTheBandWithoutRuns) {
           for (int column = 1; column <= s.columns; ++column) {
             const Cell& cell = field.At(row, column);
             if (row < lowest) {
-              ASSERT_EQ(cell.state, game::rules::Empty) << row << "," << column;
+              ASSERT_EQ(cell.state, CellState::kEmpty) << row << "," << column;
             } else {
-              ASSERT_EQ(cell.state, game::rules::Occupied) << row << "," << column;
+              ASSERT_EQ(cell.state, CellState::kOccupied) << row << "," << column;
               ASSERT_GE(cell.colour, 1);
               ASSERT_LE(cell.colour, s.colourCount);
             }
@@ -368,7 +370,7 @@ TEST(Playfield, FillStartRowsFillsTheBandWithoutRuns) {
 
 TEST(Playfield, FillStartRowsMakesNoSpecialStones) {
   testing_support::FakeClock clock;
-  GameSettings s = ModeSettings(game::rules::Large);
+  GameSettings s = ModeSettings(PlayMode::kLarge);
   s.specialOdds = 1;  // every block stone would be special
   s.startRows = 10;
   platform::SeededRandom random(clock, 5);
@@ -384,7 +386,7 @@ TEST(Playfield, FillStartRowsMakesNoSpecialStones) {
 
 TEST(Playfield, FillStartRowsRefillsWhatARunTookAway) {
   // Small mode, two rows: the first draws make a run of three in the floor row.
-  GameSettings s = ModeSettings(game::rules::Small);
+  GameSettings s = ModeSettings(PlayMode::kSmall);
   s.startRows = 2;
   // Row 17: 1 1 1; row 16: 2 3 2. The run goes, row 16 drops, and row 16 is drawn anew: 4 4 3.
   ScriptedRandom random{0, 0, 0, 1, 2, 1, 3, 3, 2};

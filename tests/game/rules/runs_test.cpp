@@ -9,8 +9,10 @@
 
 namespace {
 
+using game::rules::CellState;
 using game::rules::GameSettings;
 using game::rules::Playfield;
+using game::rules::PlayMode;
 using testing_support::FieldRows;
 using testing_support::ModeSettings;
 using testing_support::SetBottomRows;
@@ -32,7 +34,7 @@ void RunCycle(const RunCase& c, const GameSettings& s) {
   EXPECT_EQ(FieldRows(field, s, static_cast<int>(c.after.size())), c.after);
   EXPECT_TRUE(testing_support::PositionsIntact(field, s));
   for (const game::rules::Cell& cell : field.cells) {
-    EXPECT_NE(cell.state, game::rules::Marked);
+    EXPECT_NE(cell.state, CellState::kMarked);
   }
 }
 
@@ -78,7 +80,7 @@ TEST(RemoveRuns, OneCycleOfMarkingRemovalAndCollapse) {
        3,
        {".......", "11.1..."}},
   };
-  const GameSettings s = ModeSettings(game::rules::Normal);
+  const GameSettings s = ModeSettings(PlayMode::kNormal);
   for (const RunCase& c : cases) {
     RunCycle(c, s);
   }
@@ -93,7 +95,7 @@ TEST(RemoveRuns, NoRunLeavesThePitUntouched) {
       {"12.....", "21.....", "33....."},
       {"1212121", "3434343", "1212121", "3434343"},
   };
-  const GameSettings s = ModeSettings(game::rules::Normal);
+  const GameSettings s = ModeSettings(PlayMode::kNormal);
   for (const Rows& rows : noRuns) {
     SCOPED_TRACE(rows.back());
     testing_support::ScriptedRandom random;
@@ -106,7 +108,7 @@ TEST(RemoveRuns, NoRunLeavesThePitUntouched) {
 }
 
 TEST(RemoveRuns, DroppedStonesWaitForTheNextCycle) {
-  const GameSettings s = ModeSettings(game::rules::Normal);
+  const GameSettings s = ModeSettings(PlayMode::kNormal);
   testing_support::ScriptedRandom random;
   Playfield field(s, random);
   // When the 2s go, the 4 on top of them comes to lie beside two 4s.
@@ -119,7 +121,7 @@ TEST(RemoveRuns, DroppedStonesWaitForTheNextCycle) {
 }
 
 TEST(RemoveRuns, HonoursTheRunLengthOfTheSettings) {
-  GameSettings s = ModeSettings(game::rules::Normal);
+  GameSettings s = ModeSettings(PlayMode::kNormal);
   s.minRun = 4;
   const RunCase cases[] = {
       {"three are not enough", {"111...."}, 0, {"111...."}},
@@ -131,7 +133,7 @@ TEST(RemoveRuns, HonoursTheRunLengthOfTheSettings) {
 }
 
 TEST(RemoveRuns, SpecialStonesMatchEveryColour) {
-  GameSettings s = ModeSettings(game::rules::Normal);
+  GameSettings s = ModeSettings(PlayMode::kNormal);
   s.specialOdds = 5;
   const RunCase cases[] = {
       {"special first", {"*11...."}, 3, {"......."}},
@@ -162,7 +164,7 @@ TEST(RemoveRuns, SpecialStonesMatchEveryColour) {
 
 TEST(ScanRun, MeasuresAndMarksInEachDirection) {
   // A 3 in the middle of a Large pit with a line of 3s in every direction.
-  const GameSettings s = ModeSettings(game::rules::Large);
+  const GameSettings s = ModeSettings(PlayMode::kLarge);
   struct Case {
     int dc, dr;
   };
@@ -178,19 +180,19 @@ TEST(ScanRun, MeasuresAndMarksInEachDirection) {
       for (int i = 0; i < length; ++i) {
         game::rules::Cell& cell = field.At(row + i * d.dr, column + i * d.dc);
         cell.colour = 3;
-        cell.state = game::rules::Occupied;
+        cell.state = CellState::kOccupied;
       }
       // A stone of another colour closes the line.
       game::rules::Cell& end = field.At(row + length * d.dr, column + length * d.dc);
       end.colour = 4;
-      end.state = game::rules::Occupied;
+      end.state = CellState::kOccupied;
       const bool marked = field.ScanRun(column, row, d.dc, d.dr, 3);
       EXPECT_EQ(marked, length >= 3);
       for (int i = 0; i < length; ++i) {
         EXPECT_EQ(field.At(row + i * d.dr, column + i * d.dc).state,
-                  length >= 3 ? game::rules::Marked : game::rules::Occupied);
+                  length >= 3 ? CellState::kMarked : CellState::kOccupied);
       }
-      EXPECT_EQ(end.state, game::rules::Occupied);
+      EXPECT_EQ(end.state, CellState::kOccupied);
       // The reverse direction from the start sees only the start stone.
       EXPECT_FALSE(field.ScanRun(column, row, -d.dc, -d.dr, 3));
     }
@@ -198,23 +200,23 @@ TEST(ScanRun, MeasuresAndMarksInEachDirection) {
 }
 
 TEST(ScanRun, MarkedStonesStillCount) {
-  const GameSettings s = ModeSettings(game::rules::Normal);
+  const GameSettings s = ModeSettings(PlayMode::kNormal);
   testing_support::ScriptedRandom random;
   Playfield field(s, random);
   SetBottomRows(field, s, {"111...."});
-  field.At(17, 2).state = game::rules::Marked;
+  field.At(17, 2).state = CellState::kMarked;
   EXPECT_TRUE(field.ScanRun(1, 17, 1, 0, 1));
   EXPECT_EQ(FieldRows(field, s, 1), Rows{"bbb...."});
 }
 
 TEST(ScanRun, StopsAtTheEdgeOfTheFieldInUse) {
   // Small mode uses three columns; stones beyond them are never read.
-  const GameSettings s = ModeSettings(game::rules::Small);
+  const GameSettings s = ModeSettings(PlayMode::kSmall);
   testing_support::ScriptedRandom random;
   Playfield field(s, random);
   SetBottomRows(field, s, {".11"});
   field.At(17, 4).colour = 1;
-  field.At(17, 4).state = game::rules::Occupied;
+  field.At(17, 4).state = CellState::kOccupied;
   EXPECT_FALSE(field.ScanRun(2, 17, 1, 0, 1));
   EXPECT_EQ(field.RemoveRuns(), 0);
   field.At(17, 1).colour = 1;  // the empty cell's colour does not count
