@@ -83,9 +83,15 @@ void BM_ReadHiscoreFile(benchmark::State& state) {
     }
     std::size_t got = 0;
     do {
-      file->Read(record, got);
+      if (file->Read(record, got) != 0) {
+        state.SkipWithError("cannot read");
+        return;
+      }
     } while (got == kRecordSize);
-    file->Close();
+    if (file->Close() != 0) {
+      state.SkipWithError("cannot close");
+      return;
+    }
   }
 }
 BENCHMARK(BM_ReadHiscoreFile)->Unit(benchmark::kMicrosecond);

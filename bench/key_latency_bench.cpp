@@ -213,7 +213,7 @@ void KeyToFrame(benchmark::State& state) {
     platform::Platform platform(machine.GetBackend(), "");
     recorder.frame = &platform.graphics.Frame();
     std::thread playing(Play, x.Name(), std::ref(player));
-    platform::RunProgram(platform, [&] {
+    const int status = platform::RunProgram(platform, [&] {
       game::Game game(platform);
       game.MainMenu();
       return 0;
@@ -221,6 +221,11 @@ void KeyToFrame(benchmark::State& state) {
     player.programEnded = true;
     playing.join();
 
+    if (status != 0) {
+      state.SkipWithError(
+          ("not measured: the game ended with status " + std::to_string(status)).c_str());
+      continue;
+    }
     if (!player.problem.empty() || player.sentNs.empty()) {
       state.SkipWithError(bench::NoFigure(player.problem).c_str());
       continue;

@@ -204,7 +204,7 @@ void GameInProgress(benchmark::State& state) {
     std::thread presser = PressEscAfter(9.0);
     double spentCpu = 0;
     double spentWall = 0;
-    platform::RunProgram(*scene.platform, [&] {
+    const int status = platform::RunProgram(*scene.platform, [&] {
       game::Game game(*scene.platform);
       const double cpu = CpuSeconds();
       const double wall = Seconds();
@@ -214,6 +214,10 @@ void GameInProgress(benchmark::State& state) {
       return 0;
     });
     presser.join();
+    if (status != 0) {
+      state.SkipWithError(("the game ended with status " + std::to_string(status)).c_str());
+      continue;
+    }
     Report(state, scene, spentCpu, spentWall, false);
   }
 }

@@ -27,7 +27,7 @@ struct Speed {
 };
 
 // The speed after `blocksLanded` blocks: faster with every block up to the 400th, then 0 and 0.
-Speed SpeedAfter(std::uint16_t blocksLanded);
+[[nodiscard]] Speed SpeedAfter(std::uint16_t blocksLanded);
 
 // The game program: every record it has, made once in the start-up order and kept to the end.
 class Game {
@@ -45,7 +45,9 @@ class Game {
   // The removal cycles after a landing: each removed stone scores its cycle's number.
   void RemovalCycles();
   // The current mode's table of the hall of fame.
-  halloffame::HiscoreTable& CurrentTable() { return tables[rules::ModeIndex(settings.mode)]; }
+  [[nodiscard]] halloffame::HiscoreTable& CurrentTable() {
+    return tables[rules::ModeIndex(settings.mode)];
+  }
 
   // The records in the start-up order; the flags between them are the steps that have no
   // record of their own, done when the members before them are made.
@@ -77,6 +79,6 @@ class Game {
 };
 
 // The game over a platform; answers the exit status.
-int RunTolvo(platform::Platform& platform);
+[[nodiscard]] int RunTolvo(platform::Platform& platform);
 
 }  // namespace game

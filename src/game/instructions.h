@@ -21,7 +21,7 @@ inline constexpr int kInstructionPages = 6;
 inline constexpr std::size_t kMaxPageLineLength = 53;
 
 // The six pages, top to bottom; the last line of each is its prompt.
-const std::array<std::vector<PageLine>, kInstructionPages>& InstructionPages();
+[[nodiscard]] const std::array<std::vector<PageLine>, kInstructionPages>& InstructionPages();
 
 // Shows the six pages, each until a key is pressed, then rebuilds the menu screen.
 void ShowInstructions(Screen& screen, Keyboard& keyboard, Menu& menu);

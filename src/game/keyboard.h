@@ -29,8 +29,8 @@ inline constexpr KeyCode kEsc = 27;
 inline constexpr std::size_t kMaxTextLength = 15;
 
 // "A".."Z" become "a".."z"; every other code stays.
-KeyCode FoldKey(KeyCode code);
-std::string FoldText(std::string_view text);
+[[nodiscard]] KeyCode FoldKey(KeyCode code);
+[[nodiscard]] std::string FoldText(std::string_view text);
 
 // All of the game's keyboard input: keys as KeyCodes, letters folded to lower case unless
 // KeepCase is set.
@@ -42,15 +42,15 @@ class Keyboard {
   KeyCode ReadKeyCode();
   // Reads keys until one in `allowed` (folded like the keys unless KeepCase); drops the others.
   // An empty `allowed` could never return and is refused with std::invalid_argument.
-  KeyCode ReadKeyFrom(std::string_view allowed);
+  [[nodiscard]] KeyCode ReadKeyFrom(std::string_view allowed);
   // Waits until a key is waiting; the key stays.
   void WaitKey();
-  bool KeyWaiting();
+  [[nodiscard]] bool KeyWaiting();
   // Reads and drops every waiting key.
   void FlushKeys();
   // The one-line entry of up to 15 characters at the screen's cursor, with an underline cursor
   // at the insertion point; ends with Enter only.
-  std::string ReadText(Screen& screen);
+  [[nodiscard]] std::string ReadText(Screen& screen);
 
   bool KeepCase = false;
 

@@ -21,9 +21,9 @@ inline constexpr int kExitItem = 6;
 inline constexpr const char* kCreditLine = "Tolvo (c) The Tolvo Team";
 
 // The three option lines as written, glyphs 127 and 128 around each text.
-std::string SoundLine(std::uint8_t soundOn);
-std::string StartRowsLine(std::uint8_t startRows);
-std::string ModeLine(rules::PlayMode mode);
+[[nodiscard]] std::string SoundLine(std::uint8_t soundOn);
+[[nodiscard]] std::string StartRowsLine(std::uint8_t startRows);
+[[nodiscard]] std::string ModeLine(rules::PlayMode mode);
 
 // The main menu beside the pit: what it shows, and the frame around the current item.
 struct Menu {

@@ -68,7 +68,7 @@ class Screen {
   void HideCursor();
 
   // The top-left corner of the cell's square.
-  Position CellToScreen(const rules::Cell& cell) const;
+  [[nodiscard]] Position CellToScreen(const rules::Cell& cell) const;
   // An empty cell as a dark grey outline on black; any other as its stone.
   void DrawCell(const rules::Cell& cell);
   // Every cell of the pit, column after column from the top.
@@ -114,9 +114,9 @@ class Screen {
 
  private:
   // The pit's horizontal offset: centred in the room of the widest pit.
-  int CentringOffset() const;
+  [[nodiscard]] int CentringOffset() const;
   // The stone picture of `colour`, or nullptr for a colour that has none.
-  const pictures::Picture* StonePicture(std::uint8_t colour) const;
+  [[nodiscard]] const pictures::Picture* StonePicture(std::uint8_t colour) const;
   // The stand-in for a stone without a picture, in the 19 x 19 square from (x, y).
   void DrawSpecialStone(int x, int y);
   void DrawUnderline(Position at, int colour);

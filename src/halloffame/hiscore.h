@@ -27,15 +27,15 @@ struct HiscoreEntry {
   std::int32_t Score = -1;  // -1: empty
 
   // The name's characters, never more than the 15 stored.
-  std::string Name() const;
+  [[nodiscard]] std::string Name() const;
   // At most the first 15 characters; the bytes after the name become 0.
   void SetName(std::string_view name);
 
   friend bool operator==(const HiscoreEntry&, const HiscoreEntry&) = default;
 };
 
-EntryRecord EncodeEntry(const HiscoreEntry& entry);
-HiscoreEntry DecodeEntry(std::span<const std::uint8_t, kRecordSize> record);
+[[nodiscard]] EntryRecord EncodeEntry(const HiscoreEntry& entry);
+[[nodiscard]] HiscoreEntry DecodeEntry(std::span<const std::uint8_t, kRecordSize> record);
 
 // The sixteen best scores of one play mode, best first, and the score of the game in progress.
 struct HiscoreTable {
@@ -44,11 +44,11 @@ struct HiscoreTable {
   // Every entry becomes empty; CurrentScore stays.
   void MakeEmpty();
   // Whether CurrentScore enters the table: at least the score of the last entry.
-  bool Qualifies() const;
+  [[nodiscard]] bool Qualifies() const;
   // Makes room for CurrentScore and answers its place p; entry p keeps its old content until
   // the name is taken. A table that does not qualify has no place for it: that is a program
   // fault (std::logic_error), and nothing moves.
-  int Insert();
+  [[nodiscard]] int Insert();
 
   std::int32_t CurrentScore = 0;
   std::array<HiscoreEntry, kEntryCount> entries;

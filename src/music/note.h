@@ -18,10 +18,10 @@ struct Note {
 inline constexpr std::size_t kNoteRecordSize = 3;
 using NoteRecord = std::array<std::uint8_t, kNoteRecordSize>;
 
-NoteRecord EncodeNote(Note note);
-Note DecodeNote(std::span<const std::uint8_t, kNoteRecordSize> record);
+[[nodiscard]] NoteRecord EncodeNote(Note note);
+[[nodiscard]] Note DecodeNote(std::span<const std::uint8_t, kNoteRecordSize> record);
 // The bytes of a tune file holding `notes`, one record after the other.
-std::vector<std::uint8_t> EncodeNotes(std::span<const Note> notes);
+[[nodiscard]] std::vector<std::uint8_t> EncodeNotes(std::span<const Note> notes);
 
 // The tune a new tune file starts with: one short high beep, the bytes C4 09 05.
 inline constexpr std::array<Note, 1> kNewTune = {{{2500, 5}}};

@@ -25,7 +25,7 @@ struct Tune {
 // once at their size. A file of more than 256 notes is read as its first 256. A file without a
 // whole record, a missing or an unreadable one is the run-time error stop (100, 2, 5). The file
 // is opened for reading only.
-Tune ReadTuneFile(platform::Platform& platform, const std::string& name);
+[[nodiscard]] Tune ReadTuneFile(platform::Platform& platform, const std::string& name);
 
 // Creates the file anew (replacing any old one) holding `notes`, one record each.
 void WriteTuneFile(platform::Platform& platform, const std::string& name,

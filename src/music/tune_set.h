@@ -16,7 +16,7 @@ namespace music {
 inline constexpr int kTuneCount = 9;
 
 // "Tolvo.T1".."Tolvo.T9", in the current directory.
-std::string TuneFileName(int k);
+[[nodiscard]] std::string TuneFileName(int k);
 
 // Plays the notes in order, straight from one pitch to the next, then switches the speaker off.
 void PlayTune(platform::Speaker& speaker, std::span<const Note> notes);

@@ -18,15 +18,15 @@ namespace pictures {
 struct Picture {
   std::vector<std::uint8_t> block;
 
-  std::span<const std::uint8_t> Bytes() const { return block; }
-  std::span<std::uint8_t> Bytes() { return block; }
-  std::size_t Length() const { return block.size(); }
+  [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return block; }
+  [[nodiscard]] std::span<std::uint8_t> Bytes() { return block; }
+  [[nodiscard]] std::size_t Length() const { return block.size(); }
 };
 
 inline constexpr std::size_t kFillerSize = 3;
 
 // The length of the record of a width x height picture: 7 + 4 * ceil(width / 8) * height.
-constexpr std::size_t RecordLength(std::size_t width, std::size_t height) {
+[[nodiscard]] constexpr std::size_t RecordLength(std::size_t width, std::size_t height) {
   return platform::ImageDataSize(width, height) + kFillerSize;
 }
 
@@ -48,8 +48,8 @@ struct GamePictures {
 };
 
 // The size the header gives (header words plus one); 0 x 0 for a block too short for it.
-std::size_t PictureWidth(const Picture& picture);
-std::size_t PictureHeight(const Picture& picture);
+[[nodiscard]] std::size_t PictureWidth(const Picture& picture);
+[[nodiscard]] std::size_t PictureHeight(const Picture& picture);
 
 // Reads into.size() bytes from a file of one-byte records, one byte at a time.
 void ReadRecordBytes(platform::RecordFile& file, std::span<std::uint8_t> into,

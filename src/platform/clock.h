@@ -18,13 +18,13 @@ struct TimeOfDay {
 inline constexpr std::uint32_t kHundredthsPerDay = 24u * 60u * 60u * 100u;
 
 // Hundredths of a second since midnight.
-std::uint32_t HundredthsOfDay(const TimeOfDay& t);
+[[nodiscard]] std::uint32_t HundredthsOfDay(const TimeOfDay& t);
 
 // The hundredths from reading `from` on to reading `to`, across midnight when `to` is earlier.
 std::uint32_t HundredthsFrom(const TimeOfDay& from, const TimeOfDay& to);
 
 // The reading `hundredths` later, wrapping at midnight.
-TimeOfDay AddHundredths(const TimeOfDay& t, std::uint32_t hundredths);
+[[nodiscard]] TimeOfDay AddHundredths(const TimeOfDay& t, std::uint32_t hundredths);
 
 // The time-of-day clock service.
 class Clock {
@@ -48,7 +48,7 @@ class SystemClock : public Clock {
  public:
   TimeOfDay GetTime() override;
   // The reading at `seconds` and `nanoseconds` of CLOCK_REALTIME.
-  static TimeOfDay At(std::int64_t seconds, std::int64_t nanoseconds);
+  [[nodiscard]] static TimeOfDay At(std::int64_t seconds, std::int64_t nanoseconds);
 };
 
 }  // namespace platform

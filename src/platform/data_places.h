@@ -24,7 +24,7 @@ struct PlaceSources {
   std::string programDir;
 
   // This process's: its environment, and the directory of /proc/self/exe.
-  static PlaceSources OfProcess();
+  [[nodiscard]] static PlaceSources OfProcess();
 };
 
 // Where the game's files are, decided once at start-up.
@@ -43,7 +43,7 @@ struct DataPlaces {
 // The current directory when it holds the data set; otherwise the user's and the installed
 // places. Relative paths in the variables are ignored, as the XDG base directory rules say, so
 // nothing is ever looked for or written relative to wherever the program was started.
-DataPlaces FindDataPlaces(const PlaceSources& sources);
+[[nodiscard]] DataPlaces FindDataPlaces(const PlaceSources& sources);
 
 // Opens the game's plain file names in its places; names with a directory, and every name when
 // the current directory holds the data set, go on unchanged.
@@ -58,9 +58,10 @@ class PlacedFileService : public FileService {
  public:
   PlacedFileService(FileService& inner, DataPlaces places);
 
-  int Open(const std::string& name, OpenMode mode, std::unique_ptr<OpenFile>& file) override;
+  [[nodiscard]] int Open(const std::string& name, OpenMode mode,
+                         std::unique_ptr<OpenFile>& file) override;
 
-  const DataPlaces& places() const { return places_; }
+  [[nodiscard]] const DataPlaces& places() const { return places_; }
 
  private:
   FileService& inner_;

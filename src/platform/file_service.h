@@ -21,19 +21,20 @@ class OpenFile {
   // Destroying a kReplace file that was not closed discards it; the old file stays.
   virtual ~OpenFile() = default;
   // Reads up to into.size() bytes at the file position; `got` says how many (0 at the end).
-  virtual int Read(std::span<std::uint8_t> into, std::size_t& got) = 0;
-  virtual int Write(std::span<const std::uint8_t> bytes) = 0;
-  virtual int Size(std::uint64_t& size) = 0;
-  virtual int Position(std::uint64_t& position) = 0;
+  [[nodiscard]] virtual int Read(std::span<std::uint8_t> into, std::size_t& got) = 0;
+  [[nodiscard]] virtual int Write(std::span<const std::uint8_t> bytes) = 0;
+  [[nodiscard]] virtual int Size(std::uint64_t& size) = 0;
+  [[nodiscard]] virtual int Position(std::uint64_t& position) = 0;
   // For kReplace: flushes the new content and puts it in the old file's place.
-  virtual int Close() = 0;
+  [[nodiscard]] virtual int Close() = 0;
 };
 
 // The file service behind the files of records; tests put a fault-injecting one in its place.
 class FileService {
  public:
   virtual ~FileService() = default;
-  virtual int Open(const std::string& name, OpenMode mode, std::unique_ptr<OpenFile>& file) = 0;
+  [[nodiscard]] virtual int Open(const std::string& name, OpenMode mode,
+                                 std::unique_ptr<OpenFile>& file) = 0;
 };
 
 // Files on the computer's disk, with DOS error numbers.
@@ -52,10 +53,11 @@ class FileService {
 // then cut to its length, so it is never found empty.
 class DiskFileService : public FileService {
  public:
-  int Open(const std::string& name, OpenMode mode, std::unique_ptr<OpenFile>& file) override;
+  [[nodiscard]] int Open(const std::string& name, OpenMode mode,
+                         std::unique_ptr<OpenFile>& file) override;
 };
 
 // The DOS error number for an errno of a failed open; `name` tells "file" from "path" not found.
-int DosOpenError(int err, const std::string& name);
+[[nodiscard]] int DosOpenError(int err, const std::string& name);
 
 }  // namespace platform

@@ -25,10 +25,10 @@ struct Framebuffer {
   std::array<std::uint64_t, kScreenHeight> changedColumns{};
 
   // Takes 64 bits, where sums and differences of any ints fit.
-  static constexpr bool Inside(std::int64_t x, std::int64_t y) {
+  [[nodiscard]] static constexpr bool Inside(std::int64_t x, std::int64_t y) {
     return x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight;
   }
-  std::uint8_t At(int x, int y) const { return pixels[y * kScreenWidth + x]; }
+  [[nodiscard]] std::uint8_t At(int x, int y) const { return pixels[y * kScreenWidth + x]; }
   void Set(int x, int y, std::uint8_t colour) {
     pixels[y * kScreenWidth + x] = colour;
     rowVersion[y] = ++version;

@@ -16,7 +16,7 @@ class Display {
   // Enters graphics mode showing `frame`; false when no graphics display can be had. A program
   // may start graphics again while it is on (the editors do), so this may come twice. The
   // backend may take the frame's changed columns as it shows them.
-  virtual bool Open(Framebuffer& frame) = 0;
+  [[nodiscard]] virtual bool Open(Framebuffer& frame) = 0;
   // Back to the text mode of before.
   virtual void Close() = 0;
   // Holds an animation to the display's pace: returns once a frame's time (1/60 s) has passed
@@ -37,14 +37,14 @@ class Graphics {
   void InitGraph();
   // Back to text mode.
   void RestoreCrtMode();
-  bool InGraphicsMode() const { return state_ == State::kOn; }
+  [[nodiscard]] bool InGraphicsMode() const { return state_ == State::kOn; }
 
-  int GetMaxX() const { return kScreenWidth - 1; }
-  int GetMaxY() const { return kScreenHeight - 1; }
+  [[nodiscard]] int GetMaxX() const { return kScreenWidth - 1; }
+  [[nodiscard]] int GetMaxY() const { return kScreenHeight - 1; }
 
   void ClearViewPort();
   void SetColor(int colour);
-  int GetColor() const { return colour_; }
+  [[nodiscard]] int GetColor() const { return colour_; }
   // Solid fill in `colour`, the only fill pattern the programs use.
   void SetFillStyle(int colour);
 
@@ -61,7 +61,7 @@ class Graphics {
   void Circle(int x, int y, int radius);
   void PutPixel(int x, int y, int colour);
   // 0 outside the screen.
-  int GetPixel(int x, int y);
+  [[nodiscard]] int GetPixel(int x, int y);
 
   // Draws a stored image (see image.h) with its top-left pixel at (x, y), each of its pixels
   // replacing the one under it. Only whole rows that `image` holds are drawn, whatever the
@@ -77,7 +77,7 @@ class Graphics {
   // the glyphs' set pixels are drawn.
   void OutTextXY(int x, int y, std::string_view text);
 
-  const Framebuffer& Frame() const { return frame_; }
+  [[nodiscard]] const Framebuffer& Frame() const { return frame_; }
   // Waits for the next animation frame, so that an animation runs at the same speed on every
   // machine; draws nothing.
   void PaceFrame() { display_.PaceFrame(); }

@@ -14,18 +14,18 @@ namespace platform {
 
 inline constexpr std::size_t kImageHeaderSize = 4;
 
-constexpr std::size_t ImageBytesPerPlaneRow(std::size_t width) {
+[[nodiscard]] constexpr std::size_t ImageBytesPerPlaneRow(std::size_t width) {
   return (width + 7) / 8;
 }
 
 // Header and pixel data of a width x height image: what GetImage writes.
-constexpr std::size_t ImageDataSize(std::size_t width, std::size_t height) {
+[[nodiscard]] constexpr std::size_t ImageDataSize(std::size_t width, std::size_t height) {
   return kImageHeaderSize + 4 * ImageBytesPerPlaneRow(width) * height;
 }
 
 // The header words, as stored (width - 1 and height - 1). A block shorter than the header
 // reads as 0.
-std::uint16_t ImageWidthWord(std::span<const std::uint8_t> block);
-std::uint16_t ImageHeightWord(std::span<const std::uint8_t> block);
+[[nodiscard]] std::uint16_t ImageWidthWord(std::span<const std::uint8_t> block);
+[[nodiscard]] std::uint16_t ImageHeightWord(std::span<const std::uint8_t> block);
 
 }  // namespace platform

@@ -13,13 +13,13 @@ struct KeyStroke {
   std::uint8_t character = 0;
   std::uint8_t scanCode = 0;
 
-  static constexpr KeyStroke Char(std::uint8_t c) { return {c, 0}; }
-  static constexpr KeyStroke Extended(std::uint8_t scan) { return {0, scan}; }
+  [[nodiscard]] static constexpr KeyStroke Char(std::uint8_t c) { return {c, 0}; }
+  [[nodiscard]] static constexpr KeyStroke Extended(std::uint8_t scan) { return {0, scan}; }
   friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
 };
 
 // "A".."Z" become "a".."z"; every other code stays. The programs fold the keys they read.
-constexpr std::uint8_t FoldLetter(std::uint8_t code) {
+[[nodiscard]] constexpr std::uint8_t FoldLetter(std::uint8_t code) {
   return code >= 'A' && code <= 'Z' ? static_cast<std::uint8_t>(code + 32) : code;
 }
 
@@ -29,9 +29,9 @@ class KeyBuffer {
   static constexpr std::size_t kCapacity = 15;
 
   bool Push(KeyStroke key);  // false when the key was dropped
-  bool Empty() const { return count_ == 0; }
-  bool Full() const { return count_ == kCapacity; }
-  std::size_t Size() const { return count_; }
+  [[nodiscard]] bool Empty() const { return count_ == 0; }
+  [[nodiscard]] bool Full() const { return count_ == kCapacity; }
+  [[nodiscard]] std::size_t Size() const { return count_; }
   KeyStroke Pop();  // the oldest key; only when not empty
   void Clear() { head_ = count_ = 0; }
 
@@ -68,7 +68,7 @@ class KeyboardPort {
 
   // Until a key or a pointer event is waiting; reads nothing.
   void WaitForInput();
-  bool PointerWaiting() const { return !pointer_.Empty(); }
+  [[nodiscard]] bool PointerWaiting() const { return !pointer_.Empty(); }
   PointerEvent ReadPointer();  // only when one is waiting
 
  private:

@@ -22,14 +22,14 @@ class MessageBoxes {
   // Shows `text` with one button for each label, the first taken by Return and the last by Esc,
   // until one is chosen. The index of the button chosen, -1 when the box was closed without
   // one, nullopt when no box could be shown.
-  virtual std::optional<int> Ask(const std::string& text,
-                                 std::span<const std::string_view> labels) = 0;
+  [[nodiscard]] virtual std::optional<int> Ask(const std::string& text,
+                                               std::span<const std::string_view> labels) = 0;
 };
 
 // Whether a program was started where no one can read its lines or type an answer, as from a
 // file manager or a desktop entry: standard input and standard error are no terminals, and
 // standard input (the null device, say) holds no answers a script could have put there.
-bool StartedWithoutTerminal(int inputFd, int errorFd);
+[[nodiscard]] bool StartedWithoutTerminal(int inputFd, int errorFd);
 
 // The text screen of a program that may have no terminal. Lines go to `out` and reports to
 // `err` as ever. With `errorBoxes` each report also shows in an error box. With `lineBoxes` the
@@ -45,8 +45,8 @@ class BoxedText : public TextScreen {
 
   void WriteLine(std::string_view line) override;
   void WriteErrorLine(std::string_view line) override;
-  std::optional<char> Ask(std::span<const std::string> lines,
-                          std::span<const Answer> answers) override;
+  [[nodiscard]] std::optional<char> Ask(std::span<const std::string> lines,
+                                        std::span<const Answer> answers) override;
   // Shows the lines written since the last box, if any.
   void Flush();
 

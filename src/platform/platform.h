@@ -55,7 +55,7 @@ class Platform {
 // Runs a program's body and answers its exit status: what it returns, what a Halt or run-time
 // error stop gives, or 203 when memory ran out.
 template <typename Body>
-int RunProgram(Platform& platform, Body&& body) {
+[[nodiscard]] int RunProgram(Platform& platform, Body&& body) {
   try {
     try {
       return body();

@@ -15,8 +15,8 @@ struct PointerEvent {
   int x = 0;
   int y = 0;
 
-  static constexpr PointerEvent Press(int x, int y) { return {Kind::kPress, x, y}; }
-  static constexpr PointerEvent Drag(int x, int y) { return {Kind::kDrag, x, y}; }
+  [[nodiscard]] static constexpr PointerEvent Press(int x, int y) { return {Kind::kPress, x, y}; }
+  [[nodiscard]] static constexpr PointerEvent Drag(int x, int y) { return {Kind::kDrag, x, y}; }
   friend bool operator==(const PointerEvent&, const PointerEvent&) = default;
 };
 
@@ -28,8 +28,8 @@ class PointerQueue {
   static constexpr std::size_t kCapacity = 64;
 
   bool Push(PointerEvent event);  // false when the event was dropped
-  bool Empty() const { return count_ == 0; }
-  std::size_t Size() const { return count_; }
+  [[nodiscard]] bool Empty() const { return count_ == 0; }
+  [[nodiscard]] std::size_t Size() const { return count_; }
   PointerEvent Pop();  // only when not empty
 
  private:

@@ -13,14 +13,14 @@ class RandomSource {
   // Seeds the generator from the time of day.
   virtual void Randomize() = 0;
   // A uniform integer in 0..n-1; 0 when n is 0.
-  virtual std::uint32_t Random(std::uint32_t n) = 0;
+  [[nodiscard]] virtual std::uint32_t Random(std::uint32_t n) = 0;
 };
 
 // Maps 32-bit words from `next` onto 0..n-1 without modulo bias: the product of a word and n
 // is accepted only outside the short range of low halves that would favour some results
 // (Lemire's multiply-and-reject).
 template <typename NextWord>
-std::uint32_t UniformBelow(std::uint32_t n, NextWord&& next) {
+[[nodiscard]] std::uint32_t UniformBelow(std::uint32_t n, NextWord&& next) {
   if (n == 0) {
     return 0;
   }
@@ -43,9 +43,9 @@ class SeededRandom : public RandomSource {
 
   void Seed(std::uint64_t seed);
   void Randomize() override;
-  std::uint32_t Random(std::uint32_t n) override;
+  [[nodiscard]] std::uint32_t Random(std::uint32_t n) override;
 
-  std::uint64_t NextWord64();
+  [[nodiscard]] std::uint64_t NextWord64();
 
  private:
   Clock& clock_;

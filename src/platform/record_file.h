@@ -31,20 +31,20 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  const std::string& Name() const { return name_; }
-  std::size_t RecordSize() const { return recordSize_; }
-  bool IsOpen() const { return file_ != nullptr; }
+  [[nodiscard]] const std::string& Name() const { return name_; }
+  [[nodiscard]] std::size_t RecordSize() const { return recordSize_; }
+  [[nodiscard]] bool IsOpen() const { return file_ != nullptr; }
 
   // Opens the existing file for reading and writing (or reading only, as the access says), at
   // its first record. An open file is
   // closed first, as by Close (a file being replaced takes the old one's place).
   void Reset(std::string_view place);
-  int TryReset();
+  [[nodiscard]] int TryReset();
   // Creates the file anew; the old one is replaced when this one is closed. An open file is
   // closed first, as for Reset.
   void Rewrite(std::string_view place);
   // True when less than a whole record is left.
-  bool Eof(std::string_view place);
+  [[nodiscard]] bool Eof(std::string_view place);
   // Exactly one record; less than a record left is error 100. A record of a size other than
   // RecordSize() is a program fault (std::invalid_argument).
   void Read(std::span<std::uint8_t> record, std::string_view place);
@@ -54,7 +54,7 @@ class RecordFile {
 
  private:
   // Closes an open file (committing it), then opens the name anew.
-  int Open(OpenMode mode);
+  [[nodiscard]] int Open(OpenMode mode);
   void Check(int error, std::string_view place);
   void CheckOpen(std::string_view place);
 

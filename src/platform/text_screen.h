@@ -23,8 +23,8 @@ class TextScreen {
   // Puts the question in `lines` to the user with `answers`: the first is the one Return gives,
   // the last the one Esc or closing the question gives. Answers the key of the answer chosen,
   // or nullopt when the question has been written out to be answered with the keys.
-  virtual std::optional<char> Ask(std::span<const std::string> lines,
-                                  std::span<const Answer> /*answers*/) {
+  [[nodiscard]] virtual std::optional<char> Ask(std::span<const std::string> lines,
+                                                std::span<const Answer> /*answers*/) {
     for (const std::string& line : lines) {
       WriteLine(line);
     }

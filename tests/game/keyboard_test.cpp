@@ -211,7 +211,8 @@ TEST(ReadKeyFrom, TheMainMenuSetTakesItsKeysAndNoOthers) {
 TEST(ReadKeyFrom, WaitsWhileNoAllowedKeyCame) {
   KeyRig rig;
   rig.t.keys.Type("abc");
-  EXPECT_EQ(rig.t.Run([&] { rig.keyboard.ReadKeyFrom("x"); }), 125);
+  EXPECT_EQ(rig.t.Run([&] { ADD_FAILURE() << "read " << int{rig.keyboard.ReadKeyFrom("x")}; }),
+            125);
   EXPECT_FALSE(rig.keyboard.KeyWaiting());
 }
 
@@ -220,7 +221,9 @@ TEST(ReadKeyFrom, RefusesAnEmptyAllowedText) {
     KeyRig rig;
     rig.keyboard.KeepCase = keepCase;
     rig.t.keys.Type("a");
-    EXPECT_THROW(rig.keyboard.ReadKeyFrom(""), std::invalid_argument);
+    KeyCode read = 0;
+    EXPECT_THROW(read = rig.keyboard.ReadKeyFrom(""), std::invalid_argument);
+    EXPECT_EQ(read, 0);
     EXPECT_EQ(rig.keyboard.ReadKeyCode(), 'a');
   }
 }

@@ -221,7 +221,9 @@ TEST(HiscoreTable, ALowerScoreThanAFullTablesLastDoesNotQualify) {
   table.CurrentScore = 9;
   EXPECT_FALSE(table.Qualifies());
   const HiscoreTable before = table;
-  EXPECT_THROW(table.Insert(), std::logic_error);
+  int place = -1;
+  EXPECT_THROW(place = table.Insert(), std::logic_error);
+  EXPECT_EQ(place, -1);
   EXPECT_EQ(table.entries, before.entries);
   table.CurrentScore = 10;
   EXPECT_TRUE(table.Qualifies());

@@ -120,7 +120,9 @@ class PlacedFiles : public ::testing::Test {
     }
     std::vector<std::uint8_t> bytes(64);
     std::size_t got = 0;
-    file->Read(bytes, got);
+    if (const int error = file->Read(bytes, got); error != kNoError) {
+      return "read error " + std::to_string(error);
+    }
     return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(got));
   }
 

@@ -456,7 +456,7 @@ TEST_F(DiskFileServiceTest, DeviceIsWrittenDirectly) {
   }
   ASSERT_EQ(disk_.Open("/dev/full", OpenMode::kReplace, file_), 0);
   EXPECT_EQ(WriteText(*file_, "x"), platform::kDiskWriteError);
-  file_->Close();
+  EXPECT_EQ(file_->Close(), 0);
   const struct stat after = StatOf("/dev/full");
   EXPECT_TRUE(S_ISCHR(after.st_mode));
   EXPECT_EQ(after.st_rdev, before.st_rdev);

@@ -184,7 +184,7 @@ TEST_F(RecordFileTest, OperationsOnAFileNotOpenAreError103) {
     std::function<void(RecordFile&)> operation;
   };
   const Case cases[] = {
-      {"eof", [](RecordFile& f) { f.Eof("the place"); }},
+      {"eof", [](RecordFile& f) { ADD_FAILURE() << "Eof answered " << f.Eof("the place"); }},
       {"read", [](RecordFile& f) { ReadRecord(f, "the place"); }},
       {"write", [&](RecordFile& f) { f.Write(record, "the place"); }},
       {"close", [](RecordFile& f) { f.Close("the place"); }},

@@ -107,8 +107,12 @@ class FaultyFile final : public OpenFile {
     if (write_ && bytesWritten_ + bytes.size() > write_->afterBytes) {
       if (write_->partial && bytesWritten_ < write_->afterBytes) {
         const auto fits = static_cast<std::size_t>(write_->afterBytes - bytesWritten_);
-        inner_->Write(bytes.first(fits));
+        const int error = inner_->Write(bytes.first(fits));
         bytesWritten_ += fits;
+        // The fault stands for what comes after the bytes that fit, not for them.
+        if (error != platform::kNoError) {
+          return error;
+        }
       }
       return write_->error;
     }

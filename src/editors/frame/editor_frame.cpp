@@ -51,7 +51,9 @@ bool EditorFrame::FileExists() {
   if (error != platform::kNoError) {
     platform.RuntimeError(error, kExistsPlace);
   }
-  file->Close();
+  if (const int closed = file->Close(); closed != platform::kNoError) {
+    platform.RuntimeError(closed, kExistsPlace);
+  }
   return true;
 }
 

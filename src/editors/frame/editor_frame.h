@@ -32,7 +32,7 @@ struct ExtendedKey {
 };
 
 // "A".."Z" become "a".."z"; every other code stays.
-KeyCode FoldLetter(KeyCode code);
+[[nodiscard]] KeyCode FoldLetter(KeyCode code);
 
 // What an editor plugs into the frame: its document and what it does with it.
 class Document {
@@ -70,7 +70,7 @@ class EditorFrame {
 
   // The whole run of an editor over `document`; answers the exit status of a normal end. The
   // other ends (no name, a declined file, a run-time error) end the program on the way.
-  int Run(Document& document);
+  [[nodiscard]] int Run(Document& document);
 
   // Takes the document's name from the command line and binds the file to it; with no name, or
   // one longer than 250 characters, says so and ends the program with status 1.
@@ -78,18 +78,18 @@ class EditorFrame {
   // Whether the document's file can be opened for reading. A missing file (or directory) is
   // not there; any other failure, such as a file that may not be read, is the run-time error
   // stop, so such a file is never offered to be made anew.
-  bool FileExists();
+  [[nodiscard]] bool FileExists();
   void StartGraphics();
   // Waits for a key and answers its code.
-  KeyCode ReadEditorKey();
+  [[nodiscard]] KeyCode ReadEditorKey();
   // The first key in `allowed`; other keys are dropped. `allowed` must not be empty.
-  KeyCode ReadAllowedKey(std::string_view allowed);
+  [[nodiscard]] KeyCode ReadAllowedKey(std::string_view allowed);
 
-  platform::RecordFile& DocumentFile() { return *documentFile_; }
+  [[nodiscard]] platform::RecordFile& DocumentFile() { return *documentFile_; }
 
   // The window's title for the document: its name and the program's, the name marked with a
   // "*" while there are unsaved changes.
-  std::string Title() const;
+  [[nodiscard]] std::string Title() const;
 
   // Writes `lines` one under the other from (x, y) in the drawing colour, a line every 10
   // pixels, as the editors' 8 x 8 text stands.

@@ -29,7 +29,7 @@ class PictureEditor : public editors::Document {
   explicit PictureEditor(platform::Platform& platform);
 
   // The whole run, as the frame leads it; answers the exit status of a normal end.
-  int Run();
+  [[nodiscard]] int Run();
 
   void MakeNewDocument() override { SavePictureFile(); }
   void LoadDocument() override { LoadPictureFile(); }
@@ -55,7 +55,7 @@ class PictureEditor : public editors::Document {
   void PutNewPixel();
 
   // The grid's colour of cell (x, y), both 1..19.
-  std::uint8_t& Pixel(int x, int y) {
+  [[nodiscard]] std::uint8_t& Pixel(int x, int y) {
     return PixelGrid[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)];
   }
 
@@ -82,6 +82,6 @@ class PictureEditor : public editors::Document {
 };
 
 // The program: picedit FILE.
-int RunPicedit(platform::Platform& platform);
+[[nodiscard]] int RunPicedit(platform::Platform& platform);
 
 }  // namespace picedit

@@ -38,9 +38,9 @@ struct EditorTune {
   std::uint8_t count = 0;
   std::uint16_t totalDuration = 0;
 
-  music::Note& Note(int i) { return notes[static_cast<std::size_t>(i)]; }
-  const music::Note& Note(int i) const { return notes[static_cast<std::size_t>(i)]; }
-  std::span<const music::Note> Notes() const {
+  [[nodiscard]] music::Note& Note(int i) { return notes[static_cast<std::size_t>(i)]; }
+  [[nodiscard]] const music::Note& Note(int i) const { return notes[static_cast<std::size_t>(i)]; }
+  [[nodiscard]] std::span<const music::Note> Notes() const {
     return std::span<const music::Note>(notes).subspan(1, count);
   }
 };
@@ -52,7 +52,7 @@ class TuneEditor : public editors::Document {
   explicit TuneEditor(platform::Platform& platform);
 
   // The whole run, as the frame leads it; answers the exit status of a normal end.
-  int Run();
+  [[nodiscard]] int Run();
 
   void MakeNewDocument() override;
   void LoadDocument() override { LoadTune(); }
@@ -63,7 +63,7 @@ class TuneEditor : public editors::Document {
   void OnPointer(const platform::PointerEvent& event) override;
   // The note whose stroke passes nearest to screen pixel (x, y), within the cursor mark's
   // reach of it; 0 when none does.
-  int NoteAt(int x, int y) const;
+  [[nodiscard]] int NoteAt(int x, int y) const;
 
   // Reads the file into the tune. A file of more than 200 notes is refused, and one without a
   // whole note is taken as the new tune.
@@ -72,7 +72,7 @@ class TuneEditor : public editors::Document {
   // follow.
   void ComputeScale();
   // Where frequency f at time t (ms) stands in the view.
-  Point NotePosition(std::uint16_t frequency, std::uint16_t time) const;
+  [[nodiscard]] Point NotePosition(std::uint16_t frequency, std::uint16_t time) const;
   void DrawTune();
   void DrawHelpLines();
   // Blanks the mark where it was last drawn and draws it at the cursor position.
@@ -98,15 +98,15 @@ class TuneEditor : public editors::Document {
   Point previousCursorPosition{600, 0};
 
  private:
-  music::Note& CursorNote() { return tune.Note(cursorNote); }
+  [[nodiscard]] music::Note& CursorNote() { return tune.Note(cursorNote); }
   // The total duration the time scale divides 639 by: never 0.
-  std::uint16_t ScaledDuration() const;
+  [[nodiscard]] std::uint16_t ScaledDuration() const;
   // The end of every change to the tune: the view drawn anew and the mark on the cursor note.
   void Redraw();
   void MarkCursorNote();
 };
 
 // The program: tuneedit FILE.
-int RunTuneedit(platform::Platform& platform);
+[[nodiscard]] int RunTuneedit(platform::Platform& platform);
 
 }  // namespace tuneedit

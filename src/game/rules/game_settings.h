@@ -10,11 +10,11 @@ namespace game::rules {
 enum class PlayMode : std::uint8_t { kSmall = 0, kNormal = 1, kLarge = 2 };
 
 // A mode's place in the tables kept per mode: its name, its row, its hiscore table.
-constexpr std::size_t ModeIndex(PlayMode mode) {
+[[nodiscard]] constexpr std::size_t ModeIndex(PlayMode mode) {
   return static_cast<std::size_t>(mode);
 }
 // The mode at `index` of those tables; a number past them is no mode, as SelectMode sees.
-constexpr PlayMode ModeAt(std::size_t index) {
+[[nodiscard]] constexpr PlayMode ModeAt(std::size_t index) {
   return static_cast<PlayMode>(index);
 }
 
@@ -67,7 +67,7 @@ struct GameSettings {
   bool LowerMode();
   bool RaiseMode();
   // The largest startRows of the current mode: it leaves room for a new block at the top.
-  std::uint8_t MaxStartRows() const;
+  [[nodiscard]] std::uint8_t MaxStartRows() const;
 };
 
 }  // namespace game::rules

@@ -42,7 +42,9 @@ class IntervalTimer {
     std::uint16_t startHundredth = 0;
     friend bool operator==(const NotYet&, const NotYet&) = default;
   };
-  NotYet Asked() const { return {interval, startMinute, startSecond, startHundredth}; }
+  [[nodiscard]] NotYet Asked() const {
+    return {interval, startMinute, startSecond, startHundredth};
+  }
 
   platform::Clock& clock_;
   std::optional<NotYet> notYet_;

@@ -28,8 +28,8 @@ struct Block {
   std::uint8_t blocked = 0;
   std::array<Cell, MaxBlockLength> stones{};  // stones[i - 1] is stone i
 
-  Cell& Stone(int i) { return stones[static_cast<std::size_t>(i - 1)]; }
-  const Cell& Stone(int i) const { return stones[static_cast<std::size_t>(i - 1)]; }
+  [[nodiscard]] Cell& Stone(int i) { return stones[static_cast<std::size_t>(i - 1)]; }
+  [[nodiscard]] const Cell& Stone(int i) const { return stones[static_cast<std::size_t>(i - 1)]; }
 };
 
 // The pit, 1-based by column and row with row 1 at the top, and the block falling into it.
@@ -47,14 +47,14 @@ class Playfield {
   void ClearField();
 
   // True outside the field in use and on every cell that is not empty.
-  bool IsBlocked(int row, int column) const;
+  [[nodiscard]] bool IsBlocked(int row, int column) const;
   // A copy of the cell; an empty cell for a position outside the grid.
-  Cell GetCell(int row, int column) const;
+  [[nodiscard]] Cell GetCell(int row, int column) const;
   // A copy of stone i of the block, 1 <= i <= blockLength.
-  Cell GetStone(int i) const;
+  [[nodiscard]] Cell GetStone(int i) const;
   // The cell itself, for a position inside the grid.
-  Cell& At(int row, int column);
-  const Cell& At(int row, int column) const;
+  [[nodiscard]] Cell& At(int row, int column);
+  [[nodiscard]] const Cell& At(int row, int column) const;
 
   void PlaceBlock();
   void ColourBlock();
@@ -71,15 +71,15 @@ class Playfield {
 
   // One cycle of run removal: marks every line of minRun or more equal stones, removes the
   // marked stones and lets the stones above them fall. Returns the number removed.
-  std::uint16_t RemoveRuns();
+  [[nodiscard]] std::uint16_t RemoveRuns();
   // Measures the line from the start cell in direction (dc, dr) for colour c and marks it when
   // it is at least minRun long. Answers whether it marked.
-  bool ScanRun(int column, int row, int dc, int dr, std::uint8_t c);
+  [[nodiscard]] bool ScanRun(int column, int row, int dc, int dr, std::uint8_t c);
 
  private:
-  static bool InGrid(int row, int column);
-  bool InField(int row, int column) const;
-  std::uint8_t RandomColour();
+  [[nodiscard]] static bool InGrid(int row, int column);
+  [[nodiscard]] bool InField(int row, int column) const;
+  [[nodiscard]] std::uint8_t RandomColour();
   void FillCell(int row, int column);
 
   const GameSettings& settings_;

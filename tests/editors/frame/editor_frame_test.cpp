@@ -298,7 +298,7 @@ TEST(EditorFrameKeys, AnEmptyAllowedSetIsRefusedWithoutReadingAKey) {
   r.keys.Then({Key('q')});
   KeyCode next = 0;
   const int status = r.Run([&] {
-    EXPECT_THROW(r.frame.ReadAllowedKey(""), std::invalid_argument);
+    EXPECT_THROW(next = r.frame.ReadAllowedKey(""), std::invalid_argument);
     next = r.frame.ReadEditorKey();
   });
   EXPECT_EQ(status, 0);
@@ -369,6 +369,7 @@ TEST(EditorFrameName, AFileExistsWhenItOpensForReadingAndIsMissingOnlyWhenItIsNo
     int openFault;  // injected into the existence test's open, 0 for none
     int status;     // -1: the test answers
     bool exists;
+    int closeFault = 0;  // injected into its close
   };
   const std::vector<Case> cases = {
       {kName, 0, -1, true},
@@ -379,9 +380,11 @@ TEST(EditorFrameName, AFileExistsWhenItOpensForReadingAndIsMissingOnlyWhenItIsNo
       {"folder", 0, 5, false},
       {kName, platform::kAccessDenied, 5, false},
       {kName, platform::kTooManyOpenFiles, 4, false},
+      {kName, 0, platform::kDiskWriteError, false, platform::kDiskWriteError},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.name << " with fault " << c.openFault);
+    SCOPED_TRACE(testing::Message()
+                 << c.name << " with faults " << c.openFault << " " << c.closeFault);
     testing_support::TempDir dir;
     dir.Write(kName, "");
     dir.Write("locked", "");
@@ -390,6 +393,9 @@ TEST(EditorFrameName, AFileExistsWhenItOpensForReadingAndIsMissingOnlyWhenItIsNo
     r.files.MarkReadOnly(dir.Path("locked"));
     if (c.openFault != 0) {
       r.files.FailOpen(dir.Path(c.name), c.openFault);
+    }
+    if (c.closeFault != 0) {
+      r.files.FailClose(dir.Path(c.name), c.closeFault);
     }
     bool answer = false;
     const int status = r.Run([&] {
