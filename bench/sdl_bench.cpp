@@ -131,7 +131,7 @@ BENCHMARK(IdleWaitingForKey)
 void IdlePollingKeysAndTimer(benchmark::State& state) {
   Scene scene(false);
   game::rules::IntervalTimer timer(scene.platform->clock);
-  timer.interval = static_cast<std::uint16_t>(state.range(0));
+  timer.interval = game::rules::Hundredths{state.range(0)};
   for (auto _ : state) {
     const double cpu = CpuSeconds();
     const double wall = Seconds();
@@ -155,7 +155,7 @@ BENCHMARK(IdlePollingKeysAndTimer)
 void IdleWaitingOnTheTimer(benchmark::State& state) {
   Scene scene(false);
   game::rules::IntervalTimer timer(scene.platform->clock);
-  timer.interval = 100;
+  timer.interval = std::chrono::seconds{1};
   for (auto _ : state) {
     const double cpu = CpuSeconds();
     const double wall = Seconds();

@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include <chrono>
 #include <string>
 
 #include "game/hiscore_screens.h"
@@ -8,10 +9,19 @@
 
 namespace game {
 
+namespace {
+
+// The title stays up more than this before the menu comes.
+constexpr rules::Hundredths kTitleTime = std::chrono::seconds{7};
+// The countdown's step.
+constexpr rules::Hundredths kCountdownStep = std::chrono::seconds{1};
+
+}  // namespace
+
 Speed SpeedAfter(std::uint16_t blocksLanded) {
   // Past 400 blocks both stay where 400 left them.
   const std::uint16_t b = blocksLanded <= 400 ? blocksLanded : std::uint16_t{400};
-  return {static_cast<std::uint16_t>(50 - b / 8), static_cast<std::uint16_t>(25 - b / 16)};
+  return {rules::Hundredths{50 - b / 8}, rules::Hundredths{25 - b / 16}};
 }
 
 Game::Game(platform::Platform& p)
@@ -53,7 +63,7 @@ bool Game::LoadTunes() {
 
 void Game::MainMenu() {
   menu.menuIndex = 0;
-  timer.interval = 700;
+  timer.interval = kTitleTime;
   timer.WaitElapsed();
   screen.Clear();
   playfield.ClearField();
@@ -145,7 +155,7 @@ void Game::ShowHallOfFame() {
 }
 
 void Game::Countdown() {
-  timer.interval = 100;
+  timer.interval = kCountdownStep;
   screen.SetCursor(screen.BottomPos);
   for (int i = 0; i < 10; ++i) {
     screen.LineUp();

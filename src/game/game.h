@@ -18,11 +18,10 @@ namespace game {
 // The key set of the main menu: the four cursor keys, space, Enter and Esc.
 inline constexpr const char* kMenuKeys = "\x0e\x0f\x10\x11 \r\x1b";
 
-// How fast the game goes, in hundredths of a second: the fall of the block and the pause after
-// each removal cycle.
+// How fast the game goes: the fall of the block and the pause after each removal cycle.
 struct Speed {
-  std::uint16_t interval;
-  std::uint16_t secondInterval;
+  rules::Hundredths interval;
+  rules::Hundredths secondInterval;
   friend bool operator==(const Speed&, const Speed&) = default;
 };
 

@@ -366,9 +366,13 @@ TEST(GameSpeed, TheScheduleOfTheFallAndTheCyclePause) {
     std::uint16_t blocks;
     Speed speed;
   };
-  const Case cases[] = {{0, {50, 25}},   {7, {50, 25}},   {8, {49, 25}},  {16, {48, 24}},
-                        {100, {38, 19}}, {200, {25, 13}}, {300, {13, 7}}, {399, {1, 1}},
-                        {400, {0, 0}},   {401, {0, 0}},   {65535, {0, 0}}};
+  const auto speed = [](int fall, int pause) {
+    return Speed{rules::Hundredths{fall}, rules::Hundredths{pause}};
+  };
+  const Case cases[] = {{0, speed(50, 25)},  {7, speed(50, 25)},   {8, speed(49, 25)},
+                        {16, speed(48, 24)}, {100, speed(38, 19)}, {200, speed(25, 13)},
+                        {300, speed(13, 7)}, {399, speed(1, 1)},   {400, speed(0, 0)},
+                        {401, speed(0, 0)},  {65535, speed(0, 0)}};
   for (const Case& c : cases) {
     EXPECT_EQ(SpeedAfter(c.blocks), c.speed) << c.blocks << " blocks";
   }
@@ -387,7 +391,7 @@ TEST(GameTurn, AChainScoresEachStoneByItsCycle) {
         game.playfield, game.settings,
         {"2......", "2......", "1......", "1......", "1......", "2......", "2......"});
     game.CurrentTable().CurrentScore = 5;
-    game.timer.secondInterval = 25;
+    game.timer.secondInterval = rules::Hundredths{25};
     started = m.headless.machine.Now();
     logged = m.headless.machine.SpeakerChanges().size();
     game.RemovalCycles();

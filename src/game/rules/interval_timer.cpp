@@ -24,7 +24,7 @@ bool IntervalTimer::Elapsed() {
   // The same question as at the last "not yet" has the same answer until the hundredth it
   // named; any other (restarted, or another interval) is answered from a reading at once.
   const platform::TimeOfDay t =
-      notYet_ == Asked() ? clock_.GetTimeWhenDue(notYetAt_, dueIn_) : clock_.GetTime();
+      notYet_ == Asked() ? clock_.GetTimeWhenDue(notYetAt_, dueIn_.count()) : clock_.GetTime();
   nowMinute = t.minute;
   nowSecond = t.second;
   nowHundredth = t.hundredth;
@@ -32,16 +32,21 @@ bool IntervalTimer::Elapsed() {
   std::uint16_t e = Wrap(nowHundredth - startHundredth);
   e = Wrap(e + Wrap(100 * Wrap(nowSecond - startSecond)));
   e = Wrap(e + Wrap(6000 * Wrap(nowMinute - startMinute)));
-  if (e > interval) {
+  if (e > interval.count()) {
     Restart();
     return true;
   }
   // From here the sum grows by one each hundredth until it passes the interval, or until the
   // minute starts again at the hour and the sum jumps.
-  const int toHour = 360'000 - (6000 * nowMinute + 100 * nowSecond + nowHundredth) % 360'000;
+  using Span = std::chrono::duration<int, std::centi>;
+  const Span sinceHour = (std::chrono::minutes{nowMinute} + std::chrono::seconds{nowSecond} +
+                          Hundredths{nowHundredth}) %
+                         std::chrono::hours{1};
+  const Span toHour = std::chrono::hours{1} - sinceHour;
+  const Span toPass{interval.count() + 1 - e};
   notYet_ = Asked();
   notYetAt_ = t;
-  dueIn_ = static_cast<std::uint32_t>(std::min(interval + 1 - e, toHour));
+  dueIn_ = std::min(toPass, toHour);
   return false;
 }
 
@@ -51,7 +56,7 @@ void IntervalTimer::WaitElapsed() {
 }
 
 void IntervalTimer::WaitSecondInterval() {
-  const std::uint16_t kept = interval;
+  const Hundredths kept = interval;
   interval = secondInterval;
   Restart();
   WaitElapsed();

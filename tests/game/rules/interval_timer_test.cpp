@@ -6,6 +6,7 @@
 
 namespace {
 
+using game::rules::Hundredths;
 using game::rules::IntervalTimer;
 using platform::TimeOfDay;
 using testing_support::FakeClock;
@@ -13,8 +14,8 @@ using testing_support::FakeClock;
 TEST(IntervalTimer, AllFieldsStartAtZero) {
   FakeClock clock;
   IntervalTimer timer(clock);
-  EXPECT_EQ(timer.interval, 0);
-  EXPECT_EQ(timer.secondInterval, 0);
+  EXPECT_EQ(timer.interval, Hundredths{0});
+  EXPECT_EQ(timer.secondInterval, Hundredths{0});
   EXPECT_EQ(timer.nowMinute, 0);
   EXPECT_EQ(timer.nowSecond, 0);
   EXPECT_EQ(timer.nowHundredth, 0);
@@ -58,7 +59,7 @@ TEST(IntervalTimer, ElapsedOnlyWhenStrictlyMoreThanTheInterval) {
     FakeClock clock;
     clock.Script({c.start, c.test});
     IntervalTimer timer(clock);
-    timer.interval = c.interval;
+    timer.interval = Hundredths{c.interval};
     timer.Restart();
     EXPECT_EQ(timer.Elapsed(), c.elapsed);
     EXPECT_EQ(timer.nowMinute, c.test.minute);
@@ -78,7 +79,7 @@ TEST(IntervalTimer, ElapsedRestartsWithAFreshReading) {
   FakeClock clock;
   clock.Script({{9, 0, 0, 0}, {9, 0, 0, 60}, {9, 0, 0, 61}});
   IntervalTimer timer(clock);
-  timer.interval = 50;
+  timer.interval = Hundredths{50};
   timer.Restart();
   EXPECT_TRUE(timer.Elapsed());
   EXPECT_EQ(timer.startHundredth, 61);
@@ -89,17 +90,17 @@ TEST(IntervalTimer, ANewIntervalCountsFromTheOldStart) {
   FakeClock clock;
   clock.Script({{9, 0, 0, 0}, {9, 0, 0, 30}, {9, 0, 0, 40}});
   IntervalTimer timer(clock);
-  timer.interval = 50;
+  timer.interval = Hundredths{50};
   timer.Restart();
   EXPECT_FALSE(timer.Elapsed());  // 30 of 50
-  timer.interval = 35;
+  timer.interval = Hundredths{35};
   EXPECT_TRUE(timer.Elapsed());  // 40 of 35, counted from the first start
 }
 
 TEST(IntervalTimer, KeepsARegularBeat) {
   FakeClock clock({9, 0, 0, 0}, 1);  // every reading one hundredth later
   IntervalTimer timer(clock);
-  timer.interval = 10;
+  timer.interval = Hundredths{10};
   timer.Restart();
   int beats = 0;
   for (int i = 0; i < 1000; ++i) {
@@ -112,11 +113,11 @@ TEST(IntervalTimer, KeepsARegularBeat) {
 TEST(IntervalTimer, WaitSecondIntervalKeepsTheMainInterval) {
   FakeClock clock({9, 0, 0, 0}, 1);
   IntervalTimer timer(clock);
-  timer.interval = 50;
-  timer.secondInterval = 25;
+  timer.interval = Hundredths{50};
+  timer.secondInterval = Hundredths{25};
   timer.WaitSecondInterval();
-  EXPECT_EQ(timer.interval, 50);
-  EXPECT_EQ(timer.secondInterval, 25);
+  EXPECT_EQ(timer.interval, Hundredths{50});
+  EXPECT_EQ(timer.secondInterval, Hundredths{25});
   // Restart at 0, tests at 1..26 (26 > 25), then the closing restart at 27.
   EXPECT_EQ(clock.reads(), 28);
   EXPECT_EQ(timer.nowHundredth, 26);
@@ -128,11 +129,11 @@ TEST(IntervalTimer, WaitWithZeroEndsWhenTheReadingChanges) {
   const TimeOfDay same{9, 1, 2, 3};
   clock.Script({same, same, same, same, {9, 1, 2, 4}, {9, 1, 2, 5}});
   IntervalTimer timer(clock);
-  timer.interval = 40;
-  timer.secondInterval = 0;
+  timer.interval = Hundredths{40};
+  timer.secondInterval = Hundredths{0};
   timer.WaitSecondInterval();
   EXPECT_EQ(clock.reads(), 6);
-  EXPECT_EQ(timer.interval, 40);
+  EXPECT_EQ(timer.interval, Hundredths{40});
   EXPECT_EQ(timer.nowHundredth, 4);
   EXPECT_EQ(timer.startHundredth, 5);  // the start is the end of the wait
 }
@@ -181,7 +182,7 @@ TEST(IntervalTimer, ItsWordNeverPassesOverAYes) {
     // Every hundredth: the first yes.
     FakeClock every(c.start, 1);
     IntervalTimer looking(every);
-    looking.interval = c.interval;
+    looking.interval = Hundredths{c.interval};
     looking.Restart();
     std::uint32_t yes = 1;
     while (!looking.Elapsed()) {
@@ -191,7 +192,7 @@ TEST(IntervalTimer, ItsWordNeverPassesOverAYes) {
     WordClock clock;
     clock.now = c.start;
     IntervalTimer timer(clock);
-    timer.interval = c.interval;
+    timer.interval = Hundredths{c.interval};
     timer.Restart();
     int looks = 0;
     bool elapsed = false;
@@ -217,14 +218,14 @@ TEST(IntervalTimer, ItsWordHoldsOnlyForTheStartAndIntervalThatGaveIt) {
   WordClock clock;
   clock.now = {9, 0, 0, 0};
   IntervalTimer timer(clock);
-  timer.interval = 50;
+  timer.interval = Hundredths{50};
   timer.Restart();
   clock.now = {9, 0, 0, 10};
   ASSERT_FALSE(timer.Elapsed());
   timer.Restart();  // as for the next block
   ASSERT_FALSE(timer.Elapsed());
   EXPECT_EQ(clock.worded, 0) << "a restart's question is a new one";
-  timer.interval = 5;  // as the game speeds up between two looks
+  timer.interval = Hundredths{5};  // as the game speeds up between two looks
   ASSERT_FALSE(timer.Elapsed());
   EXPECT_EQ(clock.worded, 0) << "another interval's question is a new one";
   EXPECT_TRUE(timer.Elapsed());  // now at its word: 6 hundredths on

@@ -178,8 +178,8 @@ struct Game {
 Program PlayGame(Game g) {
   return [g](TestMachine& m, Log& log) {
     game::rules::IntervalTimer timer(m);
-    timer.interval = g.interval;
-    timer.secondInterval = g.secondInterval;
+    timer.interval = game::rules::Hundredths{g.interval};
+    timer.secondInterval = game::rules::Hundredths{g.secondInterval};
     for (int block = 0; block < g.blocks; ++block) {
       timer.Restart();
       log.push_back({"restart", m.last});
@@ -212,7 +212,7 @@ void Countdown(TestMachine& m, Log& log) {
       m.Delay(ms);
     }
   };
-  timer.interval = 100;
+  timer.interval = game::rules::Hundredths{100};
   timer.Restart();
   for (int n = 3; n >= 1; --n) {
     timer.WaitElapsed();
@@ -231,7 +231,7 @@ void Countdown(TestMachine& m, Log& log) {
 void Title(TestMachine& m, Log& log) {
   game::rules::IntervalTimer timer(m);
   timer.Restart();
-  timer.interval = 700;
+  timer.interval = game::rules::Hundredths{700};
   timer.WaitElapsed();
   log.push_back({"menu", m.last});
 }
@@ -249,7 +249,7 @@ void Tune(TestMachine& m, Log& log) {
 // each yes comes after as many steps as on the machine that never sleeps.
 void Spinner(TestMachine& m, Log& log) {
   game::rules::IntervalTimer timer(m);
-  timer.interval = 5;
+  timer.interval = game::rules::Hundredths{5};
   timer.Restart();
   for (int yes = 0; yes < 3;) {
     int steps = 0;

@@ -299,7 +299,7 @@ TEST_F(WindowMachine, ShowsExactlyTheFrameAfterScatteredChanges) {
 TEST_F(WindowMachine, TheGameLoopAtItsFastestLooksAFewTimesAHundredth) {
   LetItShow();
   game::rules::IntervalTimer timer(p_->clock);
-  timer.interval = 0;
+  timer.interval = game::rules::Hundredths{0};
   timer.Restart();
   int looks = 1;
   int falls = 0;
