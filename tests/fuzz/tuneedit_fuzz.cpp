@@ -29,12 +29,12 @@ Notes NotesOf(const tuneedit::EditorTune& tune) {
 }
 
 // The sum of the durations of notes first..last, as the editor keeps it in 16 bits.
-std::uint16_t Duration(const tuneedit::EditorTune& tune, int first, int last) {
+tuneedit::TuneTime Duration(const tuneedit::EditorTune& tune, int first, int last) {
   std::uint16_t sum = 0;
   for (int i = first; i <= last; ++i) {
     sum = static_cast<std::uint16_t>(sum + tune.Note(i).duration);
   }
-  return sum;
+  return tuneedit::TuneTime{sum};
 }
 
 // Runs the editor over the machine; answers the exit status. `editor` stays for a look.

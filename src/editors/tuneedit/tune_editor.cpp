@@ -57,12 +57,17 @@ editors::EditorStyle Style() {
   return style;
 }
 
+// How long a note lasts on the tune's time line.
+TuneTime Length(const music::Note& note) {
+  return TuneTime{note.duration};
+}
+
 // The new tune: one note of 2500 Hz and 5 ms.
 EditorTune NewTune() {
   EditorTune tune;
   tune.Note(1) = music::kNewTune[0];
   tune.count = 1;
-  tune.totalDuration = music::kNewTune[0].duration;
+  tune.totalDuration = Length(music::kNewTune[0]);
   return tune;
 }
 
@@ -87,7 +92,7 @@ void TuneEditor::LoadTune() {
   platform::RecordFile& file = frame.DocumentFile();
   file.Reset(kLoadPlace);
   tune.count = 0;
-  tune.totalDuration = 0;
+  tune.totalDuration = TuneTime{0};
   int count = 0;
   while (!file.Eof(kLoadPlace)) {
     ++count;
@@ -103,7 +108,7 @@ void TuneEditor::LoadTune() {
     music::NoteRecord record{};
     file.Read(record, kLoadPlace);
     tune.Note(count) = music::DecodeNote(record);
-    tune.totalDuration = static_cast<std::uint16_t>(tune.totalDuration + tune.Note(count).duration);
+    tune.totalDuration += Length(tune.Note(count));
   }
   file.Close(kLoadPlace);
   tune.count = static_cast<std::uint8_t>(count);
@@ -116,9 +121,9 @@ void TuneEditor::LoadTune() {
 void TuneEditor::DrawDocument() {
   previousCursorPosition = {600, 0};
   cursorNote = 1;
-  cursorTime = 0;
+  cursorTime = TuneTime{0};
   ComputeScale();
-  cursorPosition = NotePosition(tune.Note(1).frequency, 0);
+  cursorPosition = NotePosition(tune.Note(1).frequency, TuneTime{0});
   DrawHelpLines();
   DrawTune();
   DrawCursorMark();
@@ -137,23 +142,24 @@ void TuneEditor::ComputeScale() {
   }
 }
 
-Point TuneEditor::NotePosition(std::uint16_t frequency, std::uint16_t time) const {
+Point TuneEditor::NotePosition(std::uint16_t frequency, TuneTime time) const {
   // The scales are 639 / total pixels per ms and 350 / range pixels per Hz (1 for a tune of
   // one pitch). They multiply after the products: time x (639 / total) would put the end of
   // some tunes one pixel short of the right edge, and the highest note of some ranges one
   // pixel below y = 20.
   const auto above = static_cast<std::uint16_t>(frequency - lowestFrequency);
   const int maxX = frame.platform.graphics.GetMaxX();
-  const int x = static_cast<int>(std::trunc(static_cast<double>(time) * maxX / ScaledDuration()));
+  const int x = static_cast<int>(
+      std::trunc(static_cast<double>(time.count()) * maxX / ScaledDuration().count()));
   const int range = highestFrequency - lowestFrequency;
   const double rise = range == 0 ? above : static_cast<double>(above) * kPitchSpan / range;
   const int y = kLowestY - static_cast<int>(std::trunc(rise));
   return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
 }
 
-std::uint16_t TuneEditor::ScaledDuration() const {
+TuneTime TuneEditor::ScaledDuration() const {
   // A tune of no length is drawn on the scale of a 1 ms tune, all of it at the left edge.
-  return tune.totalDuration == 0 ? std::uint16_t{1} : tune.totalDuration;
+  return tune.totalDuration == TuneTime{0} ? TuneTime{1} : tune.totalDuration;
 }
 
 void TuneEditor::DrawTune() {
@@ -162,19 +168,19 @@ void TuneEditor::DrawTune() {
   g.ClearViewPort();
   g.OutTextXY(0, 20, std::to_string(highestFrequency) + " Hz");
   g.OutTextXY(0, kLowestY, std::to_string(lowestFrequency) + " Hz");
-  std::uint16_t t = 0;
+  TuneTime t{0};
   int colour = kLightGreen;
   for (const music::Note& note : tune.Notes()) {
     const Point from = NotePosition(note.frequency, t);
     g.MoveTo(from.x, from.y);
-    t = static_cast<std::uint16_t>(t + note.duration);
+    t += Length(note);
     const Point to = NotePosition(note.frequency, t);
     g.SetColor(colour);
     g.LineTo(to.x, to.y);
     colour = colour == kLightGreen ? kYellow : kLightGreen;
   }
   g.SetColor(kWhite);
-  g.OutTextXY(0, 0, "Duration of tune: " + std::to_string(tune.totalDuration) + " ms");
+  g.OutTextXY(0, 0, "Duration of tune: " + std::to_string(tune.totalDuration.count()) + " ms");
   DrawHelpLines();
 }
 
@@ -253,7 +259,7 @@ void TuneEditor::PreviousNote() {
     return;
   }
   --cursorNote;
-  cursorTime = static_cast<std::uint16_t>(cursorTime - CursorNote().duration);
+  cursorTime -= Length(CursorNote());
   MarkCursorNote();
 }
 
@@ -261,7 +267,7 @@ void TuneEditor::NextNote() {
   if (cursorNote == tune.count) {
     return;
   }
-  cursorTime = static_cast<std::uint16_t>(cursorTime + CursorNote().duration);
+  cursorTime += Length(CursorNote());
   ++cursorNote;
   MarkCursorNote();
 }
@@ -274,7 +280,7 @@ void TuneEditor::InsertNote() {
   for (int i = tune.count; i >= cursorNote; --i) {
     tune.Note(i + 1) = tune.Note(i);
   }
-  tune.totalDuration = static_cast<std::uint16_t>(tune.totalDuration + CursorNote().duration);
+  tune.totalDuration += Length(CursorNote());
   ++tune.count;
   Redraw();
 }
@@ -283,7 +289,7 @@ void TuneEditor::DeleteNote() {
   if (tune.count == 1) {
     return;
   }
-  tune.totalDuration = static_cast<std::uint16_t>(tune.totalDuration - CursorNote().duration);
+  tune.totalDuration -= Length(CursorNote());
   for (int i = cursorNote; i < tune.count; ++i) {
     tune.Note(i) = tune.Note(i + 1);
   }
@@ -292,7 +298,7 @@ void TuneEditor::DeleteNote() {
   DrawTune();
   if (cursorNote > tune.count) {
     --cursorNote;
-    cursorTime = static_cast<std::uint16_t>(cursorTime - CursorNote().duration);
+    cursorTime -= Length(CursorNote());
   }
   MarkCursorNote();
 }
@@ -341,11 +347,11 @@ void TuneEditor::Act(editors::KeyCode key) {
 int TuneEditor::NoteAt(int x, int y) const {
   int found = 0;
   int nearest = kStrokeReach + 1;
-  std::uint16_t t = 0;
+  TuneTime t{0};
   for (int i = 1; i <= tune.count; ++i) {
     const music::Note& note = tune.Note(i);
     const Point from = NotePosition(note.frequency, t);
-    t = static_cast<std::uint16_t>(t + note.duration);
+    t += Length(note);
     const Point to = NotePosition(note.frequency, t);
     const int dx = x < from.x ? from.x - x : (x > to.x ? x - to.x : 0);
     const int distance = std::max(dx, std::abs(y - from.y));

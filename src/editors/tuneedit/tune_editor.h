@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <span>
 
@@ -25,6 +26,9 @@ inline constexpr int kLowestY = 370;  // the lowest pitch; the highest is kPitch
 inline constexpr int kPitchSpan = 350;
 inline constexpr int kQuestionY = 150;
 
+// A time along the tune, in the 16 bits the editor sums it in.
+using TuneTime = std::chrono::duration<std::uint16_t, std::milli>;
+
 // A screen position in pixels.
 struct Point {
   std::int16_t x = 0;
@@ -36,7 +40,7 @@ struct Point {
 struct EditorTune {
   std::array<music::Note, kMaxNotes + 1> notes{};  // [0] unused
   std::uint8_t count = 0;
-  std::uint16_t totalDuration = 0;
+  TuneTime totalDuration{};
 
   [[nodiscard]] music::Note& Note(int i) { return notes[static_cast<std::size_t>(i)]; }
   [[nodiscard]] const music::Note& Note(int i) const { return notes[static_cast<std::size_t>(i)]; }
@@ -71,8 +75,8 @@ class TuneEditor : public editors::Document {
   // The highest and lowest frequency, from which, with the total duration, the view's scales
   // follow.
   void ComputeScale();
-  // Where frequency f at time t (ms) stands in the view.
-  [[nodiscard]] Point NotePosition(std::uint16_t frequency, std::uint16_t time) const;
+  // Where frequency f at time t stands in the view.
+  [[nodiscard]] Point NotePosition(std::uint16_t frequency, TuneTime time) const;
   void DrawTune();
   void DrawHelpLines();
   // Blanks the mark where it was last drawn and draws it at the cursor position.
@@ -93,14 +97,14 @@ class TuneEditor : public editors::Document {
   std::uint16_t highestFrequency = 0;
   std::uint16_t lowestFrequency = 0;
   std::uint16_t cursorNote = 1;
-  std::uint16_t cursorTime = 0;
+  TuneTime cursorTime{};
   Point cursorPosition;
   Point previousCursorPosition{600, 0};
 
  private:
   [[nodiscard]] music::Note& CursorNote() { return tune.Note(cursorNote); }
   // The total duration the time scale divides 639 by: never 0.
-  [[nodiscard]] std::uint16_t ScaledDuration() const;
+  [[nodiscard]] TuneTime ScaledDuration() const;
   // The end of every change to the tune: the view drawn anew and the mark on the cursor note.
   void Redraw();
   void MarkCursorNote();
