@@ -28,7 +28,7 @@ platform::sdl::MachineOptions WindowOptions(const apps::Program& program) {
 int main(int argc, char** argv) {
   const apps::Program& program = *apps::FindProgram(TOLVO_PROGRAM);
   if (const auto status =
-          platform::AnswerAbout(argc, argv, program.name, program.help, std::cout)) {
+          platform::AnswerHelpOrVersion(argc, argv, program.name, program.help, std::cout)) {
     return *status;
   }
   const platform::sdl::MachineOptions options = WindowOptions(program);

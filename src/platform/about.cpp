@@ -8,8 +8,8 @@ std::string_view Version() {
   return TOLVO_VERSION;
 }
 
-std::optional<int> AnswerAbout(int argc, char** argv, std::string_view name, std::string_view help,
-                               std::ostream& out) {
+std::optional<int> AnswerHelpOrVersion(int argc, char** argv, std::string_view name,
+                                       std::string_view help, std::ostream& out) {
   if (argc < 2) {
     return std::nullopt;
   }

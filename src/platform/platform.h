@@ -13,6 +13,7 @@
 #include "platform/random.h"
 #include "platform/speaker.h"
 #include "platform/text_screen.h"
+#include "platform/window_title.h"
 
 namespace platform {
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace platform {
 
@@ -36,13 +35,6 @@ class PointerQueue {
   std::array<PointerEvent, kCapacity> events_{};
   std::size_t head_ = 0;
   std::size_t count_ = 0;
-};
-
-// The caption of the program's window: what a desktop shows in the title bar and task list.
-class WindowTitle {
- public:
-  virtual ~WindowTitle() = default;
-  virtual void SetTitle(std::string_view title) = 0;
 };
 
 }  // namespace platform

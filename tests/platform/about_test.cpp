@@ -15,7 +15,8 @@ std::optional<int> Answer(std::vector<std::string> args, std::ostream& out) {
     argv.push_back(a.data());
   }
   argv.push_back(nullptr);
-  return platform::AnswerAbout(static_cast<int>(args.size()), argv.data(), "prog", "HELP\n", out);
+  return platform::AnswerHelpOrVersion(static_cast<int>(args.size()), argv.data(), "prog", "HELP\n",
+                                       out);
 }
 
 TEST(About, AnswersHelpAndVersionAsTheFirstArgument) {

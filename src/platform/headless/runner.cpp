@@ -137,7 +137,6 @@ class HeadlessPace : public ReplayPace {
     if (!byReadings_) {
       return;
     }
-    constexpr std::uint64_t kDay = 24 * 360'000;
     const std::uint64_t reading = HundredthsOfDay(t);
     if (!anchored_) {
       anchored_ = true;
@@ -145,7 +144,8 @@ class HeadlessPace : public ReplayPace {
       anchorMs_ = machine_.Now();
       return;
     }
-    const std::uint64_t due = anchorMs_ + 10 * ((reading + kDay - anchorReading_) % kDay);
+    const std::uint64_t due =
+        anchorMs_ + 10 * ((reading + kHundredthsPerDay - anchorReading_) % kHundredthsPerDay);
     if (due > machine_.Now()) {
       machine_.Advance(due - machine_.Now());
     }
