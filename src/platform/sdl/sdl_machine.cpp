@@ -16,6 +16,7 @@
 namespace platform::sdl {
 
 using machine::kNsPerHundredth;
+using machine::kNsPerMs;
 using machine::SteadyClockNs;
 
 Machine::Machine(MachineOptions options)
@@ -84,12 +85,9 @@ class WindowPace : public ReplayPace {
     lastReading_ = t;
     Idle(dueNs_);
   }
-  void Polled(bool bufferEmpty) override {
-    static_cast<void>(bufferEmpty);
-    Idle(0);
-  }
+  void Polled(bool /*bufferEmpty*/) override { Idle(0); }
   void Waited(std::uint64_t ms) override {
-    Idle(SteadyClockNs() + static_cast<std::int64_t>(ms) * 1'000'000);
+    Idle(SteadyClockNs() + static_cast<std::int64_t>(ms) * kNsPerMs);
   }
 
  private:
@@ -146,7 +144,7 @@ int RecordOnMachine(const char* recordPath, const char* name, const MachineOptio
   taped.RecordTo(file, "", true);
   const std::int64_t start = SteadyClockNs();
   const auto elapsedMs = [start] {
-    return static_cast<std::uint64_t>((SteadyClockNs() - start) / 1'000'000);
+    return static_cast<std::uint64_t>((SteadyClockNs() - start) / kNsPerMs);
   };
   Platform platform(taped.Wrap(machine.GetBackend(), nullptr, elapsedMs), "");
   const int status = RunProgram(platform, [&] { return program(platform); });
