@@ -1,6 +1,7 @@
 #include "platform/data_places.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -86,14 +87,29 @@ TEST(FindDataPlaces, FromTheEnvironmentAndTheProgramsDirectory) {
 }
 
 TEST(FindDataPlaces, ADirectoryWithTheTitlePictureIsTheOnePlace) {
-  TempDir dir;
-  CurrentDirectory here(dir.path());
-  // Whatever it is: one that will not open still stops the game here.
-  ASSERT_EQ(mkdir(dir.Path(std::string(kDataSetMark)).c_str(), 0700), 0);
-  const DataPlaces places = FindDataPlaces({"/home/ann", std::nullopt, std::nullopt, "/usr/bin"});
-  EXPECT_TRUE(places.here);
-  EXPECT_EQ(places.user, "");
-  EXPECT_EQ(places.installed, Strings{});
+  // Present in any form: one that will not open still stops the game here.
+  const std::string mark(kDataSetMark);
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"a file", [&](const TempDir& dir) { dir.Write(mark, "title"); }},
+      {"a directory",
+       [&](const TempDir& dir) { ASSERT_EQ(mkdir(dir.Path(mark).c_str(), 0700), 0); }},
+      {"a link to nothing",
+       [&](const TempDir& dir) { ASSERT_EQ(symlink("gone", dir.Path(mark).c_str()), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    CurrentDirectory here(dir.path());
+    c.make(dir);
+    const DataPlaces places = FindDataPlaces({"/home/ann", std::nullopt, std::nullopt, "/usr/bin"});
+    EXPECT_TRUE(places.here);
+    EXPECT_EQ(places.user, "");
+    EXPECT_EQ(places.installed, Strings{});
+  }
 }
 
 // The places in a temporary tree: the user place `user` (not made yet), the installed ones
