@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -466,12 +467,9 @@ int OpenExisting(const std::string& name, int flags, int& fd, struct stat& st) {
   return kNoError;
 }
 
-// The unnamed file a replacement is written into, in `target`'s directory; -1 with errno.
-int CreateUnnamed(const std::string& target, mode_t mode) {
-  return OpenRetrying(DirectoryOf(target).c_str(), O_TMPFILE | O_RDWR, mode);
-}
-
-int OpenReplace(const std::string& name, std::unique_ptr<OpenFile>& file) {
+// `openUnnamed` opens an unnamed file in a directory (DiskFileService::OpenUnnamed).
+int OpenReplace(const std::string& name, std::unique_ptr<OpenFile>& file,
+                const std::function<int(const std::string&, mode_t)>& openUnnamed) {
   std::string target;
   bool exists = false;
   struct stat old {};
@@ -502,7 +500,7 @@ int OpenReplace(const std::string& name, std::unique_ptr<OpenFile>& file) {
   const mode_t mode = exists ? 0600 : 0666;
   Commit commit = Commit::kUnnamed;
   std::string temp;
-  int fd = CreateUnnamed(target, mode);
+  int fd = openUnnamed(DirectoryOf(target), mode);
   if (fd < 0 && errno != EACCES && errno != EPERM && errno != ENOENT && errno != ENOTDIR &&
       errno != EROFS) {
     // A file system without unnamed files.
@@ -543,7 +541,9 @@ int DiskFileService::Open(const std::string& name, OpenMode mode, std::unique_pt
     return kFileNotFound;
   }
   if (mode == OpenMode::kReplace) {
-    return OpenReplace(name, file);
+    return OpenReplace(name, file, [this](const std::string& directory, mode_t unnamedMode) {
+      return OpenUnnamed(directory, unnamedMode);
+    });
   }
   int fd = -1;
   struct stat st {};
@@ -553,6 +553,10 @@ int DiskFileService::Open(const std::string& name, OpenMode mode, std::unique_pt
   }
   file = std::make_unique<DirectFile>(fd, mode, S_ISREG(st.st_mode));
   return kNoError;
+}
+
+int DiskFileService::OpenUnnamed(const std::string& directory, mode_t mode) {
+  return OpenRetrying(directory.c_str(), O_TMPFILE | O_RDWR, mode);
 }
 
 int DosOpenError(int err, const std::string& name) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -55,6 +57,11 @@ class DiskFileService : public FileService {
  public:
   [[nodiscard]] int Open(const std::string& name, OpenMode mode,
                          std::unique_ptr<OpenFile>& file) override;
+
+ protected:
+  // The unnamed file a replacement is written into, in `directory`; -1 with errno when it
+  // cannot be had. Tests refuse it as a file system without unnamed files does.
+  [[nodiscard]] virtual int OpenUnnamed(const std::string& directory, mode_t mode);
 };
 
 // The DOS error number for an errno of a failed open; `name` tells "file" from "path" not found.

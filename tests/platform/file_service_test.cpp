@@ -96,6 +96,34 @@ class DiskFileServiceTest : public testing::Test {
   std::unique_ptr<OpenFile> file_;
 };
 
+// A file system without unnamed files, as O_TMPFILE's open answers there.
+class NoUnnamedFiles : public DiskFileService {
+ protected:
+  int OpenUnnamed(const std::string&, mode_t) override {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+};
+
+// Where a replacement is staged until Close: an unnamed file, or where the file system has
+// none, a named temporary file beside the target. Either way a save must do the same.
+enum class Staging { kUnnamed, kNamed };
+
+class Replacement : public DiskFileServiceTest, public testing::WithParamInterface<Staging> {
+ protected:
+  DiskFileService& Disk() { return GetParam() == Staging::kNamed ? noUnnamed_ : disk_; }
+
+ private:
+  NoUnnamedFiles noUnnamed_;
+};
+
+INSTANTIATE_TEST_SUITE_P(EitherWay, Replacement,
+                         testing::Values(Staging::kUnnamed, Staging::kNamed),
+                         [](const testing::TestParamInfo<Staging>& staging) {
+                           return staging.param == Staging::kNamed ? "InANamedTemporaryFile"
+                                                                   : "InAnUnnamedFile";
+                         });
+
 TEST_F(DiskFileServiceTest, FailedOpensAnswerTheDosError) {
   dir_.Write("file", "x");
   ASSERT_EQ(mkdir(dir_.Path("dir").c_str(), 0755), 0);
@@ -314,11 +342,18 @@ TEST_F(DiskFileServiceTest, ReadOnlyFileRefusesWrites) {
   EXPECT_EQ(dir_.Read("data"), "abc");
 }
 
-TEST_F(DiskFileServiceTest, ReplacementTakesThePlaceOfTheOldFileOnlyAtClose) {
+TEST_P(Replacement, TakesThePlaceOfTheOldFileOnlyAtClose) {
   const std::string name = dir_.Write("save", "the old content, longer than the new");
-  ASSERT_EQ(disk_.Open(name, OpenMode::kReplace, file_), 0);
-  // The new content is staged where no name shows it.
-  EXPECT_EQ(dir_.Entries(), Strings{"save"});
+  ASSERT_EQ(Disk().Open(name, OpenMode::kReplace, file_), 0);
+  // The new content is staged where no name shows it, or in a temporary file beside the old.
+  const Strings staged = dir_.Entries();
+  if (GetParam() == Staging::kUnnamed) {
+    EXPECT_EQ(staged, Strings{"save"});
+  } else {
+    ASSERT_EQ(staged.size(), 2u);
+    EXPECT_TRUE(staged[0].starts_with(".save.")) << staged[0];
+    EXPECT_EQ(staged[1], "save");
+  }
   EXPECT_EQ(WriteText(*file_, "new"), 0);
   std::uint64_t size = 0;
   std::uint64_t position = 0;
@@ -332,19 +367,19 @@ TEST_F(DiskFileServiceTest, ReplacementTakesThePlaceOfTheOldFileOnlyAtClose) {
   EXPECT_EQ(dir_.Entries(), Strings{"save"});
 }
 
-TEST_F(DiskFileServiceTest, ReplacementDroppedWithoutCloseLeavesTheOldFile) {
+TEST_P(Replacement, DroppedWithoutCloseLeavesTheOldFile) {
   const std::string name = dir_.Write("save", "old");
-  ASSERT_EQ(disk_.Open(name, OpenMode::kReplace, file_), 0);
+  ASSERT_EQ(Disk().Open(name, OpenMode::kReplace, file_), 0);
   EXPECT_EQ(WriteText(*file_, Pattern(10000)), 0);
   file_.reset();
   EXPECT_EQ(dir_.Read("save"), "old");
   EXPECT_EQ(dir_.Entries(), Strings{"save"});
 }
 
-TEST_F(DiskFileServiceTest, ReplacementWrittenInSmallPiecesKeepsEveryByte) {
+TEST_P(Replacement, WrittenInSmallPiecesKeepsEveryByte) {
   const std::string content = Pattern(10000);
   const std::string name = dir_.Write("save", "old");
-  ASSERT_EQ(disk_.Open(name, OpenMode::kReplace, file_), 0);
+  ASSERT_EQ(Disk().Open(name, OpenMode::kReplace, file_), 0);
   for (std::size_t at = 0; at < content.size(); at += 7) {
     ASSERT_EQ(WriteText(*file_, std::string_view(content).substr(at, 7)), 0);
   }
@@ -355,43 +390,43 @@ TEST_F(DiskFileServiceTest, ReplacementWrittenInSmallPiecesKeepsEveryByte) {
   EXPECT_EQ(dir_.Read("save"), content);
 }
 
-TEST_F(DiskFileServiceTest, ReplacementKeepsThePermissionsAndANewFileGetsTheUsualOnes) {
+TEST_P(Replacement, KeepsThePermissionsAndANewFileGetsTheUsualOnes) {
   for (mode_t mode : {0640, 0755, 0600, 0604}) {
     SCOPED_TRACE(testing::Message() << std::oct << mode);
     const std::string name = dir_.Write("save", "old");
     ASSERT_EQ(chmod(name.c_str(), mode), 0);
-    ASSERT_EQ(disk_.Open(name, OpenMode::kReplace, file_), 0);
+    ASSERT_EQ(Disk().Open(name, OpenMode::kReplace, file_), 0);
     EXPECT_EQ(file_->Close(), 0);
     EXPECT_EQ(PermissionsOf(name), mode);
   }
   const std::string fresh = dir_.Path("fresh");
-  ASSERT_EQ(disk_.Open(fresh, OpenMode::kReplace, file_), 0);
+  ASSERT_EQ(Disk().Open(fresh, OpenMode::kReplace, file_), 0);
   EXPECT_EQ(WriteText(*file_, "new"), 0);
   EXPECT_EQ(file_->Close(), 0);
   EXPECT_EQ(dir_.Read("fresh"), "new");
   EXPECT_EQ(PermissionsOf(fresh), 0666 & ~CurrentUmask());
 }
 
-TEST_F(DiskFileServiceTest, ReplacementByRootKeepsTheOwner) {
+TEST_P(Replacement, ByRootKeepsTheOwner) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "only root can save a file for another user";
   }
   const std::string name = dir_.Write("save", "old");
   ASSERT_EQ(chown(name.c_str(), kNobody, kNobody), 0);
-  ASSERT_EQ(disk_.Open(name, OpenMode::kReplace, file_), 0);
+  ASSERT_EQ(Disk().Open(name, OpenMode::kReplace, file_), 0);
   EXPECT_EQ(file_->Close(), 0);
   EXPECT_EQ(StatOf(name).st_uid, kNobody);
   EXPECT_EQ(StatOf(name).st_gid, kNobody);
 }
 
-TEST_F(DiskFileServiceTest, ReplacementThroughLinksReplacesTheFileTheyName) {
+TEST_P(Replacement, ThroughLinksReplacesTheFileTheyName) {
   ASSERT_EQ(mkdir(dir_.Path("sub").c_str(), 0755), 0);
   const std::string target = dir_.Write("sub/target", "old");
   ASSERT_EQ(chmod(target.c_str(), 0640), 0);
   // A relative link, reached through an absolute one.
   ASSERT_EQ(symlink("sub/target", dir_.Path("near").c_str()), 0);
   ASSERT_EQ(symlink(dir_.Path("near").c_str(), dir_.Path("far").c_str()), 0);
-  ASSERT_EQ(disk_.Open(dir_.Path("far"), OpenMode::kReplace, file_), 0);
+  ASSERT_EQ(Disk().Open(dir_.Path("far"), OpenMode::kReplace, file_), 0);
   EXPECT_EQ(WriteText(*file_, "new"), 0);
   EXPECT_EQ(file_->Close(), 0);
   EXPECT_EQ(dir_.Read("sub/target"), "new");
@@ -402,9 +437,9 @@ TEST_F(DiskFileServiceTest, ReplacementThroughLinksReplacesTheFileTheyName) {
   EXPECT_EQ(dir_.Entries("sub"), Strings{"target"});
 }
 
-TEST_F(DiskFileServiceTest, ReplacementThroughADanglingLinkCreatesItsFile) {
+TEST_P(Replacement, ThroughADanglingLinkCreatesItsFile) {
   ASSERT_EQ(symlink("made", dir_.Path("link").c_str()), 0);
-  ASSERT_EQ(disk_.Open(dir_.Path("link"), OpenMode::kReplace, file_), 0);
+  ASSERT_EQ(Disk().Open(dir_.Path("link"), OpenMode::kReplace, file_), 0);
   EXPECT_EQ(WriteText(*file_, "new"), 0);
   EXPECT_EQ(file_->Close(), 0);
   EXPECT_EQ(dir_.Read("made"), "new");
@@ -412,7 +447,7 @@ TEST_F(DiskFileServiceTest, ReplacementThroughADanglingLinkCreatesItsFile) {
 }
 
 // A file size limit makes the disk fill up for real, at a flush during the writes or at Close.
-TEST_F(DiskFileServiceTest, ReplacementThatCannotBeWrittenOutFailsAndLeavesTheOldFile) {
+TEST_P(Replacement, ThatCannotBeWrittenOutFailsAndLeavesTheOldFile) {
   const std::string name = dir_.Write("save", "old");
   for (std::size_t total : {2000, 9000}) {
     SCOPED_TRACE(testing::Message() << total << " bytes");
@@ -421,7 +456,7 @@ TEST_F(DiskFileServiceTest, ReplacementThatCannotBeWrittenOutFailsAndLeavesTheOl
       if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
         return std::nullopt;
       }
-      DiskFileService disk;
+      DiskFileService& disk = Disk();
       std::unique_ptr<OpenFile> file;
       if (const int error = disk.Open(name, OpenMode::kReplace, file); error != 0) {
         return std::vector<int>{error};
@@ -556,7 +591,7 @@ TEST_F(DiskFileServiceTest, StaleTemporaryFilesOfTheTargetAreRemovedBeforeItIsRe
 
 // In a directory that takes no new names a save goes over the old bytes: until Close the file
 // keeps its old content, then holds exactly the new one, longer or shorter.
-TEST_F(DiskFileServiceTest, AReplacementInPlaceNeverLeavesTheFileEmptyOrWithAnOldTail) {
+TEST_P(Replacement, InPlaceNeverLeavesTheFileEmptyOrWithAnOldTail) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "needs root to become another user";
   }
@@ -570,7 +605,7 @@ TEST_F(DiskFileServiceTest, AReplacementInPlaceNeverLeavesTheFileEmptyOrWithAnOl
     if (!BecomeNobody()) {
       return std::nullopt;
     }
-    DiskFileService disk;
+    DiskFileService& disk = Disk();
     std::vector<int> answers;
     std::string before = "the old content";
     for (const std::string& content : contents) {
