@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,10 @@ class NoUnnamedFiles : public DiskFileService {
 // Where a replacement is staged until Close: an unnamed file, or where the file system has
 // none, a named temporary file beside the target. Either way a save must do the same.
 enum class Staging { kUnnamed, kNamed };
+
+void PrintTo(Staging staging, std::ostream* os) {
+  *os << (staging == Staging::kNamed ? "named" : "unnamed");
+}
 
 class Replacement : public DiskFileServiceTest, public testing::WithParamInterface<Staging> {
  protected:
@@ -461,7 +466,8 @@ TEST_P(Replacement, ThatCannotBeWrittenOutFailsAndLeavesTheOldFile) {
       if (const int error = disk.Open(name, OpenMode::kReplace, file); error != 0) {
         return std::vector<int>{error};
       }
-      // The first error, and whether every operation after it failed too.
+      // The first error, whether every operation after it failed too, and whether the failed
+      // Close left nothing beside the old file.
       int first = 0;
       bool sticks = true;
       const std::string piece(100, 'n');
@@ -473,12 +479,12 @@ TEST_P(Replacement, ThatCannotBeWrittenOutFailsAndLeavesTheOldFile) {
       const int closed = file->Close();
       sticks = sticks && (first == 0 || closed == platform::kDiskWriteError);
       first = first ? first : closed;
-      return std::vector<int>{first, sticks};
+      return std::vector<int>{first, sticks, dir_.Entries() == Strings{"save"}};
     });
     if (!results) {
       GTEST_SKIP() << "cannot limit the file size in a child process";
     }
-    EXPECT_EQ(*results, (std::vector<int>{platform::kDiskWriteError, true}));
+    EXPECT_EQ(*results, (std::vector<int>{platform::kDiskWriteError, true, true}));
     EXPECT_EQ(dir_.Read("save"), "old");
     EXPECT_EQ(dir_.Entries(), Strings{"save"});
   }
