@@ -396,7 +396,8 @@ TEST_P(Replacement, WrittenInSmallPiecesKeepsEveryByte) {
 }
 
 TEST_P(Replacement, KeepsThePermissionsAndANewFileGetsTheUsualOnes) {
-  for (mode_t mode : {0640, 0755, 0600, 0604}) {
+  // With the set-user-ID, set-group-ID and sticky bits too.
+  for (mode_t mode : {0640, 0755, 0600, 0604, 04755, 02750, 01644, 07777}) {
     SCOPED_TRACE(testing::Message() << std::oct << mode);
     const std::string name = dir_.Write("save", "old");
     ASSERT_EQ(chmod(name.c_str(), mode), 0);
@@ -418,10 +419,13 @@ TEST_P(Replacement, ByRootKeepsTheOwner) {
   }
   const std::string name = dir_.Write("save", "old");
   ASSERT_EQ(chown(name.c_str(), kNobody, kNobody), 0);
+  // Set after the owner: a change of owner clears the set-id bits.
+  ASSERT_EQ(chmod(name.c_str(), 06750), 0);
   ASSERT_EQ(Disk().Open(name, OpenMode::kReplace, file_), 0);
   EXPECT_EQ(file_->Close(), 0);
   EXPECT_EQ(StatOf(name).st_uid, kNobody);
   EXPECT_EQ(StatOf(name).st_gid, kNobody);
+  EXPECT_EQ(PermissionsOf(name), 06750u);
 }
 
 TEST_P(Replacement, ThroughLinksReplacesTheFileTheyName) {
