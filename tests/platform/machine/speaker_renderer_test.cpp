@@ -466,6 +466,56 @@ TEST(SpeakerRenderer, A15kHzToneLeavesEveryAlias40dBBelowItsFundamental) {
   }
 }
 
+// The filters' gain at a tone's pitch is its fundamental with them over its fundamental without.
+// They are a DC blocker (first-order high-pass at 20 Hz) and the speaker's band (first-order
+// high-pass at 120 Hz, second-order Butterworth low-pass at 4500 Hz), each the bilinear
+// transform of its analogue filter with the corner prewarped: so the gain at f is exactly the
+// analogue filters' at tan(pi f / rate) / tan(pi corner / rate) of each corner. The measure is
+// good to a thousandth of a dB; a corner 2% off moves the gain at it by more than 0.08 dB.
+TEST(SpeakerRenderer, TheFiltersCornersAreAt20HzAnd120HzAnd4500Hz) {
+  const auto warped = [](double hz, double corner) {
+    return std::tan(std::numbers::pi * hz / kSampleRate) /
+           std::tan(std::numbers::pi * corner / kSampleRate);
+  };
+  const auto highPass = [&](double hz, double corner) {
+    const double w = warped(hz, corner);
+    return w / std::sqrt(1 + w * w);
+  };
+  const auto lowPass = [&](double hz, double corner) {
+    const double w = warped(hz, corner);
+    return 1 / std::sqrt(1 + w * w * w * w);
+  };
+  struct Case {
+    const char* what;
+    std::uint32_t divisor;
+  };
+  const Case cases[] = {
+      {"10 Hz, below the DC blocker's corner", 119318},
+      {"20 Hz, at the DC blocker's corner", 59659},
+      {"40 Hz, above it", 29830},
+      {"60 Hz, below the speaker's low corner", 19886},
+      {"120 Hz, at the speaker's low corner", 9943},
+      {"240 Hz, above it", 4972},
+      {"1000 Hz, in the band", 1193},
+      {"2250 Hz, below the speaker's high corner", 530},
+      {"4500 Hz, at the speaker's high corner", 265},
+      {"9000 Hz, above it", 133},
+  };
+  constexpr std::size_t kFrom = kSampleRate;        // the filters settled
+  constexpr std::size_t kLength = 2 * kSampleRate;  // 0.5 Hz resolution
+  for (const Case& c : cases) {
+    const double hz = kTimerHz / c.divisor;
+    const std::vector<SpeakerEvent> tone = {{0, c.divisor}};
+    const Samples filtered = Render(tone, kFrom + kLength);
+    const Samples unfiltered = Render(tone, kFrom + kLength, RenderOptions{.filters = false});
+    const double gain =
+        AmplitudeAt(filtered, kFrom, kLength, hz) / AmplitudeAt(unfiltered, kFrom, kLength, hz);
+    const double expected = highPass(hz, 20) * highPass(hz, 120) * lowPass(hz, 4500);
+    EXPECT_NEAR(20 * std::log10(gain), 20 * std::log10(expected), 0.05)
+        << c.what << ": " << hz << " Hz";
+  }
+}
+
 TEST(SpeakerRenderer, PeaksAtAboutHalfOfFullScaleOverTheUsefulTones) {
   int loudest = 0;
   // 40, 60, 100, 200, 440, 1000, 2000, 4000, 7000 and 10000 Hz.
