@@ -270,6 +270,15 @@ TEST(DomKeysAsWindow, OtherLayouts) {
        {.code = "Minus", .key = "ß", .alt = true},
        Sym(SDL_SCANCODE_MINUS, 0xDF, KMOD_LALT),
        "ß"},
+      {"Thai Alt+ข (at -)",
+       {.code = "Minus", .key = "ข", .alt = true},
+       Sym(SDL_SCANCODE_MINUS, 0x0E02, KMOD_LALT),
+       "ข"},
+      {"Thai Alt+ช (at =)",
+       {.code = "Equal", .key = "ช", .alt = true},
+       Sym(SDL_SCANCODE_EQUALS, 0x0E0A, KMOD_LALT),
+       "ช"},
+      {"Thai ช", {.code = "Equal", .key = "ช"}, Sym(SDL_SCANCODE_EQUALS, 0x0E0A, 0), "ช"},
       {"German AltGr+q types @",
        {.code = "KeyQ", .key = "@", .altGraph = true},
        Sym(SDL_SCANCODE_Q, SDLK_q, KMOD_MODE),
@@ -284,6 +293,28 @@ TEST(DomKeysAsWindow, OtherLayouts) {
     Outcome page = InPage(c.event, false);
     EXPECT_EQ(page.strokes, window.strokes)
         << c.name << ": page " << Show(page.strokes) << "window " << Show(window.strokes);
+  }
+}
+
+// A layout's character that is no ASCII one says nothing of a Ctrl or Alt code: the key's place
+// gives it, as Alt+- and Alt+= for the two keys right of the number row.
+TEST(DomKeys, MinusAndEqualOfANonLatinLayoutGiveTheirAltCodesByPlace) {
+  struct Case {
+    const char* name;
+    DomKeyEvent event;
+    Strokes strokes;
+  };
+  const Case kCases[] = {
+      {"Thai Alt+ข (at -)", {.code = "Minus", .key = "ข", .alt = true}, {X(scan::kAltMinus)}},
+      {"Thai Alt+ช (at =)", {.code = "Equal", .key = "ช", .alt = true}, {X(scan::kAltEquals)}},
+      {"German Alt+ß (at -)", {.code = "Minus", .key = "ß", .alt = true}, {X(scan::kAltMinus)}},
+      // Without Alt the key types what it shows, where code page 437 has it.
+      {"Thai ข (at -)", {.code = "Minus", .key = "ข"}, {}},
+      {"German ß (at -)", {.code = "Minus", .key = "ß"}, {C(225)}},
+  };
+  for (const Case& c : kCases) {
+    const Strokes got = InPage(c.event, false).strokes;
+    EXPECT_EQ(got, c.strokes) << c.name << ": got " << Show(got);
   }
 }
 
