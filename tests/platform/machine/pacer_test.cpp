@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -60,6 +61,10 @@ class TestMachine : public platform::Clock {
   virtual std::optional<char> Poll() = 0;
   virtual void Delay(int ms) = 0;
   void Draw() { ++drawn_; }
+  // Steady time since the start; the program busy until `ns`; the computer's clock set back.
+  std::int64_t SteadyNs() const { return ns_; }
+  void BusyUntil(std::int64_t ns) { ns_ = std::max(ns_, ns); }
+  void SetClockBack(std::int64_t ns) { wallOrigin_ -= ns; }
   TimeOfDay last;  // the last reading given
   int looks = 0;
 
@@ -343,6 +348,50 @@ TEST(Pacer, BlocksFallEveryIntervalAndOneHundredths) {
       }
     }
     EXPECT_GE(falls, 10);
+  }
+}
+
+// A wait on a timer's "not yet" ends exactly where the program's next reading differs: just past
+// the hundredth it named (0.2 ms, so the clock reads the new one), or at the arrival of a key;
+// at once when a key came before the word; and never later than the word from when it was
+// given, should the computer's clock be set back meanwhile.
+TEST(Pacer, AWaitThatNothingIsDueForEndsJustPastTheHundredthItNamed) {
+  constexpr std::int64_t kUs = 1'000;
+  struct Wait {
+    const char* what;
+    TimeOfDay start;      // the reading at steady time 0
+    std::int64_t readUs;  // the program reads the clock it counts from
+    std::int64_t askUs;   // then, after nothing but empty looks, gives its word
+    std::uint32_t hundredths;
+    std::vector<Arrival> keys;
+    std::int64_t setBackUs;  // the clock set back after the reading
+    std::int64_t wakeUs;     // when the wait ends
+    TimeOfDay seen;          // and the reading then
+  };
+  const TimeOfDay noon{12, 0, 0, 0};
+  const Wait waits[] = {
+      {"read on the tick, one hundredth", noon, 0, 0, 1, {}, 0, 10'200, {12, 0, 0, 1}},
+      {"read mid-hundredth, five", noon, 4'200, 6'000, 5, {}, 0, 50'200, {12, 0, 0, 5}},
+      {"read at a hundredth's very end", noon, 9'990, 9'990, 1, {}, 0, 10'200, {12, 0, 0, 1}},
+      {"read just past a tick", noon, 10'197, 10'197, 2, {}, 0, 30'200, {12, 0, 0, 3}},
+      {"up to the hour", {12, 59, 59, 99}, 0, 0, 1, {}, 0, 10'200, {13, 0, 0, 0}},
+      {"across midnight", {23, 59, 59, 98}, 0, 0, 3, {}, 0, 30'200, {0, 0, 0, 1}},
+      {"a key arrives meanwhile", noon, 0, 0, 5, {{25, 'x'}}, 0, 25'000, {12, 0, 0, 2}},
+      // At once: the look that asks is all the time that passes.
+      {"a key came before the word", noon, 0, 2'000, 5, {{1, 'x'}}, 0, 2'003, {12, 0, 0, 0}},
+      // Five hundredths and the margin from the look that asks.
+      {"the clock set back a second", noon, 0, 0, 5, {}, 1'000'000, 50'206, {11, 59, 59, 5}},
+  };
+  for (const Wait& w : waits) {
+    SCOPED_TRACE(w.what);
+    Paced paced(w.start, w.keys);
+    paced.BusyUntil(w.readUs * kUs);
+    const TimeOfDay last = paced.GetTime();
+    paced.SetClockBack(w.setBackUs * kUs);
+    paced.BusyUntil(w.askUs * kUs);
+    const TimeOfDay seen = paced.GetTimeWhenDue(last, w.hundredths);
+    EXPECT_EQ(paced.SteadyNs(), w.wakeUs * kUs);
+    EXPECT_EQ((Event{"reading", seen}), (Event{"reading", w.seen}));
   }
 }
 
