@@ -30,6 +30,7 @@ constexpr std::string_view kUsage =
 struct Options {
   std::string keys;
   std::string shots = ".";
+  bool shotsGiven = false;  // a script's shots need a directory named
   std::string screen;
   std::string speaker;
   std::string sound;
@@ -73,6 +74,7 @@ std::string ParseOptions(std::span<const std::string> args, Options& o) {
       o.keys = value;
     } else if (flag == "--shots") {
       o.shots = value;
+      o.shotsGiven = true;
     } else if (flag == "--screen") {
       o.screen = value;
     } else if (flag == "--speaker") {
@@ -202,6 +204,13 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
     if (!ParseScript(text, script, problem)) {
       err << "headless: " << options.keys << ": " << problem << "\n";
       return kUsageError;
+    }
+    for (const ScriptItem& item : script.items) {
+      if (item.kind == ScriptItem::Kind::kShot && !options.shotsGiven) {
+        err << "headless: " << options.keys << ": line " << item.line
+            << ": a shot needs --shots DIR to go to\n";
+        return kUsageError;
+      }
     }
   }
   // The record's file outlives the run that writes it.

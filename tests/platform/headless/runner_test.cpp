@@ -123,7 +123,7 @@ TEST_F(RunnerTest, ASyncIsNotMetBeforeTheWaitsBeforeIt) {
 }
 
 TEST_F(RunnerTest, ExtendedKeysReadAsZeroThenTheirScanCode) {
-  const std::string keys = WriteKeys("key up f12 ctrl+c code 0 ext 99 esc\n");
+  const std::string keys = WriteKeys("key up f12 ctrl+c ext 0 ext 99 esc\n");
   EXPECT_EQ(Run({"--keys", keys, "demo"}), 0) << err_.str();
   std::string codes;
   std::istringstream lines(out_.str());
@@ -288,6 +288,16 @@ int Crossings(const std::vector<std::int16_t>& s, int fromMs, int toMs) {
        i < static_cast<std::size_t>(toMs) * 48; ++i)
     n += (s[i - 1] < 0) != (s[i] < 0) ? 1 : 0;
   return n;
+}
+
+TEST_F(RunnerTest, AShotWithoutShotsIsAFaultyScriptLine) {
+  // Run where the shot would have gone without the check.
+  testing_support::CurrentDirectory here(dir_.path());
+  const std::string keys = WriteKeys("key a\n# the screen then\nshot menu\nkey esc\n");
+  EXPECT_EQ(Run({"--keys", keys, "--screen", Path("end.png"), "demo"}), 64);
+  EXPECT_EQ(err_.str().rfind("headless: " + keys + ": line 3: ", 0), 0u) << err_.str();
+  EXPECT_EQ(out_.str(), "") << "the program does not start";
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"keys.txt"});
 }
 
 TEST_F(RunnerTest, TheSoundFileHoldsEachToneAtItsTimeAndPitch) {
