@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/about.h"
 #include "platform/framebuffer.h"
 #include "support/demo_program.h"
 #include "support/png_reader.h"
@@ -385,6 +386,30 @@ TEST_F(RunnerTest, FaultyCommandLines) {
     EXPECT_EQ(Run(args), 64) << (args.empty() ? "" : args[0]);
     EXPECT_FALSE(err_.str().empty());
   }
+}
+
+TEST_F(RunnerTest, AnswersHelpAndVersionAsItsFirstArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+    bool whole;  // or how standard output starts
+  };
+  const std::string usage = "usage: headless [--keys FILE]";
+  const std::string version = "headless " + std::string(Version()) + "\n";
+  const std::vector<Case> cases = {
+      {{"--help"}, usage, false},
+      {{"--help", "demo"}, usage, false},
+      {{"--version"}, version, true},
+      {{"--version", "--help"}, version, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), 0) << c.args[0] << ": " << err_.str();
+    EXPECT_EQ(c.whole ? out_.str() : out_.str().substr(0, c.said.size()), c.said);
+    EXPECT_EQ(err_.str(), "");
+  }
+  // Elsewhere it is an option's value.
+  EXPECT_EQ(Run({"--keys", "--help", "demo"}), 64);
+  EXPECT_NE(err_.str().find("cannot read the key script --help"), std::string::npos) << err_.str();
 }
 
 TEST_F(RunnerTest, AKeyScriptIsAFileOrAPipeOfModestSize) {
