@@ -287,6 +287,17 @@ class ReplayBackend::Player {
       Report(ended + " where the record holds " + Quoted(FormatEntry(e)));
       return false;
     }
+    // Nothing comes after the end.
+    if (++next_ < record_.entries.size()) {
+      Report(ended + ", but the record goes on after its end with " +
+             Quoted(FormatEntry(record_.entries[next_])));
+      return false;
+    }
+    if (!record_.fault.empty()) {
+      Report(ended + ", but the record goes on after its end with a line that is not an entry: " +
+             record_.fault);
+      return false;
+    }
     return true;
   }
 
