@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -161,6 +162,107 @@ TEST_F(RecordTest, AChangedReadingStopsTheReplayAtItsEntry) {
     EXPECT_NE(o.err.find("entry " + std::to_string(i) + ": tolvo reads the clock"),
               std::string::npos)
         << changed[i] << ": " << o.err;
+  }
+}
+
+// A line with its word `word` (0 the first) `by` more.
+std::string Counted(const std::string& line, std::size_t word, int by) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) {
+    words.push_back(w);
+  }
+  words.at(word) = std::to_string(std::stoi(words.at(word)) + by);
+  std::string edited = words[0];
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    edited += " " + words[i];
+  }
+  return edited;
+}
+
+// Whatever of an entry's counts, mode or status is edited, the replay stops; so it does when
+// the record goes on after its end.
+TEST_F(RecordTest, AReplayStopsAtAnEditedEntryAndAtLinesAfterTheEnd) {
+  const std::vector<std::string> lines = Lines(record_);
+  auto first = [&](const std::string& start) {
+    std::size_t i = 1;
+    while (i < lines.size() && !lines[i].starts_with(start)) {
+      ++i;
+    }
+    return i;
+  };
+  // A clock entry of one hundredth read twice or more among polls, and one of many hundredths.
+  auto clock = [&](bool stretched) {
+    for (std::size_t i = lines.size() / 3; i < lines.size(); ++i) {
+      std::istringstream in(lines[i]);
+      std::string kind, time;
+      int readings = 0;
+      int polls = 0;
+      int hundredths = 1;
+      in >> kind >> time >> readings >> polls >> hundredths;
+      if (kind == "clock" && readings >= 2 && polls >= 1 && (hundredths > 1) == stretched) {
+        return i;
+      }
+    }
+    return lines.size();
+  };
+  const std::size_t end = lines.size() - 1;
+  const std::size_t read = first("file Tolvo.ttl r ");
+  const std::size_t failed = first("file Tolvo.Scr rw 2");
+  const std::size_t one = clock(false);
+  const std::size_t many = clock(true);
+  ASSERT_EQ(lines[end], "end 0");
+  ASSERT_LT(std::max({read, failed, one, many}), end);
+  struct Case {
+    const char* what;
+    std::size_t line;  // replaced, or added after the end
+    std::string text;
+    // A part of the report, which names the edited entry; nullptr when the stop comes later.
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"another status", end, "end 3", "tolvo ended with status 0 where the record holds 'end 3'"},
+      {"an entry after the end", end + 1, "idle 1", "goes on after its end with 'idle 1'"},
+      {"a second end", end + 1, "end 0", "goes on after its end with 'end 0'"},
+      {"a line after the end that is no entry", end + 1, "end zero",
+       "goes on after its end with a line that is not an entry: end takes the exit status"},
+      {"r as rw", read, "file Tolvo.ttl rw" + lines[read].substr(16),
+       "tolvo opens Tolvo.ttl for reading where the record holds 'file Tolvo.ttl rw "},
+      {"rw as r", failed, "file Tolvo.Scr r 2",
+       "tolvo opens Tolvo.Scr for reading and writing where the record holds 'file Tolvo.Scr r 2'"},
+      {"rw as new", failed, "file Tolvo.Scr new 2",
+       "where the record holds 'file Tolvo.Scr new 2'"},
+      {"a reading more", one, Counted(lines[one], 2, 1), "tolvo reads the clock"},
+      {"a reading less", one, Counted(lines[one], 2, -1), "tolvo reads the clock"},
+      {"a look more", one, Counted(lines[one], 3, 1), ""},
+      // The look the record lacks is taken from the entries after it, up to one that has none.
+      {"a look less", one, Counted(lines[one], 3, -1), nullptr},
+      {"a reading more in each hundredth", many, Counted(lines[many], 2, 1), ""},
+      {"a look less in each hundredth", many, Counted(lines[many], 3, -1), ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> edited = lines;
+    if (c.line < edited.size()) {
+      edited[c.line] = c.text;
+    } else {
+      edited.push_back(c.text);
+    }
+    GameDir replayed;
+    const Outcome o = Replay(replayed, Joined(edited));
+    EXPECT_EQ(o.status, platform::kReplayMismatch) << c.what << ": " << o.err;
+    const std::size_t at = o.err.find("replayed.rec: entry ");
+    if (at == std::string::npos) {
+      ADD_FAILURE() << c.what << ": the replay names no entry: " << o.err;
+      continue;
+    }
+    const std::size_t entry = std::stoul(o.err.substr(at + 20));
+    if (c.says == nullptr) {
+      EXPECT_GT(entry, c.line) << c.what << ": " << o.err;
+    } else {
+      EXPECT_EQ(entry, c.line) << c.what << ": " << o.err;
+      EXPECT_NE(o.err.find(c.says), std::string::npos) << c.what << ": " << o.err;
+    }
+    EXPECT_EQ(replayed.dir.Read("end.png"), "") << c.what;
   }
 }
 

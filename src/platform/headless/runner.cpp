@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 
+#include "platform/about.h"
 #include "platform/data_places.h"
 #include "platform/file_service.h"
 #include "platform/headless/machine.h"
@@ -27,9 +28,31 @@ constexpr std::string_view kUsage =
     "                [--speaker FILE] [--sound FILE] [--limit SECONDS]\n"
     "                [--record FILE | --replay FILE] [--places DIR] PROGRAM [ARG]";
 
+// What --help shows after the usage.
+constexpr std::string_view kHelp =
+    "Runs PROGRAM with ARG in the current directory, with no window, on a virtual clock and\n"
+    "the keys of a script.\n"
+    "\n"
+    "  --keys FILE          press the keys of the key script FILE\n"
+    "  --clock HH:MM:SS.hh  start the virtual clock there (12:00:00.00)\n"
+    "  --shots DIR          write the script's shots into DIR\n"
+    "  --screen FILE        write the last screen to FILE, a PNG\n"
+    "  --speaker FILE       write each change of the speaker to FILE\n"
+    "  --sound FILE         write the speaker's sound to FILE, a WAV\n"
+    "  --limit SECONDS      end the run after SECONDS virtual seconds (3600)\n"
+    "  --record FILE        write what the program takes from the machine to FILE\n"
+    "  --replay FILE        run the program again on such a record\n"
+    "  --places DIR         have the game find its files as installed with DIR for its\n"
+    "                       program's directory\n"
+    "  --help               show this and end\n"
+    "  --version            show the version and end\n"
+    "\n"
+    "See \"The headless runner\" in README.md for the key script and the exit statuses.\n";
+
 struct Options {
   std::string keys;
   std::string shots = ".";
+  bool shotsGiven = false;  // a script's shots need a directory named
   std::string screen;
   std::string speaker;
   std::string sound;
@@ -73,6 +96,7 @@ std::string ParseOptions(std::span<const std::string> args, Options& o) {
       o.keys = value;
     } else if (flag == "--shots") {
       o.shots = value;
+      o.shotsGiven = true;
     } else if (flag == "--screen") {
       o.screen = value;
     } else if (flag == "--speaker") {
@@ -169,6 +193,16 @@ class HeadlessPace : public ReplayPace {
 
 int RunHeadless(std::span<const std::string> args, std::span<const Program> programs,
                 std::ostream& out, std::ostream& err) {
+  // Answered as the programs answer them: first, whatever follows.
+  if (!args.empty()) {
+    std::string name = "headless";
+    std::string first = args[0];
+    char* argv[] = {name.data(), first.data()};
+    const std::string help = std::string(kUsage) + "\n" + std::string(kHelp);
+    if (const auto status = AnswerHelpOrVersion(2, argv, name, help, out)) {
+      return *status;
+    }
+  }
   Options options;
   if (std::string problem = ParseOptions(args, options); !problem.empty()) {
     err << "headless: " << problem << "\n" << kUsage << "\n";
@@ -202,6 +236,13 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
     if (!ParseScript(text, script, problem)) {
       err << "headless: " << options.keys << ": " << problem << "\n";
       return kUsageError;
+    }
+    for (const ScriptItem& item : script.items) {
+      if (item.kind == ScriptItem::Kind::kShot && !options.shotsGiven) {
+        err << "headless: " << options.keys << ": line " << item.line
+            << ": a shot needs --shots DIR to go to\n";
+        return kUsageError;
+      }
     }
   }
   // The record's file outlives the run that writes it.

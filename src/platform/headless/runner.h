@@ -27,7 +27,9 @@ struct Program {
 // when a replay met a request its record does not hold (kReplayMismatch). --record writes what
 // the program took from the machine to FILE; --replay answers the program from such a record.
 // --places DIR has a program that uses the data places find its files as the installed game
-// does (platform/data_places.h), DIR standing for the directory of its executable.
+// does (platform/data_places.h), DIR standing for the directory of its executable. A script
+// with a shot needs --shots. --help or --version first is answered on `out` as the programs
+// answer them (platform/about.h).
 int RunHeadless(std::span<const std::string> args, std::span<const Program> programs,
                 std::ostream& out, std::ostream& err);
 

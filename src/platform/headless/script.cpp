@@ -142,12 +142,15 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
       for (std::size_t i = 1; i < words.size(); ++i) {
         std::optional<KeyStroke> key;
         if (words[i] == "code" || words[i] == "ext") {
+          // Character 0 marks an extended key, so a code is 1 or more.
+          const bool code = words[i] == "code";
           std::uint64_t n = 0;
-          if (i + 1 >= words.size() || !ParseNumber(words[i + 1], 255, n)) {
-            return fail(std::string(words[i]) + " takes a number from 0 to 255");
+          if (i + 1 >= words.size() || !ParseNumber(words[i + 1], 255, n) || (code && n == 0)) {
+            return fail(std::string(words[i]) + " takes a number from " + (code ? "1" : "0") +
+                        " to 255");
           }
-          key = words[i] == "code" ? KeyStroke::Char(static_cast<std::uint8_t>(n))
-                                   : KeyStroke::Extended(static_cast<std::uint8_t>(n));
+          key = code ? KeyStroke::Char(static_cast<std::uint8_t>(n))
+                     : KeyStroke::Extended(static_cast<std::uint8_t>(n));
           ++i;
         } else {
           key = KeyByName(words[i]);

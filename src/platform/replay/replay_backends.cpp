@@ -284,7 +284,18 @@ class ReplayBackend::Player {
     }
     const RecordEntry& e = record_.entries[next_];
     if (e.kind != RecordEntry::Kind::kEnd || e.status != status) {
-      Report(ended + " where the record holds '" + FormatEntry(e) + "'");
+      Report(ended + " where the record holds " + Quoted(FormatEntry(e)));
+      return false;
+    }
+    // Nothing comes after the end.
+    if (++next_ < record_.entries.size()) {
+      Report(ended + ", but the record goes on after its end with " +
+             Quoted(FormatEntry(record_.entries[next_])));
+      return false;
+    }
+    if (!record_.fault.empty()) {
+      Report(ended + ", but the record goes on after its end with a line that is not an entry: " +
+             record_.fault);
       return false;
     }
     return true;
@@ -358,7 +369,7 @@ class ReplayBackend::Player {
   }
 
   [[noreturn]] void Mismatch(const std::string& request, const RecordEntry& e) {
-    Report(request + " where the record holds '" + FormatEntry(e) + "'");
+    Report(request + " where the record holds " + Quoted(FormatEntry(e)));
     Halt(kReplayMismatch);
   }
   void Report(const std::string& what) {
@@ -453,7 +464,7 @@ class ReplayBackend::Files : public FileService {
     const std::string request = program_ + " opens " + name + " " + std::string(ModeName(mode));
     const RecordEntry& e = player_.Take(RecordEntry::Kind::kFile, request);
     if (e.name != name || e.mode != mode) {
-      player_.Refuse(request + " where the record holds '" + FormatEntry(e) + "'");
+      player_.Refuse(request + " where the record holds " + Quoted(FormatEntry(e)));
     }
     asked.error = inner_.Open(name, mode, file);
     if (asked.error == 0 && RecordsContent(mode)) {
@@ -461,8 +472,8 @@ class ReplayBackend::Files : public FileService {
     }
     if (asked.error != e.error || asked.length != e.length || asked.checksum != e.checksum) {
       file.reset();
-      player_.Refuse(request + ": the file is not as recorded: it gives '" + FormatEntry(asked) +
-                     "', the record holds '" + FormatEntry(e) + "'");
+      player_.Refuse(request + ": the file is not as recorded: it gives " +
+                     Quoted(FormatEntry(asked)) + ", the record holds " + Quoted(FormatEntry(e)));
     }
     return asked.error;
   }

@@ -252,6 +252,15 @@ std::string FormatEntry(const RecordEntry& e) {
   return line;
 }
 
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t kLongest = 80;
+  if (text.size() <= kLongest) {
+    return "'" + std::string(text) + "'";
+  }
+  return "'" + std::string(text.substr(0, kLongest)) + "...' (" + std::to_string(text.size()) +
+         " characters)";
+}
+
 bool ParseEntry(std::string_view line, RecordEntry& e, std::string& error) {
   const std::vector<std::string_view> w = Words(line);
   e = {};
@@ -267,7 +276,7 @@ bool ParseEntry(std::string_view line, RecordEntry& e, std::string& error) {
     for (std::size_t i = from; i < w.size(); ++i) {
       RecordItem item;
       if (!ParseItem(w[i], item)) {
-        return fail("no key or pointer event is written '" + std::string(w[i]) + "'");
+        return fail("no key or pointer event is written " + Quoted(w[i]));
       }
       e.items.push_back(item);
     }
@@ -332,7 +341,7 @@ bool ParseEntry(std::string_view line, RecordEntry& e, std::string& error) {
     }
     return true;
   }
-  return fail("no entry is called '" + std::string(kind) + "'");
+  return fail("no entry is called " + Quoted(kind));
 }
 
 bool ParseRecord(std::string_view text, Record& record) {

@@ -84,6 +84,10 @@ std::string FormatEntry(const RecordEntry& entry);
 // Parses one line; on a fault answers false and what is wrong.
 bool ParseEntry(std::string_view line, RecordEntry& entry, std::string& error);
 
+// A line or a word of a record as a report quotes it: in single quotes, and past 80 characters
+// cut to its first 80, followed by "..." and its length, as one line can be megabytes long.
+std::string Quoted(std::string_view text);
+
 // A whole record as read back: its entries, up to a line that does not parse. A last line
 // without its line end was cut off and is left out.
 struct Record {

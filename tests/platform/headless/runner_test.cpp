@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/about.h"
 #include "platform/framebuffer.h"
 #include "support/demo_program.h"
 #include "support/png_reader.h"
@@ -123,7 +124,7 @@ TEST_F(RunnerTest, ASyncIsNotMetBeforeTheWaitsBeforeIt) {
 }
 
 TEST_F(RunnerTest, ExtendedKeysReadAsZeroThenTheirScanCode) {
-  const std::string keys = WriteKeys("key up f12 ctrl+c code 0 ext 99 esc\n");
+  const std::string keys = WriteKeys("key up f12 ctrl+c ext 0 ext 99 esc\n");
   EXPECT_EQ(Run({"--keys", keys, "demo"}), 0) << err_.str();
   std::string codes;
   std::istringstream lines(out_.str());
@@ -290,6 +291,16 @@ int Crossings(const std::vector<std::int16_t>& s, int fromMs, int toMs) {
   return n;
 }
 
+TEST_F(RunnerTest, AShotWithoutShotsIsAFaultyScriptLine) {
+  // Run where the shot would have gone without the check.
+  testing_support::CurrentDirectory here(dir_.path());
+  const std::string keys = WriteKeys("key a\n# the screen then\nshot menu\nkey esc\n");
+  EXPECT_EQ(Run({"--keys", keys, "--screen", Path("end.png"), "demo"}), 64);
+  EXPECT_EQ(err_.str().rfind("headless: " + keys + ": line 3: ", 0), 0u) << err_.str();
+  EXPECT_EQ(out_.str(), "") << "the program does not start";
+  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"keys.txt"});
+}
+
 TEST_F(RunnerTest, TheSoundFileHoldsEachToneAtItsTimeAndPitch) {
   // The demo sounds 440 Hz from 21 ms, 880 Hz from 121 ms and nothing from 171 ms.
   const std::string keys = WriteKeys("key g\nwait 20\nkey s\nwait 1000\nkey esc\n");
@@ -375,6 +386,30 @@ TEST_F(RunnerTest, FaultyCommandLines) {
     EXPECT_EQ(Run(args), 64) << (args.empty() ? "" : args[0]);
     EXPECT_FALSE(err_.str().empty());
   }
+}
+
+TEST_F(RunnerTest, AnswersHelpAndVersionAsItsFirstArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+    bool whole;  // or how standard output starts
+  };
+  const std::string usage = "usage: headless [--keys FILE]";
+  const std::string version = "headless " + std::string(Version()) + "\n";
+  const std::vector<Case> cases = {
+      {{"--help"}, usage, false},
+      {{"--help", "demo"}, usage, false},
+      {{"--version"}, version, true},
+      {{"--version", "--help"}, version, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), 0) << c.args[0] << ": " << err_.str();
+    EXPECT_EQ(c.whole ? out_.str() : out_.str().substr(0, c.said.size()), c.said);
+    EXPECT_EQ(err_.str(), "");
+  }
+  // Elsewhere it is an option's value.
+  EXPECT_EQ(Run({"--keys", "--help", "demo"}), 64);
+  EXPECT_NE(err_.str().find("cannot read the key script --help"), std::string::npos) << err_.str();
 }
 
 TEST_F(RunnerTest, AKeyScriptIsAFileOrAPipeOfModestSize) {

@@ -127,6 +127,7 @@ TEST(ParseScript, FaultsNameTheirLine) {
       {"key\n", "line 1: "},         {"key nothing\n", "line 1: "},  {"key code 256\n", "line 1: "},
       {"key ext\n", "line 1: "},     {"shot\n", "line 1: "},         {"shot a b\n", "line 1: "},
       {"shot ../x\n", "line 1: "},   {"\n\nsync now\n", "line 3: "}, {"press a\n", "line 1: "},
+      {"key code 0\n", "line 1: "},  {"\nkey code 0\n", "line 2: "}, {"key ext 256\n", "line 1: "},
   };
   for (const Case& c : cases) {
     Script s;

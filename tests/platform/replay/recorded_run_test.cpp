@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/headless_platform.h"
 #include "support/temp_dir.h"
@@ -62,6 +63,43 @@ TEST(RecordedRun, ARealClocksRecordReplaysToItsEndAndOnlyThere) {
     } else {
       EXPECT_EQ(err.str().rfind("window: " + path + ": ", 0), 0u) << err.str();
     }
+  }
+}
+
+// A stop quotes the record's line, cut to its start when it is long: one wait line can be
+// megabytes.
+TEST(RecordedRun, AStopQuotesALongLineCutToItsStart) {
+  std::string keys;
+  for (int i = 0; i < 300'000; ++i) {
+    keys += " c97";
+  }
+  const std::string wait = "wait 0" + keys;
+  const std::string whole = "wait 100" + keys.substr(0, 72);  // 80 characters
+  const std::string word(100'000, 'x');
+  struct Case {
+    std::string line;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {wait, "demo reads the clock where the record holds '" + wait.substr(0, 80) +
+                 "...' (1200006 characters)"},
+      {whole, "demo reads the clock where the record holds '" + whole + "'"},
+      {word,
+       "demo reads the clock, but the record ends there with a line that is not an entry: "
+       "no entry is called '" +
+           word.substr(0, 80) + "...' (100000 characters)"},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    const std::string path = dir.Write("run.rec", "tolvo-record 1 demo ARG\n" + c.line + "\n");
+    std::ostringstream err;
+    RecordedRun replayed("window", "demo", err);
+    ASSERT_TRUE(replayed.ReplayFrom(path)) << err.str();
+    ReplayPace pace;
+    EXPECT_EQ(RunTaped(replayed, "a", &pace), kReplayMismatch);
+    EXPECT_FALSE(replayed.End(kReplayMismatch));
+    EXPECT_EQ(err.str(), "window: " + path + ": entry 1: " + c.says + "\n")
+        << err.str().substr(0, 300);
   }
 }
 
