@@ -20,7 +20,6 @@ namespace platform::headless {
 namespace {
 
 constexpr int kUsageError = 64;
-constexpr int kOutputError = 74;
 
 constexpr std::string_view kUsage =
     "usage: headless [--keys FILE] [--clock HH:MM:SS.hh] [--shots DIR] [--screen FILE]\n"
@@ -253,7 +252,7 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
   // The program's platform outlives its run: the machine's screen is its framebuffer.
   HeadlessPace pace(machine, taped.ReplaysARealClock());
   if (!options.record.empty()) {
-    taped.RecordTo(recordFile, options.argument, false);
+    taped.RecordTo(recordFile, options.record, options.argument, false);
   }
   Platform platform(taped.Wrap(machineBackend, &pace, [&machine] { return machine.Now(); }),
                     options.argument);
@@ -287,14 +286,7 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
       written = false;
     }
   }
-  if (recordFile.is_open()) {
-    recordFile.close();
-    if (!recordFile) {
-      err << "headless: cannot write " << options.record << "\n";
-      written = false;
-    }
-  }
-  return written ? status : kOutputError;
+  return written ? taped.Status(status) : kOutputError;
 }
 
 }  // namespace platform::headless

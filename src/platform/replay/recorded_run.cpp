@@ -20,8 +20,10 @@ bool RecordedRun::ReplaysARealClock() const {
   return !record_.entries.empty() && record_.entries.front().kind == RecordEntry::Kind::kRealClock;
 }
 
-void RecordedRun::RecordTo(std::ostream& out, std::string_view argument, bool realClock) {
-  writer_.emplace(out, program_, argument);
+void RecordedRun::RecordTo(std::ostream& out, std::string_view path, std::string_view argument,
+                           bool realClock) {
+  recordPath_ = path;
+  writer_.emplace(out, program_, argument, [this](const std::string& why) { Unwritable(why); });
   if (realClock) {
     RecordEntry entry;
     entry.kind = RecordEntry::Kind::kRealClock;
@@ -52,6 +54,18 @@ bool RecordedRun::End(int status) {
     writer_->Finish();
   }
   return !replay_ || (!replay_->Stopped() && replay_->Finish(status));
+}
+
+int RecordedRun::Status(int status) const {
+  return status == 0 && unwritable_ ? kOutputError : status;
+}
+
+void RecordedRun::Unwritable(const std::string& why) {
+  if (unwritable_) {
+    return;
+  }
+  unwritable_ = true;
+  err_ << who_ << ": cannot write the record " << recordPath_ << ": " << why << "\n" << std::flush;
 }
 
 }  // namespace platform

@@ -141,7 +141,7 @@ int RecordOnMachine(const char* recordPath, const char* name, const MachineOptio
   }
   Machine machine(options);
   RecordedRun taped(name, name, std::cerr);
-  taped.RecordTo(file, "", true);
+  taped.RecordTo(file, recordPath, "", true);
   const std::int64_t start = SteadyClockNs();
   const auto elapsedMs = [start] {
     return static_cast<std::uint64_t>((SteadyClockNs() - start) / kNsPerMs);
@@ -150,11 +150,7 @@ int RecordOnMachine(const char* recordPath, const char* name, const MachineOptio
   const int status = RunProgram(platform, [&] { return program(platform); });
   taped.End(status);
   machine.FlushText();
-  file.close();
-  if (!file) {
-    std::cerr << name << ": cannot write the record " << recordPath << "\n";
-  }
-  return status;
+  return taped.Status(status);
 }
 
 int RunOnMachine(int argc, char** argv, const MachineOptions& options, int (*program)(Platform&)) {

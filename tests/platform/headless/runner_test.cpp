@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -14,6 +17,7 @@
 
 #include "platform/framebuffer.h"
 #include "support/demo_program.h"
+#include "support/in_child.h"
 #include "support/png_reader.h"
 #include "support/screen_pixels.h"
 #include "support/temp_dir.h"
@@ -374,6 +378,39 @@ TEST_F(RunnerTest, FaultyCommandLines) {
   for (const auto& args : cases) {
     EXPECT_EQ(Run(args), 64) << (args.empty() ? "" : args[0]);
     EXPECT_FALSE(err_.str().empty());
+  }
+}
+
+// A record that stops being writable (here past the file size limit, whose writes fail with
+// EFBIG) is said at once, and only once; the program plays on to its end, and the run ends with
+// 74 where the program ended with 0, with the program's own status otherwise.
+TEST_F(RunnerTest, ARecordThatStopsBeingWritableIsSaidAtOnceAndTheProgramPlaysOn) {
+  const std::string record = Path("run.rec");
+  const std::string says = "headless: cannot write the record " + record + ": File too large\n";
+  struct Case {
+    std::string keys;
+    int status;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"key a b esc\n", 74, says},
+      {"key a b e\n", 2, says + "Runtime error 2 at Demo.\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string keys = WriteKeys(c.keys);
+    const auto results = testing_support::InChild([&]() -> std::optional<std::vector<int>> {
+      // The version line fits, the first entry does not.
+      const rlimit limit{30, 30};
+      if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        return std::nullopt;
+      }
+      const int status = Run({"--keys", keys, "--record", record, "demo"});
+      return std::vector<int>{status, err_.str() == c.err,
+                              out_.str().find("key 98 at") != std::string::npos};
+    });
+    ASSERT_TRUE(results) << "no child under a file size limit";
+    EXPECT_EQ(*results, (std::vector<int>{c.status, true, true})) << c.keys;
+    EXPECT_EQ(dir_.Read("run.rec").rfind("tolvo-record 1 demo\n", 0), 0u) << c.keys;
   }
 }
 
