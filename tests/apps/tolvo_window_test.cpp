@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,21 +108,31 @@ TEST(TolvoWindow, OpensWithTheTitleThenTheMenuAndEscEndsTheGame) {
   EXPECT_EQ(dir.Read("Tolvo.Scr").size(), 960u) << "the hiscore file is made at the start";
 }
 
-// What the game refuses to record to or replay from: a faulty command line (64), said on
-// standard error before any window opens.
+// What the game refuses to record to or replay from, said on standard error before any window
+// opens: a faulty command line (64), or a record that does not open for writing (74).
 TEST(TolvoCommandLine, RefusesARecordItCannotWriteOrReplay) {
   TempDir dir;
   dir.Write("Tolvo.p1", std::string(100, 'x'));
   dir.Write("edit.rec", "tolvo-record 1 picedit Tolvo.p1\nend 0\n");
   const std::string missing = dir.Path("missing.rec");
+  const std::string fifo = dir.Path("game.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string nowhere = dir.Path("missing/game.rec");
   const struct {
     std::vector<std::string> args;
     std::string says;
+    int status = 64;
   } cases[] = {
       {{"--replay"}, "usage: tolvo [--record FILE | --replay FILE]"},
       {{"--record", "a", "b"}, "usage: tolvo [--record FILE | --replay FILE]"},
+      {{"--record", ""}, "tolvo: --record takes a file name"},
       {{"--record", dir.path()},
        "tolvo: cannot write the record " + dir.path() + ": not a regular file"},
+      // Refused before its open, which would wait for a reader.
+      {{"--record", fifo}, "tolvo: cannot write the record " + fifo + ": not a regular file"},
+      {{"--record", nowhere},
+       "tolvo: cannot write the record " + nowhere + ": No such file or directory",
+       74},
       {{"--replay", missing},
        "tolvo: cannot read the record " + missing + ": No such file or directory"},
       {{"--replay", dir.path()},
@@ -142,7 +153,7 @@ TEST(TolvoCommandLine, RefusesARecordItCannotWriteOrReplay) {
     options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
     ChildProcess tolvo(argv, options);
     ASSERT_TRUE(tolvo.Started());
-    EXPECT_EQ(tolvo.Wait(10000), 64) << c.args.back();
+    EXPECT_EQ(tolvo.Wait(10000), c.status) << c.args.back();
     EXPECT_EQ(dir.Read(err), c.says + "\n");
   }
 }

@@ -1,6 +1,8 @@
 #include "platform/headless/runner.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -79,8 +81,12 @@ std::string ParseOptions(std::span<const std::string> args, Options& o) {
     } else if (flag == "--sound") {
       o.sound = value;
     } else if (flag == "--record") {
+      if (value.empty())
+        return "--record takes a file name";
       o.record = value;
     } else if (flag == "--replay") {
+      if (value.empty())
+        return "--replay takes a file name";
       o.replay = value;
     } else if (flag == "--places") {
       if (value.empty())
@@ -203,8 +209,6 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
       return kUsageError;
     }
   }
-  // The record's file outlives the run that writes it.
-  std::ofstream recordFile;
   RecordedRun taped("headless", options.program, err);
   if (!options.replay.empty()) {
     if (!taped.ReplayFrom(options.replay)) {
@@ -219,10 +223,9 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
     options.argument = recorded;
   }
   if (!options.record.empty()) {
-    recordFile.open(options.record, std::ios::binary | std::ios::trunc);
-    if (!recordFile) {
-      err << "headless: cannot write " << options.record << "\n";
-      return kOutputError;
+    if (const int refused = taped.RecordToFile(options.record, options.argument, false);
+        refused != 0) {
+      return refused;
     }
   }
   std::error_code ec;
@@ -251,9 +254,6 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
 
   // The program's platform outlives its run: the machine's screen is its framebuffer.
   HeadlessPace pace(machine, taped.ReplaysARealClock());
-  if (!options.record.empty()) {
-    taped.RecordTo(recordFile, options.record, options.argument, false);
-  }
   Platform platform(taped.Wrap(machineBackend, &pace, [&machine] { return machine.Now(); }),
                     options.argument);
   const int status = RunProgram(platform, [&] { return program->run(platform); });
@@ -270,12 +270,14 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
     }
   }
   if (!options.speaker.empty()) {
+    errno = 0;
     std::ofstream log(options.speaker, std::ios::binary | std::ios::trunc);
     for (const std::string& line : machine.SpeakerLog())
       log << line << '\n';
     log.flush();
     if (!log) {
-      err << "headless: cannot write " << options.speaker << "\n";
+      err << "headless: cannot write " << options.speaker << ": "
+          << (errno != 0 ? std::strerror(errno) : "the write failed") << "\n";
       written = false;
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -17,10 +18,10 @@ namespace platform {
 inline constexpr int kOutputError = 74;
 
 // A program's run recorded or replayed as its command line asks, set up alike on every
-// machine. The record to replay is loaded before the machine is made, so that a faulty one is
-// said before a window opens; the machine's backend is then wrapped, and at the program's end
-// the record's end is written or the replay's end checked. Neither asked, the run goes on the
-// machine's backend itself.
+// machine. The record to replay is loaded, or the one to write opened, before the machine is
+// made, so that a faulty one is said before a window opens; the machine's backend is then
+// wrapped, and at the program's end the record's end is written or the replay's end checked.
+// Neither asked, the run goes on the machine's backend itself.
 class RecordedRun {
  public:
   // Messages on `err` start with "WHO: "; `program` is the name in the records.
@@ -42,6 +43,11 @@ class RecordedRun {
   // record PATH: WHY", and only once; the program goes on, and Status tells of it at the end.
   void RecordTo(std::ostream& out, std::string_view path, std::string_view argument,
                 bool realClock);
+  // Opens the file `path`, emptied, and records the run to it as RecordTo does; End closes it.
+  // Answers 0, or the exit status of a run that cannot record there, said on `err`: 64 (a
+  // faulty command line) for an empty name or a file that is there and is no regular file (a
+  // FIFO's open would wait for a reader), kOutputError when it does not open for writing.
+  int RecordToFile(const std::string& path, std::string_view argument, bool realClock);
 
   // The backend for the program: `inner` wrapped to record, the waits timed by `elapsedMs` (the
   // machine's milliseconds), or to replay, the recorded run's time spent by `pace`; or `inner`
@@ -68,6 +74,7 @@ class RecordedRun {
   std::string replayPath_;
   Record record_;
   std::string recordPath_;
+  std::optional<std::ofstream> file_;  // the record's, when RecordToFile opened it
   bool unwritable_ = false;
   std::optional<RecordWriter> writer_;
   std::optional<RecordingBackend> recording_;
