@@ -2,6 +2,11 @@
 // the data files as `make play` starts it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -13,6 +18,7 @@
 
 #include "game/game.h"
 #include "game/screen_rig.h"
+#include "halloffame/hiscore.h"
 #include "mkassets/asset_files.h"
 #include "platform/headless/runner.h"
 #include "platform/replay/replay_backends.h"
@@ -29,6 +35,7 @@ namespace {
 using testing_support::ChildProcess;
 using testing_support::FocusedWindow;
 using testing_support::GeometryOf;
+using testing_support::LinesUntilTheEnd;
 using testing_support::OutputOn;
 using testing_support::PaletteRgb;
 using testing_support::PixelMapping;
@@ -101,21 +108,31 @@ TEST(TolvoWindow, OpensWithTheTitleThenTheMenuAndEscEndsTheGame) {
   EXPECT_EQ(dir.Read("Tolvo.Scr").size(), 960u) << "the hiscore file is made at the start";
 }
 
-// What the game refuses to record to or replay from: a faulty command line (64), said on
-// standard error before any window opens.
+// What the game refuses to record to or replay from, said on standard error before any window
+// opens: a faulty command line (64), or a record that does not open for writing (74).
 TEST(TolvoCommandLine, RefusesARecordItCannotWriteOrReplay) {
   TempDir dir;
   dir.Write("Tolvo.p1", std::string(100, 'x'));
   dir.Write("edit.rec", "tolvo-record 1 picedit Tolvo.p1\nend 0\n");
   const std::string missing = dir.Path("missing.rec");
+  const std::string fifo = dir.Path("game.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string nowhere = dir.Path("missing/game.rec");
   const struct {
     std::vector<std::string> args;
     std::string says;
+    int status = 64;
   } cases[] = {
       {{"--replay"}, "usage: tolvo [--record FILE | --replay FILE]"},
       {{"--record", "a", "b"}, "usage: tolvo [--record FILE | --replay FILE]"},
+      {{"--record", ""}, "tolvo: --record takes a file name"},
       {{"--record", dir.path()},
        "tolvo: cannot write the record " + dir.path() + ": not a regular file"},
+      // Refused before its open, which would wait for a reader.
+      {{"--record", fifo}, "tolvo: cannot write the record " + fifo + ": not a regular file"},
+      {{"--record", nowhere},
+       "tolvo: cannot write the record " + nowhere + ": No such file or directory",
+       74},
       {{"--replay", missing},
        "tolvo: cannot read the record " + missing + ": No such file or directory"},
       {{"--replay", dir.path()},
@@ -136,9 +153,84 @@ TEST(TolvoCommandLine, RefusesARecordItCannotWriteOrReplay) {
     options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
     ChildProcess tolvo(argv, options);
     ASSERT_TRUE(tolvo.Started());
-    EXPECT_EQ(tolvo.Wait(10000), 64) << c.args.back();
+    EXPECT_EQ(tolvo.Wait(10000), c.status) << c.args.back();
     EXPECT_EQ(dir.Read(err), c.says + "\n");
   }
+}
+
+// Starts tolvo with `args` in a child whose files may grow to `limitBytes` only, with the
+// signal of a write past that ignored, so that such a write fails (EFBIG) as on a full disk.
+// Its standard error is the child's extra pipe.
+ChildProcess LimitedTolvo(const std::vector<std::string>& args, const VirtualDisplay& x,
+                          rlim_t limitBytes) {
+  std::vector<std::string> argv{TOLVO};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> env = WindowEnvironment(x);
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('='));
+    if (std::none_of(env.begin(), env.end(), [&](const std::string& set) {
+          return set.starts_with(std::string(name) + "=");
+        })) {
+      env.emplace_back(entry);
+    }
+  }
+  const auto pointers = [](std::vector<std::string>& strings) {
+    std::vector<char*> p;
+    for (std::string& s : strings) {
+      p.push_back(s.data());
+    }
+    p.push_back(nullptr);
+    return p;
+  };
+  std::vector<char*> argp = pointers(argv);
+  std::vector<char*> envp = pointers(env);
+  ChildProcess::Options options;
+  options.extraOutputFd = STDERR_FILENO;
+  return ChildProcess(
+      [&] {
+        const rlimit limit{limitBytes, limitBytes};
+        if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+          return child_process::kCannotSetUp;
+        }
+        execve(argp[0], argp.data(), envp.data());
+        return child_process::kCannotExec;
+      },
+      options);
+}
+
+// A record that stops being writable (here past the file size limit) is said at once, while
+// the game plays on; ended from its menu, the game ends with 74, the record said only once.
+TEST(TolvoWindow, ARecordThatStopsBeingWritableIsSaidAndTheGameEndsWith74) {
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+  }
+  TempDir dir;
+  for (const assets::AssetFile& file : assets::AssetFiles()) {
+    dir.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
+  }
+  testing_support::CurrentDirectory here(dir.path());
+  {
+    // The hiscore file is there already: made at the start, it would not fit the limit.
+    testing_support::HeadlessPlatform p;
+    halloffame::HiscoreTables tables;
+    halloffame::HiscoreFile made(p.platform, tables);
+  }
+  const std::string record = dir.Path("game.rec");
+  // The record's first lines fit; its first entry of an open does not.
+  ChildProcess tolvo = LimitedTolvo({"--record", record}, x, 40);
+  ASSERT_TRUE(tolvo.Started()) << tolvo.Problem();
+  const std::string window = FocusedWindow(x, "tolvo");
+  ASSERT_FALSE(window.empty()) << "no window";
+  ASSERT_TRUE(MenuShows(x, window)) << "no menu after 30 seconds";
+  EXPECT_EQ(tolvo.ReadExtraLine(20000),
+            "tolvo: cannot write the record " + record + ": File too large");
+  EXPECT_EQ(EndFromTheMenu(x, tolvo), 74);
+  for (const std::string& line : LinesUntilTheEnd(tolvo, true)) {
+    EXPECT_EQ(line.find("cannot write the record"), std::string::npos) << "said again";
+  }
+  EXPECT_EQ(dir.Read("game.rec").rfind("tolvo-record 1 tolvo\nreal-clock\n", 0), 0u);
 }
 
 // The lowest pixel of the pit's yellow frame, which shows through a whole game and goes when

@@ -1,6 +1,8 @@
 #include "platform/headless/runner.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -21,7 +23,6 @@ namespace platform::headless {
 namespace {
 
 constexpr int kUsageError = 64;
-constexpr int kOutputError = 74;
 
 constexpr std::string_view kUsage =
     "usage: headless [--keys FILE] [--clock HH:MM:SS.hh] [--shots DIR] [--screen FILE]\n"
@@ -104,8 +105,12 @@ std::string ParseOptions(std::span<const std::string> args, Options& o) {
     } else if (flag == "--sound") {
       o.sound = value;
     } else if (flag == "--record") {
+      if (value.empty())
+        return "--record takes a file name";
       o.record = value;
     } else if (flag == "--replay") {
+      if (value.empty())
+        return "--replay takes a file name";
       o.replay = value;
     } else if (flag == "--places") {
       if (value.empty())
@@ -245,8 +250,6 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
       }
     }
   }
-  // The record's file outlives the run that writes it.
-  std::ofstream recordFile;
   RecordedRun taped("headless", options.program, err);
   if (!options.replay.empty()) {
     if (!taped.ReplayFrom(options.replay)) {
@@ -261,10 +264,9 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
     options.argument = recorded;
   }
   if (!options.record.empty()) {
-    recordFile.open(options.record, std::ios::binary | std::ios::trunc);
-    if (!recordFile) {
-      err << "headless: cannot write " << options.record << "\n";
-      return kOutputError;
+    if (const int refused = taped.RecordToFile(options.record, options.argument, false);
+        refused != 0) {
+      return refused;
     }
   }
   std::error_code ec;
@@ -293,9 +295,6 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
 
   // The program's platform outlives its run: the machine's screen is its framebuffer.
   HeadlessPace pace(machine, taped.ReplaysARealClock());
-  if (!options.record.empty()) {
-    taped.RecordTo(recordFile, options.argument, false);
-  }
   Platform platform(taped.Wrap(machineBackend, &pace, [&machine] { return machine.Now(); }),
                     options.argument);
   const int status = RunProgram(platform, [&] { return program->run(platform); });
@@ -312,12 +311,14 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
     }
   }
   if (!options.speaker.empty()) {
+    errno = 0;
     std::ofstream log(options.speaker, std::ios::binary | std::ios::trunc);
     for (const std::string& line : machine.SpeakerLog())
       log << line << '\n';
     log.flush();
     if (!log) {
-      err << "headless: cannot write " << options.speaker << "\n";
+      err << "headless: cannot write " << options.speaker << ": "
+          << (errno != 0 ? std::strerror(errno) : "the write failed") << "\n";
       written = false;
     }
   }
@@ -328,14 +329,7 @@ int RunHeadless(std::span<const std::string> args, std::span<const Program> prog
       written = false;
     }
   }
-  if (recordFile.is_open()) {
-    recordFile.close();
-    if (!recordFile) {
-      err << "headless: cannot write " << options.record << "\n";
-      written = false;
-    }
-  }
-  return written ? status : kOutputError;
+  return written ? taped.Status(status) : kOutputError;
 }
 
 }  // namespace platform::headless

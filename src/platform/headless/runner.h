@@ -25,7 +25,8 @@ struct Program {
 // 124 past the time limit, 125 when the key script ran out while it waited for a key, 64 for a
 // faulty command line, script or record, 74 when an output file could not be written, and 65
 // when a replay met a request its record does not hold (kReplayMismatch). --record writes what
-// the program took from the machine to FILE; --replay answers the program from such a record.
+// the program took from the machine to FILE, a regular file (74 in place of 0 when a write of
+// it failed); --replay answers the program from such a record.
 // --places DIR has a program that uses the data places find its files as the installed game
 // does (platform/data_places.h), DIR standing for the directory of its executable. A script
 // with a shot needs --shots. --help or --version first is answered on `out` as the programs

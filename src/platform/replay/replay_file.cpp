@@ -1,7 +1,10 @@
 #include "platform/replay/replay_file.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -363,9 +366,11 @@ bool ParseRecord(std::string_view text, Record& record) {
   return true;
 }
 
-RecordWriter::RecordWriter(std::ostream& out, std::string_view program, std::string_view argument)
-    : out_(out) {
-  out_ << RecordHeader(program, argument) << '\n' << std::flush;
+RecordWriter::RecordWriter(std::ostream& out, std::string_view program, std::string_view argument,
+                           std::function<void(const std::string& why)> failed)
+    : out_(out), failed_(std::move(failed)) {
+  WriteLine(RecordHeader(program, argument) + '\n');
+  Flush();
 }
 
 void RecordWriter::ClockRead(TimeOfDay time) {
@@ -399,13 +404,13 @@ void RecordWriter::Add(const RecordEntry& entry) {
   EndStretch();
   WritePending();
   Write(entry);
-  out_.flush();
+  Flush();
 }
 
 void RecordWriter::Finish() {
   EndStretch();
   WritePending();
-  out_.flush();
+  Flush();
 }
 
 void RecordWriter::EndStretch() {
@@ -416,7 +421,7 @@ void RecordWriter::EndStretch() {
   if (stretch_.kind == RecordEntry::Kind::kIdle) {
     WritePending();
     Write(stretch_);
-    out_.flush();
+    Flush();
     return;
   }
   if (pendingOpen_ && pending_.readings == stretch_.readings && pending_.polls == stretch_.polls &&
@@ -437,12 +442,40 @@ void RecordWriter::WritePending() {
   if (pendingOpen_) {
     pendingOpen_ = false;
     Write(pending_);
-    out_.flush();
+    Flush();
   }
 }
 
 void RecordWriter::Write(const RecordEntry& entry) {
-  out_ << FormatEntry(entry) << '\n';
+  if (!broken_) {
+    WriteLine(FormatEntry(entry) + '\n');
+  }
+}
+
+// errno is cleared just before, so that a failure's reason is the stream's own.
+void RecordWriter::WriteLine(const std::string& line) {
+  errno = 0;
+  out_ << line;
+  Check();
+}
+
+void RecordWriter::Flush() {
+  if (broken_) {
+    return;
+  }
+  errno = 0;
+  out_.flush();
+  Check();
+}
+
+void RecordWriter::Check() {
+  if (out_ || broken_) {
+    return;
+  }
+  broken_ = true;
+  if (failed_) {
+    failed_(errno != 0 ? std::strerror(errno) : "the write failed");
+  }
 }
 
 }  // namespace platform

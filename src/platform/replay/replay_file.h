@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -103,10 +104,12 @@ bool ParseRecord(std::string_view text, Record& record);
 // Writes a record as the program goes. Readings of one hundredth and the empty polls among them
 // are counted, and so are stretches of following hundredths with the same counts; what is
 // counted is written, and the stream flushed, when something else comes, after a second's worth
-// of stretches, and at Finish.
+// of stretches, and at Finish. At the first write or flush that fails, `failed` is told why
+// (once), and nothing more is written.
 class RecordWriter {
  public:
-  RecordWriter(std::ostream& out, std::string_view program, std::string_view argument);
+  RecordWriter(std::ostream& out, std::string_view program, std::string_view argument,
+               std::function<void(const std::string& why)> failed = nullptr);
 
   void ClockRead(TimeOfDay time);
   void EmptyPoll();
@@ -118,8 +121,14 @@ class RecordWriter {
   void EndStretch();
   void WritePending();
   void Write(const RecordEntry& entry);
+  void WriteLine(const std::string& line);
+  void Flush();
+  // After a write or a flush: says the first failure.
+  void Check();
 
   std::ostream& out_;
+  std::function<void(const std::string& why)> failed_;
+  bool broken_ = false;
   bool stretchOpen_ = false;
   RecordEntry stretch_;  // kIdle until a reading comes, then kClock
   bool pendingOpen_ = false;

@@ -1,8 +1,5 @@
 #include "platform/sdl/sdl_machine.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -128,20 +125,11 @@ int ReplayOnMachine(const char* recordPath, const char* name, MachineOptions opt
 
 int RecordOnMachine(const char* recordPath, const char* name, const MachineOptions& options,
                     int (*program)(Platform&)) {
-  // Only a regular file (or a new one): a FIFO's open would wait for a reader.
-  struct stat there {};
-  if (stat(recordPath, &there) == 0 && !S_ISREG(there.st_mode)) {
-    std::cerr << name << ": cannot write the record " << recordPath << ": not a regular file\n";
-    return 64;
-  }
-  std::ofstream file(recordPath, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    std::cerr << name << ": cannot write the record " << recordPath << "\n";
-    return 64;
+  RecordedRun taped(name, name, std::cerr);
+  if (const int refused = taped.RecordToFile(recordPath, "", true); refused != 0) {
+    return refused;
   }
   Machine machine(options);
-  RecordedRun taped(name, name, std::cerr);
-  taped.RecordTo(file, "", true);
   const std::int64_t start = SteadyClockNs();
   const auto elapsedMs = [start] {
     return static_cast<std::uint64_t>((SteadyClockNs() - start) / kNsPerMs);
@@ -150,11 +138,7 @@ int RecordOnMachine(const char* recordPath, const char* name, const MachineOptio
   const int status = RunProgram(platform, [&] { return program(platform); });
   taped.End(status);
   machine.FlushText();
-  file.close();
-  if (!file) {
-    std::cerr << name << ": cannot write the record " << recordPath << "\n";
-  }
-  return status;
+  return taped.Status(status);
 }
 
 int RunOnMachine(int argc, char** argv, const MachineOptions& options, int (*program)(Platform&)) {

@@ -88,8 +88,10 @@ class Machine {
 int RunOnMachine(int argc, char** argv, const MachineOptions& options, int (*program)(Platform&));
 
 // Runs `program` (named `name`) on the real machine as RunOnMachine does, writing to the file
-// `recordPath` all it takes from the machine (see platform/recording.h), as it goes. Answers its
-// exit status; 64 when the record cannot be written there.
+// `recordPath` all it takes from the machine (see platform/replay/replay_file.h), as it goes.
+// Answers its exit status, or 74 in place of 0 when a write of the record failed (said at
+// once); 64 for an empty name or a file there that is no regular file, 74 when it does not open
+// for writing.
 int RecordOnMachine(const char* recordPath, const char* name, const MachineOptions& options,
                     int (*program)(Platform&));
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include "platform/about.h"
 #include "platform/framebuffer.h"
 #include "support/demo_program.h"
+#include "support/in_child.h"
 #include "support/png_reader.h"
 #include "support/screen_pixels.h"
 #include "support/temp_dir.h"
@@ -379,6 +383,8 @@ TEST_F(RunnerTest, FaultyCommandLines) {
       {"demo", "a", "b"},
       {"--keys", "/nonexistent/keys.txt", "demo"},
       {"--places", "", "demo"},
+      {"--record", "", "demo"},
+      {"--replay", "", "demo"},
       // A program that does not find its files in the data places.
       {"--places", "/usr/games", "demo"},
   };
@@ -410,6 +416,97 @@ TEST_F(RunnerTest, AnswersHelpAndVersionAsItsFirstArgument) {
   // Elsewhere it is an option's value.
   EXPECT_EQ(Run({"--keys", "--help", "demo"}), 64);
   EXPECT_NE(err_.str().find("cannot read the key script --help"), std::string::npos) << err_.str();
+}
+
+// A record goes to a regular file only, refused before the program starts (a FIFO's open would
+// wait for a reader): a faulty command line. A record or an output that cannot be written ends
+// the run with 74; outputs may go to a device.
+TEST_F(RunnerTest, WhereARecordOrAnOutputCannotGo) {
+  const std::string fifo = Path("record.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string missing = Path("missing/run.out");
+  const std::string keys = WriteKeys("key esc\n");
+  struct Case {
+    std::string option;
+    std::string file;
+    int status;
+    std::string says;
+  };
+  const std::vector<Case> cases = {
+      {"--record", fifo, 64, "headless: cannot write the record " + fifo + ": not a regular file"},
+      {"--record", dir_.path(), 64,
+       "headless: cannot write the record " + dir_.path() + ": not a regular file"},
+      {"--record", "/dev/null", 64,
+       "headless: cannot write the record /dev/null: not a regular file"},
+      {"--record", missing, 74,
+       "headless: cannot write the record " + missing + ": No such file or directory"},
+      {"--screen", dir_.path(), 74, "headless: cannot write " + dir_.path() + ": Is a directory"},
+      {"--screen", "/dev/full", 74, "headless: cannot write /dev/full: No space left on device"},
+      {"--speaker", missing, 74,
+       "headless: cannot write " + missing + ": No such file or directory"},
+      {"--sound", "/dev/full", 74, "headless: cannot write /dev/full: No space left on device"},
+      {"--screen", "/dev/null", 0, ""},
+      {"--speaker", "/dev/null", 0, ""},
+      {"--sound", "/dev/null", 0, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run({"--keys", keys, c.option, c.file, "demo"}), c.status)
+        << c.option << " " << c.file;
+    EXPECT_EQ(err_.str(), c.says.empty() ? "" : c.says + "\n") << c.option << " " << c.file;
+    // A record that cannot be written is refused before the program starts.
+    EXPECT_EQ(out_.str().empty(), c.option == "--record") << c.option << " " << c.file;
+  }
+
+  // A directory the user may not write in; root writes past the permissions, so the run is
+  // made as another user then.
+  const std::string locked = Path("locked");
+  ASSERT_EQ(mkdir(locked.c_str(), 0500), 0);
+  const std::string there = locked + "/run.rec";
+  const auto results = testing_support::InChild([&]() -> std::optional<std::vector<int>> {
+    if (geteuid() == 0 && !testing_support::BecomeNobody()) {
+      return std::nullopt;
+    }
+    return std::vector<int>{
+        Run({"--record", there, "demo"}),
+        err_.str() == "headless: cannot write the record " + there + ": Permission denied\n"};
+  });
+  if (!results) {
+    GTEST_SKIP() << "cannot become user " << testing_support::kNobody;
+  }
+  EXPECT_EQ(*results, (std::vector<int>{74, true}));
+}
+
+// A record that stops being writable (here past the file size limit, whose writes fail with
+// EFBIG) is said at once, and only once; the program plays on to its end, and the run ends with
+// 74 where the program ended with 0, with the program's own status otherwise.
+TEST_F(RunnerTest, ARecordThatStopsBeingWritableIsSaidAtOnceAndTheProgramPlaysOn) {
+  const std::string record = Path("run.rec");
+  const std::string says = "headless: cannot write the record " + record + ": File too large\n";
+  struct Case {
+    std::string keys;
+    int status;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"key a b esc\n", 74, says},
+      {"key a b e\n", 2, says + "Runtime error 2 at Demo.\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string keys = WriteKeys(c.keys);
+    const auto results = testing_support::InChild([&]() -> std::optional<std::vector<int>> {
+      // The version line fits, the first entry does not.
+      const rlimit limit{30, 30};
+      if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        return std::nullopt;
+      }
+      const int status = Run({"--keys", keys, "--record", record, "demo"});
+      return std::vector<int>{status, err_.str() == c.err,
+                              out_.str().find("key 98 at") != std::string::npos};
+    });
+    ASSERT_TRUE(results) << "no child under a file size limit";
+    EXPECT_EQ(*results, (std::vector<int>{c.status, true, true})) << c.keys;
+    EXPECT_EQ(dir_.Read("run.rec").rfind("tolvo-record 1 demo\n", 0), 0u) << c.keys;
+  }
 }
 
 TEST_F(RunnerTest, AKeyScriptIsAFileOrAPipeOfModestSize) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,14 +22,40 @@ int ReadOneKey(Platform& p) {
   return p.keyboard.ReadKey();
 }
 
-// Runs ReadOneKey on `taped`'s backend over a headless machine whose script types `typed`.
-int RunTaped(RecordedRun& taped, const std::string& typed, ReplayPace* pace) {
+// Runs `program` (ReadOneKey unless told) on `taped`'s backend over a headless machine whose
+// script types `typed`.
+int RunTaped(RecordedRun& taped, const std::string& typed, ReplayPace* pace,
+             const std::function<int(Platform&)>& program = ReadOneKey) {
   testing_support::HeadlessPlatform machine("key " + typed + "\n");
   const Backend inner{machine.display, machine.keys, machine.speaker, machine.clock,
                       machine.files,   machine.text, &machine.title};
   Platform platform(taped.Wrap(inner, pace, [&machine] { return machine.machine.Now(); }), "ARG");
-  return RunProgram(platform, [&] { return ReadOneKey(platform); });
+  return RunProgram(platform, [&] { return program(platform); });
 }
+
+// An output stream's buffer with room for `room` bytes, which then fails as a full disk does.
+class FillingBuffer : public std::streambuf {
+ public:
+  explicit FillingBuffer(std::size_t room) : room_(room) {}
+  const std::string& Written() const { return written_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) {
+      return traits_type::not_eof(c);
+    }
+    if (written_.size() >= room_) {
+      errno = ENOSPC;
+      return traits_type::eof();
+    }
+    written_.push_back(traits_type::to_char_type(c));
+    return c;
+  }
+
+ private:
+  std::size_t room_;
+  std::string written_;
+};
 
 // A window's record says its readings are the computer's clock, which a replay then follows;
 // the record holds the argument and the end, and a replay is checked against that end.
@@ -38,7 +66,7 @@ TEST(RecordedRun, ARealClocksRecordReplaysToItsEndAndOnlyThere) {
     std::ofstream file(path, std::ios::binary);
     std::ostringstream err;
     RecordedRun taped("window", "demo", err);
-    taped.RecordTo(file, "ARG", true);
+    taped.RecordTo(file, path, "ARG", true);
     EXPECT_EQ(RunTaped(taped, "a", nullptr), 'a');
     EXPECT_TRUE(taped.End('a'));
     EXPECT_EQ(err.str(), "");
@@ -100,6 +128,43 @@ TEST(RecordedRun, AStopQuotesALongLineCutToItsStart) {
     EXPECT_FALSE(replayed.End(kReplayMismatch));
     EXPECT_EQ(err.str(), "window: " + path + ": entry 1: " + c.says + "\n")
         << err.str().substr(0, 300);
+  }
+}
+
+// A record that stops being writable, at its first line or at an entry, is said on `err` when
+// the write fails, and only then; the program goes on to its end, and the run's status says
+// the record failed where the program's own says all went well.
+TEST(RecordedRun, ARecordThatCannotBeWrittenIsSaidAtOnceAndTheProgramGoesOn) {
+  const std::string header = "tolvo-record 1 demo ARG\n";
+  const std::string says = "window: cannot write the record run.rec: No space left on device\n";
+  const struct {
+    std::size_t room;
+    bool fails;
+  } cases[] = {{0, true}, {header.size(), true}, {std::size_t{1} << 20, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "room for " << c.room << " bytes");
+    FillingBuffer buffer(c.room);
+    std::ostream out(&buffer);
+    std::ostringstream err;
+    RecordedRun taped("window", "demo", err);
+    taped.RecordTo(out, "run.rec", "ARG", false);
+    std::string saidBetween;
+    const int status = RunTaped(taped, "a b", nullptr, [&](Platform& p) {
+      static_cast<void>(p.keyboard.ReadKey());
+      saidBetween = err.str();
+      return static_cast<int>(p.keyboard.ReadKey());
+    });
+    EXPECT_EQ(status, 'b');
+    EXPECT_TRUE(taped.End(status));
+    EXPECT_EQ(saidBetween, c.fails ? says : "");
+    EXPECT_EQ(err.str(), c.fails ? says : "");
+    EXPECT_EQ(taped.Status(0), c.fails ? kOutputError : 0);
+    EXPECT_EQ(taped.Status(2), 2);
+    if (c.fails) {
+      EXPECT_EQ(buffer.Written(), header.substr(0, c.room));
+    } else {
+      EXPECT_TRUE(buffer.Written().ends_with("\nend 98\n")) << buffer.Written();
+    }
   }
 }
 
