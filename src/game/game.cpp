@@ -289,12 +289,13 @@ void Game::PlayGame() {
   }
 
   if (table.Qualifies()) {
-    EnterScore(screen, keyboard, table, settings.mode);
+    const int p = EnterScore(screen, keyboard, table, settings.mode);
     screen.Clear();
     screen.DrawPit();
     screen.DrawField();
     menu.DrawMenu();
-    hiscoreFile.Save();
+    hiscoreFile.SaveEntry(rules::ModeIndex(settings.mode),
+                          table.entries[static_cast<std::size_t>(p)]);
   }
   menu.ShowHighlight();
 }

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/hiscore_screens.h"
@@ -672,6 +674,52 @@ TEST(GameTurn, AGameToTheEndCountsTheLastBlockAndKeepsTheScheduleItReached) {
     EXPECT_EQ(game.menu.menuIndex, kPlayItem);
   });
   ASSERT_EQ(status, 0) << m.headless.text.err.str();
+}
+
+// The file of empty tables but for these entries at the top of the Normal table.
+std::vector<std::uint8_t> FileWithNormal(const std::vector<halloffame::HiscoreEntry>& entries) {
+  std::vector<std::uint8_t> bytes = EmptyHiscoreFile();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const halloffame::EntryRecord record = halloffame::EncodeEntry(entries[i]);
+    std::copy(record.begin(), record.end(),
+              bytes.begin() + static_cast<std::ptrdiff_t>((16 + i) * 20));
+  }
+  return bytes;
+}
+
+TEST(GameTurn, AnEntrySavedByAnotherGameMeanwhileStaysBesideThisGamesOwn) {
+  GameOnMachine m("sync\ntype Bob\nkey enter\n");
+  const std::vector<std::uint8_t> theirs = FileWithNormal({testing_support::NamedEntry("Ann", 5)});
+  const int status = m.Run([&](Game& game) {
+    // Another game, started before this one ends, saves first.
+    m.dir.Write(halloffame::kHiscoreFileName, std::string(theirs.begin(), theirs.end()));
+    std::uint16_t coloured = 0;
+    m.PlayWatched(game, [&] {
+      if (game.blocksDropped == coloured) {
+        ColourTheBlock(game, {1, 2, 3});
+        ++coloured;
+      }
+    });
+    ASSERT_EQ(game.CurrentTable().CurrentScore, 0);
+    // This game's list is the one it loaded, with its own entry.
+    EXPECT_EQ(game.CurrentTable().entries[0], testing_support::NamedEntry("Bob", 0));
+    EXPECT_EQ(game.CurrentTable().entries[1], halloffame::HiscoreEntry{});
+  });
+  ASSERT_EQ(status, 0) << m.headless.text.err.str();
+  const std::string text = m.dir.Read(halloffame::kHiscoreFileName);
+  const std::vector<std::uint8_t> saved(text.begin(), text.end());
+  ASSERT_EQ(saved.size(), 960u);
+  // The Normal table's first rows, then the whole file.
+  std::vector<std::pair<std::string, std::int32_t>> top;
+  for (std::size_t i = 16; i < 19; ++i) {
+    const halloffame::HiscoreEntry e =
+        halloffame::DecodeEntry(std::span<const std::uint8_t, 20>(saved.data() + i * 20, 20));
+    top.emplace_back(e.Name(), e.Score);
+  }
+  EXPECT_EQ(top,
+            (std::vector<std::pair<std::string, std::int32_t>>{{"Ann", 5}, {"Bob", 0}, {"", -1}}));
+  EXPECT_EQ(saved, FileWithNormal({testing_support::NamedEntry("Ann", 5),
+                                   testing_support::NamedEntry("Bob", 0)}));
 }
 
 // The screen as a new game's first block leaves it, after the score line of a game before that
