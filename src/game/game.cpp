@@ -289,12 +289,18 @@ void Game::PlayGame() {
   }
 
   if (table.Qualifies()) {
-    EnterScore(screen, keyboard, table, settings.mode);
+    // A close of the window in the name entry keeps the name typed so far.
+    bool closed = false;
+    const int p = EnterScore(screen, keyboard, table, settings.mode, &closed);
     screen.Clear();
     screen.DrawPit();
     screen.DrawField();
     menu.DrawMenu();
-    hiscoreFile.Save();
+    hiscoreFile.SaveEntry(rules::ModeIndex(settings.mode),
+                          table.entries[static_cast<std::size_t>(p)]);
+    if (closed) {
+      platform::HaltClosed();
+    }
   }
   menu.ShowHighlight();
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "game/rules/game_settings.h"
+#include "platform/program_end.h"
 
 namespace game {
 
@@ -64,7 +65,7 @@ void ShowList(Screen& screen, const halloffame::HiscoreTable& table, rules::Play
 }
 
 int EnterScore(Screen& screen, Keyboard& keyboard, halloffame::HiscoreTable& table,
-               rules::PlayMode mode) {
+               rules::PlayMode mode, bool* closed) {
   const int p = table.Insert();
   ShowList(screen, table, mode);
   LinesDown(screen, 2);
@@ -87,8 +88,18 @@ int EnterScore(Screen& screen, Keyboard& keyboard, halloffame::HiscoreTable& tab
   screen.ShowCursor();
   keyboard.KeepCase = true;
   // Keys typed for the game, such as drops while the last block landed, are not the name.
-  keyboard.FlushKeys();
-  const std::string text = keyboard.ReadText(screen);
+  std::string text;
+  try {
+    keyboard.FlushKeys();
+  } catch (const platform::ProgramEnd& end) {
+    if (!end.closed || closed == nullptr) {
+      throw;
+    }
+    *closed = true;
+  }
+  if (closed == nullptr || !*closed) {
+    text = keyboard.ReadText(screen, closed);
+  }
   halloffame::HiscoreEntry& entry = table.entries[static_cast<std::size_t>(p)];
   entry.SetName(text);
   keyboard.KeepCase = false;

@@ -16,8 +16,9 @@ void ShowScore(Screen& screen, const halloffame::HiscoreTable& table);
 void ShowList(Screen& screen, const halloffame::HiscoreTable& table, rules::PlayMode mode);
 // Inserts CurrentScore, shows the list and the messages, and takes the player's name into the
 // new row; keys typed before the entry waits for the name are dropped. Answers the new entry's
-// place. Only for a table that Qualifies, as for Insert.
+// place. Only for a table that Qualifies, as for Insert. With `closed`, a close of the window
+// ends the name as Enter would and sets *closed (see ReadText).
 int EnterScore(Screen& screen, Keyboard& keyboard, halloffame::HiscoreTable& table,
-               rules::PlayMode mode);
+               rules::PlayMode mode, bool* closed = nullptr);
 
 }  // namespace game

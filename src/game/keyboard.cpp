@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "game/screen.h"
+#include "platform/program_end.h"
 #include "platform/scan_codes.h"
 
 namespace game {
@@ -84,12 +85,20 @@ void Keyboard::FlushKeys() {
   }
 }
 
-std::string Keyboard::ReadText(Screen& screen) {
+std::string Keyboard::ReadText(Screen& screen, bool* closed) {
   screen.ShowCursor();
   std::string text;
   std::size_t p = 0;  // the insertion point, 0-based: the cursor stands on character p
   while (true) {
-    const KeyCode code = ReadKeyCode();
+    KeyCode code = kEnter;
+    try {
+      code = ReadKeyCode();
+    } catch (const platform::ProgramEnd& end) {
+      if (!end.closed || closed == nullptr) {
+        throw;
+      }
+      *closed = true;
+    }
     switch (code) {
       case kCursorRight:
         if (p < text.size()) {

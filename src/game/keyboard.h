@@ -49,8 +49,10 @@ class Keyboard {
   // Reads and drops every waiting key.
   void FlushKeys();
   // The one-line entry of up to 15 characters at the screen's cursor, with an underline cursor
-  // at the insertion point; ends with Enter only.
-  [[nodiscard]] std::string ReadText(Screen& screen);
+  // at the insertion point; ends with Enter only. With `closed`, a close of the window ends it
+  // as Enter would and sets *closed, so that the caller can keep the text before the program
+  // ends; without, the close ends the program there.
+  [[nodiscard]] std::string ReadText(Screen& screen, bool* closed = nullptr);
 
   bool KeepCase = false;
 

@@ -100,20 +100,50 @@ void HiscoreFile::EnsureExists() {
 void HiscoreFile::Load() {
   platform::RecordFile file(platform_, name, kRecordSize);
   file.Reset(kLoadPlace);
+  Read(file, tables_, kLoadPlace);
+}
+
+void HiscoreFile::Read(platform::RecordFile& file, HiscoreTables& tables, const char* place) {
   EntryRecord record{};
-  for (HiscoreTable& table : tables_) {
+  for (HiscoreTable& table : tables) {
     for (HiscoreEntry& entry : table.entries) {
-      file.Read(record, kLoadPlace);
+      file.Read(record, place);
       entry = DecodeEntry(record);
     }
   }
-  file.Close(kLoadPlace);
+  file.Close(place);
 }
 
 void HiscoreFile::Save() {
+  Write(tables_);
+}
+
+void HiscoreFile::SaveEntry(std::size_t table, const HiscoreEntry& entry) {
+  // Another game may have saved since this one loaded: its entries stay, and this entry goes
+  // in among them as it went into this game's own table.
+  platform::RecordFile file(platform_, name, kRecordSize);
+  const int error = file.TryReset();
+  if (error == platform::kFileNotFound) {
+    Save();
+    return;
+  }
+  if (error != platform::kNoError) {
+    platform_.RuntimeError(error, kSavePlace);
+  }
+  HiscoreTables current;
+  Read(file, current, kSavePlace);
+  HiscoreTable& into = current.at(table);
+  into.CurrentScore = entry.Score;
+  if (into.Qualifies()) {
+    into.entries[static_cast<std::size_t>(into.Insert())] = entry;
+  }
+  Write(current);
+}
+
+void HiscoreFile::Write(const HiscoreTables& tables) {
   platform::RecordFile file(platform_, name, kRecordSize);
   file.Rewrite(kSavePlace);
-  for (const HiscoreTable& table : tables_) {
+  for (const HiscoreTable& table : tables) {
     for (const HiscoreEntry& entry : table.entries) {
       file.Write(EncodeEntry(entry), kSavePlace);
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/record_file.h"
 
 namespace halloffame {
 
@@ -69,10 +70,18 @@ class HiscoreFile {
   void Load();
   // Writes the 48 records; the old file stays whole until the new one is complete.
   void Save();
+  // Saves a game's new entry in table `table`: into the tables the file holds now, which
+  // another game may have saved since this one loaded, by the same rule as Insert (a file
+  // that is gone gets this game's tables). This game's own tables stay as they are.
+  void SaveEntry(std::size_t table, const HiscoreEntry& entry);
 
   const std::string name = kHiscoreFileName;
 
  private:
+  // The 48 records from the open `file` into `tables`; closes it.
+  static void Read(platform::RecordFile& file, HiscoreTables& tables, const char* place);
+  void Write(const HiscoreTables& tables);
+
   platform::Platform& platform_;
   HiscoreTables& tables_;
 };

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/hiscore_screens.h"
@@ -14,6 +16,7 @@
 #include "game_rig.h"
 #include "halloffame/hiscore.h"
 #include "support/field_text.h"
+#include "support/memory_files.h"
 #include "support/menu_screen.h"
 #include "support/name_entry.h"
 #include "support/same_screen.h"
@@ -672,6 +675,130 @@ TEST(GameTurn, AGameToTheEndCountsTheLastBlockAndKeepsTheScheduleItReached) {
     EXPECT_EQ(game.menu.menuIndex, kPlayItem);
   });
   ASSERT_EQ(status, 0) << m.headless.text.err.str();
+}
+
+// The file of empty tables but for these entries at the top of the Normal table.
+std::vector<std::uint8_t> FileWithNormal(const std::vector<halloffame::HiscoreEntry>& entries) {
+  std::vector<std::uint8_t> bytes = EmptyHiscoreFile();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const halloffame::EntryRecord record = halloffame::EncodeEntry(entries[i]);
+    std::copy(record.begin(), record.end(),
+              bytes.begin() + static_cast<std::ptrdiff_t>((16 + i) * 20));
+  }
+  return bytes;
+}
+
+using Row = std::pair<std::string, std::int32_t>;
+
+// The first `count` rows of the Normal table in the bytes of a hiscore file.
+std::vector<Row> NormalRows(const std::vector<std::uint8_t>& file, std::size_t count) {
+  std::vector<Row> rows;
+  for (std::size_t i = 16; i < 16 + count && (i + 1) * 20 <= file.size(); ++i) {
+    const halloffame::HiscoreEntry e =
+        halloffame::DecodeEntry(std::span<const std::uint8_t, 20>(file.data() + i * 20, 20));
+    rows.emplace_back(e.Name(), e.Score);
+  }
+  return rows;
+}
+
+TEST(GameTurn, AnEntrySavedByAnotherGameMeanwhileStaysBesideThisGamesOwn) {
+  GameOnMachine m("sync\ntype Bob\nkey enter\n");
+  const std::vector<std::uint8_t> theirs = FileWithNormal({testing_support::NamedEntry("Ann", 5)});
+  const int status = m.Run([&](Game& game) {
+    // Another game, started before this one ends, saves first.
+    m.dir.Write(halloffame::kHiscoreFileName, std::string(theirs.begin(), theirs.end()));
+    std::uint16_t coloured = 0;
+    m.PlayWatched(game, [&] {
+      if (game.blocksDropped == coloured) {
+        ColourTheBlock(game, {1, 2, 3});
+        ++coloured;
+      }
+    });
+    ASSERT_EQ(game.CurrentTable().CurrentScore, 0);
+    // This game's list is the one it loaded, with its own entry.
+    EXPECT_EQ(game.CurrentTable().entries[0], testing_support::NamedEntry("Bob", 0));
+    EXPECT_EQ(game.CurrentTable().entries[1], halloffame::HiscoreEntry{});
+  });
+  ASSERT_EQ(status, 0) << m.headless.text.err.str();
+  const std::string text = m.dir.Read(halloffame::kHiscoreFileName);
+  const std::vector<std::uint8_t> saved(text.begin(), text.end());
+  ASSERT_EQ(saved.size(), 960u);
+  EXPECT_EQ(NormalRows(saved, 3), (std::vector<Row>{{"Ann", 5}, {"Bob", 0}, {"", -1}}));
+  EXPECT_EQ(saved, FileWithNormal({testing_support::NamedEntry("Ann", 5),
+                                   testing_support::NamedEntry("Bob", 0)}));
+}
+
+// The machine's keys, until the script has none for a wait: then the window is closed.
+class ClosedWhenTheKeysRunOut : public platform::KeySource {
+ public:
+  explicit ClosedWhenTheKeysRunOut(platform::KeySource& keys) : keys_(keys) {}
+  void Poll(platform::KeyBuffer& buffer) override { keys_.Poll(buffer); }
+  void Wait(platform::KeyBuffer& buffer) override {
+    try {
+      keys_.Wait(buffer);
+    } catch (const platform::ProgramEnd& end) {
+      if (end.status != 125) {
+        throw;
+      }
+      platform::HaltClosed();
+    }
+  }
+
+ private:
+  platform::KeySource& keys_;
+};
+
+TEST(GameTurn, ClosingTheWindowInTheNameEntryEndsTheNameAndSavesIt) {
+  struct Case {
+    const char* what;
+    std::string script;  // the keys of the name entry, then the close
+    std::string name;
+    bool saveFails;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"a name typed", "sync\ntype Bob\n", "Bob", false, 0, ""},
+      {"a name edited", "sync\ntype Anxn\nkey left backspace\n", "Ann", false, 0, ""},
+      {"no key yet", "", "", false, 0, ""},
+      {"the save fails", "sync\ntype Bob\n", "", true, 101, "Runtime error 101 at SaveHiscores.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameOnMachine m(c.script);
+    const std::vector<std::uint8_t> empty = EmptyHiscoreFile();
+    m.dir.Write(halloffame::kHiscoreFileName, std::string(empty.begin(), empty.end()));
+    ClosedWhenTheKeysRunOut keys(m.keys);
+    testing_support::MemoryFiles files(m.headless.files);
+    if (c.saveFails) {
+      files.FailWrite(halloffame::kHiscoreFileName, 100);
+    }
+    platform::Platform p(platform::Backend{m.headless.display, keys, m.headless.speaker,
+                                           m.headless.clock, files, m.headless.text},
+                         "");
+    const int status = platform::RunProgram(p, [&] {
+      Game game(p);
+      std::uint16_t coloured = 0;
+      m.PlayWatched(game, [&] {
+        if (game.blocksDropped == coloured) {
+          ColourTheBlock(game, {1, 2, 3});
+          ++coloured;
+        }
+      });
+      ADD_FAILURE() << "the game went on after the window was closed";
+      return 7;
+    });
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(m.headless.text.err.str(), c.err);
+    const std::string text = m.dir.Read(halloffame::kHiscoreFileName);
+    const std::vector<std::uint8_t> saved(text.begin(), text.end());
+    if (c.saveFails) {
+      EXPECT_EQ(saved, empty);
+    } else {
+      EXPECT_EQ(NormalRows(saved, 1), std::vector<Row>{Row(c.name, 0)});
+      EXPECT_EQ(saved, FileWithNormalBest(c.name, 0));
+    }
+  }
 }
 
 // The screen as a new game's first block leaves it, after the score line of a game before that

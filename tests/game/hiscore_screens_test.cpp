@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/keyboard.h"
@@ -13,6 +14,8 @@
 #include "game/screen_rig.h"
 #include "halloffame/foreign_name.h"
 #include "halloffame/hiscore.h"
+#include "platform/keyboard.h"
+#include "platform/program_end.h"
 #include "support/key_strokes.h"
 #include "support/name_entry.h"
 
@@ -242,6 +245,79 @@ TEST(EnterScore, DropsTheKeysTypedBeforeItStarts) {
     EXPECT_EQ(rig.t.keys.left(), 0u);
     EXPECT_EQ(table.entries[0], NamedEntry("Ann Bee", 120));
     EXPECT_EQ(TextAt(rig, 48, 36, 24), "Ann Bee" + std::string(16, ' ') + "?");
+  }
+}
+
+// The keys `typed`, all at the first wait for a key, then a close of the window; with
+// `atFirstLook` the close comes at the first look for a key instead.
+class ClosingKeys : public platform::KeySource {
+ public:
+  ClosingKeys(std::string typed, bool atFirstLook)
+      : typed_(std::move(typed)), atFirstLook_(atFirstLook) {}
+  void Poll(platform::KeyBuffer& /*buffer*/) override {
+    if (atFirstLook_) {
+      platform::HaltClosed();
+    }
+  }
+  void Wait(platform::KeyBuffer& buffer) override {
+    if (!buffer.Empty()) {
+      return;
+    }
+    if (typed_.empty()) {
+      platform::HaltClosed();
+    }
+    for (const char c : typed_) {
+      buffer.Push(KeyStroke::Char(static_cast<std::uint8_t>(c)));
+    }
+    typed_.clear();
+  }
+
+ private:
+  std::string typed_;
+  bool atFirstLook_;
+};
+
+TEST(EnterScore, AWindowClosedDuringTheEntryEndsTheNameAsEnterWould) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    bool atFirstLook;
+    bool told;  // the caller asks to be told of the close
+    halloffame::HiscoreEntry entry;
+  };
+  const Case cases[] = {
+      {"after a name", "Ann", false, true, NamedEntry("Ann", 7)},
+      {"as the entry drops the keys typed before it", "", true, true, NamedEntry("", 7)},
+      {"before any key", "", false, true, NamedEntry("", 7)},
+      // Untold, the close ends the program there: the place keeps its old entry.
+      {"untold", "Ann", false, false, NamedEntry("old", 5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenRig rig;
+    ClosingKeys keys(c.typed, c.atFirstLook);
+    platform::KeyboardPort port(keys);
+    game::Keyboard keyboard(port);
+    halloffame::HiscoreTable table;
+    table.entries[0] = NamedEntry("old", 5);
+    table.CurrentScore = 7;
+    bool closed = false;
+    bool returned = false;
+    EXPECT_EQ(rig.t.Run([&] {
+      EnterScore(rig.screen, keyboard, table, game::rules::PlayMode::kNormal,
+                 c.told ? &closed : nullptr);
+      returned = true;
+    }),
+              0);
+    EXPECT_EQ(returned, c.told);
+    EXPECT_EQ(closed, c.told);
+    EXPECT_EQ(table.entries[0], c.entry);
+    EXPECT_EQ(table.entries[1], NamedEntry("old", 5));
+    if (c.told) {
+      EXPECT_FALSE(keyboard.KeepCase);
+      EXPECT_FALSE(rig.screen.cursorShown);
+      EXPECT_EQ(TextAt(rig, 48, 36, 24), c.typed + std::string(23 - c.typed.size(), ' ') + "?");
+    }
   }
 }
 

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -426,6 +428,199 @@ TEST_F(HiscoreFileTest, AFailedSaveStopsWith101AndKeepsTheOldFile) {
     EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"Tolvo.Scr"}) << c.what;
     EXPECT_EQ(dir_.Read("Tolvo.Scr"), DistinctFile()) << c.what;
   }
+}
+
+// A game's new entry in table `table`, as the game fills it in: inserted, then named.
+HiscoreEntry Entered(HiscoreTables& tables, std::size_t table, const std::string& name,
+                     std::int32_t score) {
+  HiscoreTable& t = tables[table];
+  t.CurrentScore = score;
+  HiscoreEntry& entry = t.entries[static_cast<std::size_t>(t.Insert())];
+  entry = NamedEntry(name, score);
+  return entry;
+}
+
+// The file of these tables.
+std::string FileOf(const HiscoreTables& tables) {
+  std::string file;
+  for (const HiscoreTable& t : tables) {
+    for (const HiscoreEntry& e : t.entries) {
+      file += Bytes(EncodeEntry(e));
+    }
+  }
+  return file;
+}
+
+// Two games on one file, the second started before the first saves: each save puts the game's
+// new entry into the tables the file holds then, as the game put it into its own.
+TEST_F(HiscoreFileTest, ASaveEntersTheNewEntryIntoTheFileAsAnotherGameLeftIt) {
+  struct Game {
+    std::size_t table;
+    std::string name;
+    std::int32_t score;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> normal;  // the Normal table's scores at the start
+    Game first;                        // saves first
+    Game second;
+    std::vector<Row> savedNormal;  // the tables in the file at the end
+    std::vector<Row> savedLarge;
+  };
+  std::vector<Row> fullRows;  // Full(10) as TableOf names it
+  for (int i = 0; i < 16; ++i) {
+    fullRows.emplace_back('e' + std::to_string(i), 10 + 10 * (15 - i));
+  }
+  const auto fullWithLast = [&](Row last) {
+    std::vector<Row> rows = fullRows;
+    rows[15] = std::move(last);
+    return rows;
+  };
+  std::vector<Row> bothOnTop = {{"Ann", 500}, {"Bob", 300}};
+  bothOnTop.insert(bothOnTop.end(), fullRows.begin(), fullRows.end() - 2);
+
+  const Case cases[] = {
+      {"empty tables",
+       {},
+       {1, "Ann", 50},
+       {1, "Bob", 70},
+       Padded({{"Bob", 70}, {"Ann", 50}}),
+       Padded({})},
+      {"a tie: the later save ranks first",
+       {},
+       {1, "Ann", 50},
+       {1, "Bob", 50},
+       Padded({{"Bob", 50}, {"Ann", 50}}),
+       Padded({})},
+      {"between the others",
+       {100, 10},
+       {1, "Ann", 70},
+       {1, "Bob", 20},
+       Padded({{"e0", 100}, {"Ann", 70}, {"Bob", 20}, {"e1", 10}}),
+       Padded({})},
+      {"another mode's table",
+       {},
+       {1, "Ann", 50},
+       {2, "Bob", 70},
+       Padded({{"Ann", 50}}),
+       Padded({{"Bob", 70}})},
+      {"a full table: the other's entry pushes this one out",
+       Full(10),
+       {1, "Ann", 15},
+       {1, "Bob", 12},
+       fullWithLast({"Ann", 15}),
+       Padded({})},
+      {"a full table: this one pushes the other's out",
+       Full(10),
+       {1, "Ann", 12},
+       {1, "Bob", 15},
+       fullWithLast({"Bob", 15}),
+       Padded({})},
+      {"a full table: a tie with the other's at the end",
+       Full(10),
+       {1, "Ann", 15},
+       {1, "Bob", 15},
+       fullWithLast({"Bob", 15}),
+       Padded({})},
+      {"a full table: both kept",
+       Full(10),
+       {1, "Ann", 500},
+       {1, "Bob", 300},
+       bothOnTop,
+       Padded({})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HiscoreTables start;
+    start[1] = TableOf(c.normal);
+    dir_.Write("Tolvo.Scr", FileOf(start));
+    HiscoreTables first;
+    HiscoreTables second;
+    ASSERT_EQ(t_.Run([&] {
+      HiscoreFile firstFile(t_.platform, first);
+      firstFile.Load();
+      HiscoreFile secondFile(t_.platform, second);
+      secondFile.Load();
+      for (auto [game, tables, file] : {std::tuple{&c.first, &first, &firstFile},
+                                        std::tuple{&c.second, &second, &secondFile}}) {
+        const HiscoreEntry entry = Entered(*tables, game->table, game->name, game->score);
+        const HiscoreTables shown = *tables;
+        file->SaveEntry(game->table, entry);
+        // The game's own tables are the ones it shows: the save leaves them as they were.
+        EXPECT_EQ(FileOf(*tables), FileOf(shown));
+      }
+    }),
+              0)
+        << Error();
+    HiscoreTables saved;
+    ASSERT_EQ(t_.Run([&] {
+      HiscoreFile file(t_.platform, saved);
+      file.Load();
+    }),
+              0)
+        << Error();
+    EXPECT_EQ(Rows(saved[0]), Padded({}));
+    EXPECT_EQ(Rows(saved[1]), c.savedNormal);
+    EXPECT_EQ(Rows(saved[2]), c.savedLarge);
+  }
+}
+
+// The file read again for a save: a failure there is the run-time error stop at the save, and
+// the file stays as it is.
+TEST_F(HiscoreFileTest, ASaveWhoseFileCannotBeReadAgainStopsAndKeepsTheFile) {
+  struct Case {
+    const char* what;
+    std::string content;  // the file by the time of the save
+    void (*fault)(MemoryFiles&);
+    int status;
+  };
+  const std::string other = DistinctFile();
+  const Case cases[] = {
+      {"a short file", other.substr(0, 959), [](MemoryFiles&) {}, 100},
+      {"an empty file", "", [](MemoryFiles&) {}, 100},
+      {"a read error", other, [](MemoryFiles& f) { f.FailRead("Tolvo.Scr", 400); }, 100},
+      {"access denied", other, [](MemoryFiles& f) { f.FailOpen("Tolvo.Scr", 5); }, 5},
+      {"a read-only file", other, [](MemoryFiles& f) { f.MarkReadOnly("Tolvo.Scr"); }, 5},
+      {"too many open files", other, [](MemoryFiles& f) { f.FailOpen("Tolvo.Scr", 4); }, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("Tolvo.Scr", EmptyFile());
+    MemoryFiles faulty(disk_);
+    TestPlatform t(&faulty);
+    HiscoreTables tables;
+    HiscoreTables shown;
+    EXPECT_EQ(t.Run([&] {
+      HiscoreFile file(t.platform, tables);
+      file.Load();
+      const HiscoreEntry entry = Entered(tables, 1, "new", 1);
+      shown = tables;
+      dir_.Write("Tolvo.Scr", c.content);
+      c.fault(faulty);
+      file.SaveEntry(1, entry);
+    }),
+              c.status);
+    EXPECT_EQ(t.text.err.str(),
+              "Runtime error " + std::to_string(c.status) + " at SaveHiscores.\n");
+    EXPECT_EQ(dir_.Entries(), std::vector<std::string>{"Tolvo.Scr"});
+    EXPECT_EQ(dir_.Read("Tolvo.Scr"), c.content);
+    EXPECT_EQ(FileOf(tables), FileOf(shown));
+  }
+}
+
+TEST_F(HiscoreFileTest, ASaveWhoseFileHasGoneWritesTheGamesOwnTables) {
+  HiscoreTables tables;
+  ASSERT_EQ(t_.Run([&] {
+    HiscoreFile file(t_.platform, tables);
+    file.Load();
+    tables[0].entries[0] = NamedEntry("old", 9);
+    const HiscoreEntry entry = Entered(tables, 2, "new", 1);
+    std::filesystem::remove(dir_.Path("Tolvo.Scr"));
+    file.SaveEntry(2, entry);
+  }),
+            0)
+      << Error();
+  EXPECT_EQ(dir_.Read("Tolvo.Scr"), FileOf(tables));
 }
 
 TEST_F(HiscoreFileTest, AFailedFirstSaveLeavesNoFile) {

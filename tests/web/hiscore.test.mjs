@@ -1,5 +1,6 @@
 // A whole game in the browser, played by keys into the hall of fame; the name typed there is
-// kept in IndexedDB and is in the list after the page is loaded again.
+// kept in IndexedDB and is in the list after the page is loaded again. Two tabs that play at
+// once keep both their names.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -24,47 +25,60 @@ const kFileSize = 3 * 16 * kEntry;
 // The line "Your final score is N." of the name's screen, which the stones decide.
 const kFinalScoreRows = [286, 300];
 
+// From the menu, the short game's keys, then drops until the name is asked for, each once the
+// screen has moved on from the last; answers the number of drops.
+async function dropToTheName(page, game) {
+  await t.stepKeys(page, 'menu', kShortGame, game);
+  const nameScreen = { ...game.shot('name'), skip: [kFinalScoreRows] };
+  await t.expectPictures(page, { name: nameScreen });
+  await page.evaluate(() => window.tolvoTest.changed());
+  await page.keyboard.press('Space');
+  let drops = 1;
+  for (;; ++drops) {
+    const asked = await page.waitForFunction(
+        () => window.tolvoTest.differences('name') === 0 ? 'name' : window.tolvoTest.changed(),
+        null, { polling: 50, timeout: 60000 });
+    if ((await asked.jsonValue()) === 'name') {
+      return drops;
+    }
+    assert.ok(drops < 200, 'the game never ended');
+    await page.keyboard.press('Space');
+  }
+}
+
+// A drop may have come just after the game emptied its key buffer: it is a blank of the name,
+// taken away here as in the runner.
+async function typeTheName(page, name) {
+  for (const key of ['End', 'Backspace', 'Backspace']) {
+    await page.keyboard.press(key);
+  }
+  await page.keyboard.type(name);
+  await page.keyboard.press('Enter');
+}
+
+// The runner's game of the page's keys in `dir`: the menu, its steps and the name's screen.
+function runnersGame(dir) {
+  return t.runHeadless({
+    dir, program: 'tolvo',
+    keys: 'sync\nshot menu\n' + t.stepScript('menu', kShortGame) +
+          'key space\nsync\nshot name\n' +
+          `key end\nkey backspace\nkey backspace\ntype ${kName}\nkey enter\nsync\n`,
+  });
+}
+
 test('a game played to the hall of fame keeps its name over a reload', { skip: s.skip },
      async (c) => {
        // The runner plays the same menu keys; its game ends on its own.
        const dir = t.dataSetDir('hiscore');
-       const game = t.runHeadless({
-         dir, program: 'tolvo',
-         keys: 'sync\nshot menu\n' + t.stepScript('menu', kShortGame) +
-               'key space\nsync\nshot name\n' +
-               `key end\nkey backspace\nkey backspace\ntype ${kName}\nkey enter\nsync\n`,
-       });
+       const game = runnersGame(dir);
        const theirs = fs.readFileSync(path.join(dir, 'Tolvo.Scr'));
        assert.equal(theirs.length, kFileSize);
 
        const { page, problems } = await t.openPage(await s.fresh(), `${s.url}index.html`);
        await t.waitForPicture(page, 'menu', game.shot('menu'));
-       await t.stepKeys(page, 'menu', kShortGame, game);
 
-       // Drops until the name is asked for, each once the screen has moved on from the last.
-       const nameScreen = { ...game.shot('name'), skip: [kFinalScoreRows] };
-       await t.expectPictures(page, { name: nameScreen });
-       await page.evaluate(() => window.tolvoTest.changed());
-       await page.keyboard.press('Space');
-       let drops = 1;
-       for (;; ++drops) {
-         const asked = await page.waitForFunction(
-             () => window.tolvoTest.differences('name') === 0 ? 'name'
-                                                             : window.tolvoTest.changed(),
-             null, { polling: 50, timeout: 60000 });
-         if ((await asked.jsonValue()) === 'name') {
-           break;
-         }
-         assert.ok(drops < 200, 'the game never ended');
-         await page.keyboard.press('Space');
-       }
-       // A drop may have come just after the game emptied its key buffer: it is a blank of
-       // the name, taken away here as in the runner.
-       for (const key of ['End', 'Backspace', 'Backspace']) {
-         await page.keyboard.press(key);
-       }
-       await page.keyboard.type(kName);
-       await page.keyboard.press('Enter');
+       const drops = await dropToTheName(page, game);
+       await typeTheName(page, kName);
 
        // The file as the runner wrote it, but for the score of the stones the page had.
        const ours = await t.waitForStoredFile(page, 'Tolvo.Scr',
@@ -96,3 +110,50 @@ test('a game played to the hall of fame keeps its name over a reload', { skip: s
        }
        assert.deepEqual(problems, []);
      });
+
+// The Small table's names and scores in the bytes of a hall of fame file, the empty ones left
+// out.
+function smallTable(bytes) {
+  const rows = [];
+  for (let i = 0; i < 16; ++i) {
+    const at = i * kEntry;
+    const score = bytes.readInt32LE(at + 16);
+    if (score !== -1) {
+      rows.push([bytes.toString('latin1', at + 1, at + 1 + bytes[at]), score]);
+    }
+  }
+  return rows;
+}
+
+test('two tabs that play at once keep both their names', { skip: s.skip }, async () => {
+  const game = runnersGame(t.dataSetDir('two-tabs'));
+  // Both tabs are at the menu, their files loaded, before either game ends.
+  const context = await s.fresh();
+  const tabs = [];
+  for (const name of ['Ann', 'Bob']) {
+    const { page, problems } = await t.openPage(context, `${s.url}index.html`);
+    await t.waitForPicture(page, 'menu', game.shot('menu'));
+    tabs.push({ name, page, problems });
+  }
+  const saved = [];
+  for (const { name, page } of tabs) {
+    await page.bringToFront();
+    await dropToTheName(page, game);
+    await typeTheName(page, name);
+    saved.push(name);
+    const holdsAll = (b) => b.length === kFileSize &&
+                            saved.every((n) => smallTable(b).some(([m]) => m === n));
+    const bytes = await t.waitForStoredFile(page, 'Tolvo.Scr', holdsAll).catch(async (e) => {
+      const held = await t.storedFile(page, 'Tolvo.Scr');
+      throw new Error(`after ${name}'s save: ${e.message}: ` +
+                      JSON.stringify(held === null ? null : smallTable(held)));
+    });
+    const rows = smallTable(bytes);
+    assert.deepEqual(rows.map(([n]) => n).sort(), [...saved].sort());
+    assert.deepEqual(rows.map(([, score]) => score),
+                     rows.map(([, score]) => score).sort((a, b) => b - a));
+  }
+  for (const { problems } of tabs) {
+    assert.deepEqual(problems, []);
+  }
+});

@@ -97,7 +97,7 @@ void WindowMachine::PumpEvents() {
   if (closeRequested_) {
     closeRequested_ = false;
     if (options_.onClose == OnClose::kEndProgram) {
-      Halt(0);
+      HaltClosed();
     }
     ++arrivals_;
     KeyBuffer esc;

@@ -26,6 +26,9 @@ EM_JS(void, tolvo_js_title, (const char* text, int length),
       { Module.tolvoTitle(UTF8ToString(text, length)); });
 EM_JS(void, tolvo_js_saved, (const char* name, int length),
       { Module.tolvoSaved(UTF8ToString(name, length)); });
+// Until the page has brought in IndexedDB's copy of the file, which another tab may have saved.
+EM_ASYNC_JS(void, tolvo_js_fetch, (const char* name, int length),
+            { await Module.tolvoFetch(UTF8ToString(name, length)); });
 EM_JS(int, tolvo_js_clock_start, (), { return Module.tolvoClockStart; });
 EM_JS(void, tolvo_js_audio_rest, (int rest), { Module.tolvoAudioRest(rest != 0); });
 
@@ -107,6 +110,11 @@ class Machine::TextPart : public TextScreen {
 class Machine::FilesPart : public FileService {
  public:
   int Open(const std::string& name, OpenMode mode, std::unique_ptr<OpenFile>& file) override {
+    // A file of records (the hiscore file, an editor's document) is read as the tab that saved
+    // it last left it: a hiscore save reads the file again to keep the other tab's entries.
+    if (mode == OpenMode::kReadWrite) {
+      tolvo_js_fetch(name.data(), static_cast<int>(name.size()));
+    }
     const int error = disk_.Open(name, mode, file);
     if (error == 0 && mode == OpenMode::kReplace) {
       file = std::make_unique<SavedFile>(std::move(file), name);

@@ -194,15 +194,23 @@ class MachineClose : public ::testing::Test {
 TEST_F(MachineClose, EndsAGameWithStatus0) {
   platform::sdl::Machine machine({});
   platform::Platform p(machine.GetBackend(), "");
+  bool closed = false;
   const int status = platform::RunProgram(p, [&] {
     p.graphics.InitGraph();
     EXPECT_TRUE(machine.WindowOpen());
     Close();
-    p.keyboard.ReadKey();
+    try {
+      p.keyboard.ReadKey();
+    } catch (const platform::ProgramEnd& end) {
+      // Told from another end, so the game can keep a name being entered.
+      closed = end.closed;
+      throw;
+    }
     ADD_FAILURE() << "the program went on after the window was closed";
     return 7;
   });
   EXPECT_EQ(status, 0);
+  EXPECT_TRUE(closed);
 }
 
 TEST_F(MachineClose, ArrivesInAnEditorAsEsc) {

@@ -141,8 +141,10 @@
     ready: false,
     names: new Set(),  // saved, not yet written through
     kept: new Set(),   // in IndexedDB but not loaded: never written over
-    syncing: false,
+    syncing: false,    // a write to IndexedDB, or a read from it, is under way
     again: false,
+    behind: false,     // the last write failed: IndexedDB lacks a save of this tab's
+    idle: [],          // what waits until no write is under way
   };
   Module.tolvoSaves = saves;
   const kPersist = '/persist';
@@ -160,16 +162,72 @@
     }
     saves.syncing = true;
     FS.syncfs(false, (err) => {
-      saves.syncing = false;
       if (err) {
         Module.printErr('tolvo: the save did not reach IndexedDB: ' + err);
       }
-      if (saves.again) {
-        saves.again = false;
-        sync();
-      }
+      saves.behind = !!err;
+      synced();
     });
   }
+
+  // A write or read of IndexedDB is over: the next write, or what waited for none.
+  function synced() {
+    saves.syncing = false;
+    if (saves.again) {
+      saves.again = false;
+      sync();
+      return;
+    }
+    while (!saves.syncing && saves.idle.length > 0) {
+      saves.idle.shift()();
+    }
+  }
+
+  // Another tab on the page's address may have saved `name` since this one loaded its files:
+  // before the program opens a file to read it, IndexedDB's copy is brought in, once this
+  // tab's own saves have reached it. A page whose saves were not loaded at the start (or are
+  // kept in memory only), or whose last save did not reach IndexedDB, reads what it has.
+  Module.tolvoFetch = function (name) {
+    return new Promise((resolve) => {
+      if (saves.state !== 'loaded' || !saves.ready || !plainName(name)) {
+        resolve();
+        return;
+      }
+      let done = false;
+      const finish = () => {
+        if (!done) {
+          done = true;
+          resolve();
+        }
+      };
+      // IndexedDB that stops answering leaves the program its own copy.
+      const timer = setTimeout(finish, kWaitForSavesMs);
+      const read = () => {
+        if (saves.behind) {
+          clearTimeout(timer);
+          finish();
+          return;
+        }
+        saves.syncing = true;
+        FS.syncfs(true, (err) => {
+          clearTimeout(timer);
+          const stored = kPersist + '/' + name;
+          if (err) {
+            Module.printErr('tolvo: ' + name + ' could not be read from IndexedDB: ' + err);
+          } else if (!done && FS.analyzePath(stored).exists && FS.isFile(FS.stat(stored).mode)) {
+            FS.writeFile(kGame + '/' + name, FS.readFile(stored));
+          }
+          finish();
+          synced();
+        });
+      };
+      if (saves.syncing) {
+        saves.idle.push(read);
+      } else {
+        read();
+      }
+    });
+  };
 
   // Each save whole under a new name, then renamed: the stored file is the old or the new.
   function writeThrough() {
