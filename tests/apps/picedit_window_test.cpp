@@ -16,6 +16,7 @@
 #include "platform/framebuffer.h"
 #include "support/child_process.h"
 #include "support/editor_questions.h"
+#include "support/png_reader.h"
 #include "support/temp_dir.h"
 #include "support/x_screen.h"
 
@@ -29,6 +30,7 @@ using testing_support::kPictureQuestion;
 using testing_support::OutputOn;
 using testing_support::PaletteRgb;
 using testing_support::PixelMapping;
+using testing_support::ShownScreen;
 using testing_support::TempDir;
 using testing_support::TitleBecomes;
 using testing_support::TitleOf;
@@ -258,6 +260,85 @@ TEST_P(PiceditMouseWindow, AClickAndADragPaintAsTheKeysDoAndTheTitleMarksTheChan
 INSTANTIATE_TEST_SUITE_P(Drawn, PiceditMouseWindow, ::testing::Values("", "software"),
                          [](const auto& param) {
                            return std::string(*param.param == '\0' ? "Surface" : "Renderer");
+                         });
+
+// The screen the runner leaves for picedit on `file` after `keys` (then Esc).
+std::vector<std::uint8_t> ScreenAfter(TempDir& dir, const std::string& file,
+                                      const std::string& keys) {
+  const std::string script = dir.Write("fit.txt", keys + "key esc\n");
+  const std::string png = dir.Path("fit.png");
+  EXPECT_EQ(
+      testing_support::RunToEnd({HEADLESS, "--keys", script, "--screen", png, "picedit", file}), 0);
+  return testing_support::ReadScreenPng(png);
+}
+
+// Waits a while for the window to show `screen` whole, at the largest whole multiple that fits
+// the window's real size on the X server, centred; the pixels shown otherwise, or 0.
+std::size_t PixelsUnlike(const VirtualDisplay& x, const std::string& window,
+                         const std::vector<std::uint8_t>& screen) {
+  std::size_t differ = screen.size();
+  for (int tries = 0; tries < 200 && differ != 0; ++tries) {
+    if (tries > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    const testing_support::WindowGeometry w = GeometryOf(x, window);
+    const int scale =
+        std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight);
+    const std::vector<unsigned long> shown = ShownScreen(x, PixelMapping{w, std::max(scale, 1)});
+    if (shown.size() != screen.size()) {
+      continue;
+    }
+    differ = 0;
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+      differ += shown[i] != PaletteRgb(screen[i]) ? 1 : 0;
+    }
+  }
+  return differ;
+}
+
+// Alt+Enter asks for the desktop's full screen; with no window manager to give it (as on this
+// X server) the window keeps its size, and the picture still fits it whole, after the first
+// Alt+Enter and after the second, drawn either way the machine draws.
+class PiceditFullScreen : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PiceditFullScreen, WithoutAWindowManagerTheWholePictureStillFitsTheWindow) {
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+  }
+  TempDir dir;
+  const std::string file = dir.Write("stone.pic", BlackStone());
+  const std::vector<std::uint8_t> first = ScreenAfter(dir, file, "");
+  const std::vector<std::uint8_t> plus = ScreenAfter(dir, file, "key +\nsync\n");
+  ASSERT_EQ(first.size(), std::size_t{platform::kScreenWidth} * platform::kScreenHeight);
+  ASSERT_EQ(plus.size(), first.size());
+  ASSERT_NE(plus, first);
+
+  ChildProcess::Options options = WindowOptions(x);
+  if (*GetParam() != '\0') {
+    options.environment.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam());
+  }
+  ChildProcess picedit({PICEDIT, file}, options);
+  ASSERT_TRUE(picedit.Started());
+  const std::string window = FocusedWindow(x, "picedit");
+  ASSERT_FALSE(window.empty()) << "no window";
+  EXPECT_EQ(PixelsUnlike(x, window, first), 0u) << "before Alt+Enter";
+  // Each Alt+Enter is followed by a key that changes the picture: once that shows, the
+  // Alt+Enter before it has been dealt with.
+  OutputOn(x, {"xdotool", "key", "alt+Return", "plus"});
+  EXPECT_EQ(PixelsUnlike(x, window, plus), 0u) << "after one Alt+Enter";
+  OutputOn(x, {"xdotool", "key", "alt+Return", "minus"});
+  EXPECT_EQ(PixelsUnlike(x, window, first), 0u) << "after the second Alt+Enter";
+  OutputOn(x, {"xdotool", "key", "Escape"});
+  EXPECT_EQ(picedit.Wait(20000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, PiceditFullScreen, ::testing::Values("", "software", "opengl"),
+                         [](const auto& param) {
+                           const std::string driver = param.param;
+                           return driver.empty()         ? std::string("Surface")
+                                  : driver == "software" ? std::string("Renderer")
+                                                         : std::string("OpenGl");
                          });
 
 TEST(PiceditTextMode, AMissingFileIsNotMadeOnNoOrAtTheEndOfInput) {
