@@ -257,6 +257,87 @@ TEST_P(PiceditMouseWindow, AClickAndADragPaintAsTheKeysDoAndTheTitleMarksTheChan
   EXPECT_NE(dir.Read("stone.pic"), BlackStone());
 }
 
+// A drag whose pointer leaves the window paints on along its way up to the grid's edge: the
+// pointer's positions beyond the window (right of it, and left of and above it, where they
+// count back from its corner) still reach the editor.
+TEST_P(PiceditMouseWindow, ADragOutOfTheWindowPaintsUpToTheGridsEdge) {
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+  }
+  TempDir dir;
+  const std::string file = dir.Write("stone.pic", BlackStone());
+  ChildProcess::Options options = WindowOptions(x);
+  if (*GetParam() != '\0') {
+    options.environment.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam());
+  }
+  ChildProcess picedit({PICEDIT, file}, options);
+  ASSERT_TRUE(picedit.Started());
+  const std::string window = FocusedWindow(x, "picedit");
+  ASSERT_FALSE(window.empty()) << "no window";
+
+  const testing_support::WindowGeometry w = GeometryOf(x, window);
+  const PixelMapping map{
+      w, std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight)};
+  ASSERT_GE(map.scale, 1);
+  ASSERT_GT(w.x, 100);
+  ASSERT_GT(w.y, 50);
+  const auto cellX = [&](int cx) { return std::to_string(map.X(8 * cx + 3)); };
+  const auto cellY = [&](int cy) { return std::to_string(map.Y(8 * cy + 4)); };
+  // The pointer leaves only once the press has painted its cell: SDL holds the mouse from
+  // then on, and a pointer that left before it did would lose its button's release.
+  const auto drag = [&](int cx, int cy, int toX, int toY) {
+    OutputOn(x, {"xdotool", "mousemove", "--sync", cellX(cx), cellY(cy), "mousedown", "1"});
+    const auto painted = [&] {
+      return testing_support::ScreenPixel(x, map.X(8 * cx + 3), map.Y(8 * cy + 4)) == PaletteRgb(1);
+    };
+    for (int tries = 0; tries < 400 && !painted(); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    OutputOn(x, {"xdotool", "mousemove", "--sync", std::to_string(toX), std::to_string(toY),
+                 "mouseup", "1"});
+  };
+  // Colour 1; from cell (15, 6) out to the right, from (3, 9) out to the left, from (10, 3)
+  // out over the top.
+  OutputOn(x, {"xdotool", "key", "plus"});
+  drag(15, 6, w.x + w.width + 60, map.Y(8 * 6 + 4));
+  drag(3, 9, w.x - 60, map.Y(8 * 9 + 4));
+  drag(10, 3, map.X(8 * 10 + 3), w.y - 30);
+  OutputOn(x, {"xdotool", "key", "s", "Escape"});
+  EXPECT_EQ(picedit.Wait(20000), 0);
+
+  // The same by keys, on the headless machine.
+  std::string keys = "key +\nsync\n";
+  const auto press = [&](const std::string& key, int times) {
+    for (int i = 0; i < times; ++i) {
+      keys += "key " + key + "\nsync\n";
+    }
+  };
+  const auto paint = [&](const std::string& way, int cells) {
+    press("space", 1);
+    for (int i = 0; i < cells; ++i) {
+      press(way, 1);
+      press("space", 1);
+    }
+  };
+  press("right", 14);
+  press("down", 5);
+  paint("right", 4);
+  press("left", 16);
+  press("down", 3);
+  paint("left", 2);
+  press("right", 9);
+  press("up", 6);
+  paint("up", 2);
+  press("s", 1);
+  press("esc", 1);
+  const std::string byKeys = dir.Write("keys.pic", BlackStone());
+  ASSERT_EQ(testing_support::RunToEnd(
+                {HEADLESS, "--keys", dir.Write("keys.txt", keys), "picedit", byKeys}),
+            0);
+  EXPECT_EQ(dir.Read("stone.pic"), dir.Read("keys.pic"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drawn, PiceditMouseWindow, ::testing::Values("", "software"),
                          [](const auto& param) {
                            return std::string(*param.param == '\0' ? "Surface" : "Renderer");

@@ -75,6 +75,13 @@ std::string Moves(int dx, int dy) {
   return keys == "key" ? "" : keys + "\n";
 }
 
+std::string Repeated(const std::string& keys, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i)
+    all += keys;
+  return all;
+}
+
 // A pixel of cell (x, y): its middle.
 std::string At(int x, int y) {
   return std::to_string(8 * x + 3) + " " + std::to_string(8 * y + 4);
@@ -106,6 +113,20 @@ TEST(PiceditMouse, ClicksAndDragsPutThePixelsTheKeysPut) {
       {"a drag that leaves the grid and comes back",
        "click " + At(18, 2) + "\ndrag 200 20\ndrag 400 20\ndrag " + At(19, 3) + "\n",
        Moves(17, 1) + "key space right space down space\n"},
+      {"a drag that ends beyond the grid", "click " + At(15, 4) + "\ndrag 300 36\n",
+       Moves(14, 3) + "key space right space right space right space right space\n"},
+      {"a drag out over the screen's right edge", "click " + At(15, 4) + "\ndrag 700 36\n",
+       Moves(14, 3) + "key space right space right space right space right space\n"},
+      {"a drag out over the screen's left edge", "click " + At(4, 4) + "\ndrag -50 36\n",
+       Moves(3, 3) + "key space left space left space left space\n"},
+      {"a drag out over the screen's top edge", "click " + At(6, 3) + "\ndrag 51 -100\n",
+       Moves(5, 2) + "key space up space up space\n"},
+      {"a drag as far out as a drag goes", "click " + At(15, 4) + "\ndrag 32767 36\n",
+       Moves(14, 3) + "key space right space right space right space right space\n"},
+      {"a drag from as far out on one side to as far out on the other",
+       "click " + At(10, 4) + "\ndrag -32768 36\ndrag 32767 36\n",
+       Moves(9, 3) + "key space" + Repeated(" left space", 9) + Repeated(" right space", 18) +
+           "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
