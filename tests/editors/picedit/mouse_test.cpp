@@ -113,6 +113,8 @@ TEST(PiceditMouse, ClicksAndDragsPutThePixelsTheKeysPut) {
       {"a drag that leaves the grid and comes back",
        "click " + At(18, 2) + "\ndrag 200 20\ndrag 400 20\ndrag " + At(19, 3) + "\n",
        Moves(17, 1) + "key space right space down space\n"},
+      {"a drag that ends on a cell's first pixel", "click " + At(3, 4) + "\ndrag 56 36\n",
+       Moves(2, 3) + "key space right space right space right space right space\n"},
       {"a drag that ends beyond the grid", "click " + At(15, 4) + "\ndrag 300 36\n",
        Moves(14, 3) + "key space right space right space right space right space\n"},
       {"a drag out over the screen's right edge", "click " + At(15, 4) + "\ndrag 700 36\n",
@@ -161,6 +163,32 @@ TEST(PiceditMouse, AClickMarksTheTitleUntilTheNextSave) {
   EXPECT_EQ(clicked.status, 0);
   EXPECT_EQ(clicked.title, "*stone.pic - picedit");
   EXPECT_EQ(clicked.file, rig::AsText(rig::StoneFile(rig::AllColours())));
+}
+
+// The title marks a change made by the mouse at once, before any key comes: here the script
+// ends while the editor waits for one.
+TEST(PiceditMouse, AnEditByTheMouseMarksTheTitleAtOnce) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string title;
+  };
+  const std::vector<Case> cases = {
+      {"a click", "click " + At(2, 3) + "\n", "*stone.pic - picedit"},
+      {"a drag in from outside the grid", "click 4 20\ndrag 27 20\n", "*stone.pic - picedit"},
+      {"a click after a save", "click " + At(2, 3) + "\nkey s\nclick " + At(2, 4) + "\n",
+       "*stone.pic - picedit"},
+      {"a click outside the grid", "click 400 300\n", "stone.pic - picedit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    testing_support::CurrentDirectory here(dir.path());
+    dir.Write(rig::kFileName, rig::AsText(rig::StoneFile(rig::AllColours())));
+    testing_support::HeadlessPlatform h(Paced(c.script), rig::kFileName);
+    EXPECT_EQ(RunPicedit(h.platform), 125);
+    EXPECT_EQ(h.machine.Title(), c.title);
+  }
 }
 
 // A record of clicks and drags replays them where they came among the keys: the same picture is
