@@ -343,14 +343,15 @@ INSTANTIATE_TEST_SUITE_P(Drawn, PiceditMouseWindow, ::testing::Values("", "softw
                            return std::string(*param.param == '\0' ? "Surface" : "Renderer");
                          });
 
-// The screen the runner leaves for picedit on `file` after `keys` (then Esc).
+// The screen the runner shows for picedit on `file` once it has taken `keys`, each followed by
+// a sync.
 std::vector<std::uint8_t> ScreenAfter(TempDir& dir, const std::string& file,
                                       const std::string& keys) {
-  const std::string script = dir.Write("fit.txt", keys + "key esc\n");
-  const std::string png = dir.Path("fit.png");
-  EXPECT_EQ(
-      testing_support::RunToEnd({HEADLESS, "--keys", script, "--screen", png, "picedit", file}), 0);
-  return testing_support::ReadScreenPng(png);
+  const std::string script = dir.Write("fit.txt", "sync\n" + keys + "shot fit\nkey esc\nkey n\n");
+  EXPECT_EQ(testing_support::RunToEnd(
+                {HEADLESS, "--keys", script, "--shots", dir.path(), "picedit", file}),
+            0);
+  return testing_support::ReadScreenPng(dir.Path("fit.png"));
 }
 
 // Waits a while for the window to show `screen` whole, at the largest whole multiple that fits
@@ -379,7 +380,8 @@ std::size_t PixelsUnlike(const VirtualDisplay& x, const std::string& window,
 
 // Alt+Enter asks for the desktop's full screen; with no window manager to give it (as on this
 // X server) the window keeps its size, and the picture still fits it whole, after the first
-// Alt+Enter and after the second, drawn either way the machine draws.
+// Alt+Enter and after the second, drawn either way the machine draws; a click lands where the
+// picture shows.
 class PiceditFullScreen : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PiceditFullScreen, WithoutAWindowManagerTheWholePictureStillFitsTheWindow) {
@@ -389,11 +391,18 @@ TEST_P(PiceditFullScreen, WithoutAWindowManagerTheWholePictureStillFitsTheWindow
   }
   TempDir dir;
   const std::string file = dir.Write("stone.pic", BlackStone());
+  // Colour 1 into cell (2, 3), then colour 0 in use again.
+  const std::string painted =
+      "key +\nsync\nkey right\nsync\nkey down\nsync\nkey down\nsync\n"
+      "key space\nsync\n";
   const std::vector<std::uint8_t> first = ScreenAfter(dir, file, "");
-  const std::vector<std::uint8_t> plus = ScreenAfter(dir, file, "key +\nsync\n");
+  const std::vector<std::uint8_t> plus = ScreenAfter(dir, file, painted);
+  const std::vector<std::uint8_t> minus = ScreenAfter(dir, file, painted + "key -\nsync\n");
   ASSERT_EQ(first.size(), std::size_t{platform::kScreenWidth} * platform::kScreenHeight);
   ASSERT_EQ(plus.size(), first.size());
+  ASSERT_EQ(minus.size(), first.size());
   ASSERT_NE(plus, first);
+  ASSERT_NE(minus, plus);
 
   ChildProcess::Options options = WindowOptions(x);
   if (*GetParam() != '\0') {
@@ -404,13 +413,19 @@ TEST_P(PiceditFullScreen, WithoutAWindowManagerTheWholePictureStillFitsTheWindow
   const std::string window = FocusedWindow(x, "picedit");
   ASSERT_FALSE(window.empty()) << "no window";
   EXPECT_EQ(PixelsUnlike(x, window, first), 0u) << "before Alt+Enter";
-  // Each Alt+Enter is followed by a key that changes the picture: once that shows, the
-  // Alt+Enter before it has been dealt with.
+  // Each Alt+Enter is followed by what changes the picture: once that shows, the Alt+Enter
+  // before it has been dealt with.
   OutputOn(x, {"xdotool", "key", "alt+Return", "plus"});
+  const testing_support::WindowGeometry w = GeometryOf(x, window);
+  const PixelMapping map{
+      w, std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight)};
+  ASSERT_GE(map.scale, 1);
+  OutputOn(x, {"xdotool", "mousemove", "--sync", std::to_string(map.X(8 * 2 + 3)),
+               std::to_string(map.Y(8 * 3 + 4)), "click", "1"});
   EXPECT_EQ(PixelsUnlike(x, window, plus), 0u) << "after one Alt+Enter";
   OutputOn(x, {"xdotool", "key", "alt+Return", "minus"});
-  EXPECT_EQ(PixelsUnlike(x, window, first), 0u) << "after the second Alt+Enter";
-  OutputOn(x, {"xdotool", "key", "Escape"});
+  EXPECT_EQ(PixelsUnlike(x, window, minus), 0u) << "after the second Alt+Enter";
+  OutputOn(x, {"xdotool", "key", "Escape", "n"});
   EXPECT_EQ(picedit.Wait(20000), 0);
 }
 
