@@ -7,7 +7,7 @@
 namespace platform {
 
 // What the mouse did, in framebuffer pixels: its left button went down at (x, y), or the
-// pointer moved to (x, y) with the left button held.
+// pointer moved to (x, y) with the left button held (which may lie beyond the screen).
 struct PointerEvent {
   enum class Kind : std::uint8_t { kPress, kDrag };
   Kind kind = Kind::kPress;

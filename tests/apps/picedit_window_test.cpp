@@ -16,6 +16,7 @@
 #include "platform/framebuffer.h"
 #include "support/child_process.h"
 #include "support/editor_questions.h"
+#include "support/png_reader.h"
 #include "support/temp_dir.h"
 #include "support/x_screen.h"
 
@@ -29,6 +30,7 @@ using testing_support::kPictureQuestion;
 using testing_support::OutputOn;
 using testing_support::PaletteRgb;
 using testing_support::PixelMapping;
+using testing_support::ShownScreen;
 using testing_support::TempDir;
 using testing_support::TitleBecomes;
 using testing_support::TitleOf;
@@ -255,9 +257,184 @@ TEST_P(PiceditMouseWindow, AClickAndADragPaintAsTheKeysDoAndTheTitleMarksTheChan
   EXPECT_NE(dir.Read("stone.pic"), BlackStone());
 }
 
+// A drag whose pointer leaves the window paints on along its way up to the grid's edge: the
+// pointer's positions beyond the window (right of it, and left of and above it, where they
+// count back from its corner) still reach the editor.
+TEST_P(PiceditMouseWindow, ADragOutOfTheWindowPaintsUpToTheGridsEdge) {
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+  }
+  TempDir dir;
+  const std::string file = dir.Write("stone.pic", BlackStone());
+  ChildProcess::Options options = WindowOptions(x);
+  if (*GetParam() != '\0') {
+    options.environment.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam());
+  }
+  ChildProcess picedit({PICEDIT, file}, options);
+  ASSERT_TRUE(picedit.Started());
+  const std::string window = FocusedWindow(x, "picedit");
+  ASSERT_FALSE(window.empty()) << "no window";
+
+  const testing_support::WindowGeometry w = GeometryOf(x, window);
+  const PixelMapping map{
+      w, std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight)};
+  ASSERT_GE(map.scale, 1);
+  ASSERT_GT(w.x, 100);
+  ASSERT_GT(w.y, 50);
+  const auto cellX = [&](int cx) { return std::to_string(map.X(8 * cx + 3)); };
+  const auto cellY = [&](int cy) { return std::to_string(map.Y(8 * cy + 4)); };
+  // The pointer leaves only once the press has painted its cell: SDL holds the mouse from
+  // then on, and a pointer that left before it did would lose its button's release.
+  const auto drag = [&](int cx, int cy, int toX, int toY) {
+    OutputOn(x, {"xdotool", "mousemove", "--sync", cellX(cx), cellY(cy), "mousedown", "1"});
+    const auto painted = [&] {
+      return testing_support::ScreenPixel(x, map.X(8 * cx + 3), map.Y(8 * cy + 4)) == PaletteRgb(1);
+    };
+    for (int tries = 0; tries < 400 && !painted(); ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    OutputOn(x, {"xdotool", "mousemove", "--sync", std::to_string(toX), std::to_string(toY),
+                 "mouseup", "1"});
+  };
+  // Colour 1; from cell (15, 6) out to the right, from (3, 9) out to the left, from (10, 3)
+  // out over the top.
+  OutputOn(x, {"xdotool", "key", "plus"});
+  drag(15, 6, w.x + w.width + 60, map.Y(8 * 6 + 4));
+  drag(3, 9, w.x - 60, map.Y(8 * 9 + 4));
+  drag(10, 3, map.X(8 * 10 + 3), w.y - 30);
+  OutputOn(x, {"xdotool", "key", "s", "Escape"});
+  EXPECT_EQ(picedit.Wait(20000), 0);
+
+  // The same by keys, on the headless machine.
+  std::string keys = "key +\nsync\n";
+  const auto press = [&](const std::string& key, int times) {
+    for (int i = 0; i < times; ++i) {
+      keys += "key " + key + "\nsync\n";
+    }
+  };
+  const auto paint = [&](const std::string& way, int cells) {
+    press("space", 1);
+    for (int i = 0; i < cells; ++i) {
+      press(way, 1);
+      press("space", 1);
+    }
+  };
+  press("right", 14);
+  press("down", 5);
+  paint("right", 4);
+  press("left", 16);
+  press("down", 3);
+  paint("left", 2);
+  press("right", 9);
+  press("up", 6);
+  paint("up", 2);
+  press("s", 1);
+  press("esc", 1);
+  const std::string byKeys = dir.Write("keys.pic", BlackStone());
+  ASSERT_EQ(testing_support::RunToEnd(
+                {HEADLESS, "--keys", dir.Write("keys.txt", keys), "picedit", byKeys}),
+            0);
+  EXPECT_EQ(dir.Read("stone.pic"), dir.Read("keys.pic"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drawn, PiceditMouseWindow, ::testing::Values("", "software"),
                          [](const auto& param) {
                            return std::string(*param.param == '\0' ? "Surface" : "Renderer");
+                         });
+
+// The screen the runner shows for picedit on `file` once it has taken `keys`, each followed by
+// a sync.
+std::vector<std::uint8_t> ScreenAfter(TempDir& dir, const std::string& file,
+                                      const std::string& keys) {
+  const std::string script = dir.Write("fit.txt", "sync\n" + keys + "shot fit\nkey esc\nkey n\n");
+  EXPECT_EQ(testing_support::RunToEnd(
+                {HEADLESS, "--keys", script, "--shots", dir.path(), "picedit", file}),
+            0);
+  return testing_support::ReadScreenPng(dir.Path("fit.png"));
+}
+
+// Waits a while for the window to show `screen` whole, at the largest whole multiple that fits
+// the window's real size on the X server, centred; the pixels shown otherwise, or 0.
+std::size_t PixelsUnlike(const VirtualDisplay& x, const std::string& window,
+                         const std::vector<std::uint8_t>& screen) {
+  std::size_t differ = screen.size();
+  for (int tries = 0; tries < 200 && differ != 0; ++tries) {
+    if (tries > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    const testing_support::WindowGeometry w = GeometryOf(x, window);
+    const int scale =
+        std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight);
+    const std::vector<unsigned long> shown = ShownScreen(x, PixelMapping{w, std::max(scale, 1)});
+    if (shown.size() != screen.size()) {
+      continue;
+    }
+    differ = 0;
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+      differ += shown[i] != PaletteRgb(screen[i]) ? 1 : 0;
+    }
+  }
+  return differ;
+}
+
+// Alt+Enter asks for the desktop's full screen; with no window manager to give it (as on this
+// X server) the window keeps its size, and the picture still fits it whole, after the first
+// Alt+Enter and after the second, drawn either way the machine draws; a click lands where the
+// picture shows.
+class PiceditFullScreen : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PiceditFullScreen, WithoutAWindowManagerTheWholePictureStillFitsTheWindow) {
+  VirtualDisplay x;
+  if (!x.Running()) {
+    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
+  }
+  TempDir dir;
+  const std::string file = dir.Write("stone.pic", BlackStone());
+  // Colour 1 into cell (2, 3), then colour 0 in use again.
+  const std::string painted =
+      "key +\nsync\nkey right\nsync\nkey down\nsync\nkey down\nsync\n"
+      "key space\nsync\n";
+  const std::vector<std::uint8_t> first = ScreenAfter(dir, file, "");
+  const std::vector<std::uint8_t> plus = ScreenAfter(dir, file, painted);
+  const std::vector<std::uint8_t> minus = ScreenAfter(dir, file, painted + "key -\nsync\n");
+  ASSERT_EQ(first.size(), std::size_t{platform::kScreenWidth} * platform::kScreenHeight);
+  ASSERT_EQ(plus.size(), first.size());
+  ASSERT_EQ(minus.size(), first.size());
+  ASSERT_NE(plus, first);
+  ASSERT_NE(minus, plus);
+
+  ChildProcess::Options options = WindowOptions(x);
+  if (*GetParam() != '\0') {
+    options.environment.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam());
+  }
+  ChildProcess picedit({PICEDIT, file}, options);
+  ASSERT_TRUE(picedit.Started());
+  const std::string window = FocusedWindow(x, "picedit");
+  ASSERT_FALSE(window.empty()) << "no window";
+  EXPECT_EQ(PixelsUnlike(x, window, first), 0u) << "before Alt+Enter";
+  // Each Alt+Enter is followed by what changes the picture: once that shows, the Alt+Enter
+  // before it has been dealt with.
+  OutputOn(x, {"xdotool", "key", "alt+Return", "plus"});
+  const testing_support::WindowGeometry w = GeometryOf(x, window);
+  const PixelMapping map{
+      w, std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight)};
+  ASSERT_GE(map.scale, 1);
+  OutputOn(x, {"xdotool", "mousemove", "--sync", std::to_string(map.X(8 * 2 + 3)),
+               std::to_string(map.Y(8 * 3 + 4)), "click", "1"});
+  EXPECT_EQ(PixelsUnlike(x, window, plus), 0u) << "after one Alt+Enter";
+  OutputOn(x, {"xdotool", "key", "alt+Return", "minus"});
+  EXPECT_EQ(PixelsUnlike(x, window, minus), 0u) << "after the second Alt+Enter";
+  OutputOn(x, {"xdotool", "key", "Escape", "n"});
+  EXPECT_EQ(picedit.Wait(20000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, PiceditFullScreen, ::testing::Values("", "software", "opengl"),
+                         [](const auto& param) {
+                           const std::string driver = param.param;
+                           return driver.empty()         ? std::string("Surface")
+                                  : driver == "software" ? std::string("Renderer")
+                                                         : std::string("OpenGl");
                          });
 
 TEST(PiceditTextMode, AMissingFileIsNotMadeOnNoOrAtTheEndOfInput) {

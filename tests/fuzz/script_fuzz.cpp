@@ -79,10 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (item.kind == ScriptItem::Kind::kKey) {
       FUZZ_CHECK(item.key.character == 0 || item.key.scanCode == 0);
     }
-    if (item.kind == ScriptItem::Kind::kPointer) {
-      // On the screen, always.
+    if (item.kind == ScriptItem::Kind::kPointer &&
+        item.pointer.kind == platform::PointerEvent::Kind::kPress) {
+      // A click on the screen, always.
       FUZZ_CHECK(item.pointer.x >= 0 && item.pointer.x < 640);
       FUZZ_CHECK(item.pointer.y >= 0 && item.pointer.y < 480);
+    }
+    if (item.kind == ScriptItem::Kind::kPointer &&
+        item.pointer.kind == platform::PointerEvent::Kind::kDrag) {
+      // A drag may leave the screen, not the coordinates' range.
+      FUZZ_CHECK(item.pointer.x >= -32768 && item.pointer.x <= 32767);
+      FUZZ_CHECK(item.pointer.y >= -32768 && item.pointer.y <= 32767);
     }
   }
 

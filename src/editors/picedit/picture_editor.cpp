@@ -207,7 +207,10 @@ void PictureEditor::PutPixelAt(int x, int y) {
 }
 
 void PictureEditor::OnPointer(const platform::PointerEvent& event) {
-  const ScreenPoint to{event.x, event.y};
+  // A drag may go far beyond the screen; farther than any display reaches, a point is taken at
+  // that distance, which keeps the way below short and its sums in range.
+  constexpr int kFar = 1 << 15;
+  const ScreenPoint to{std::clamp(event.x, -kFar, kFar), std::clamp(event.y, -kFar, kFar)};
   if (event.kind == platform::PointerEvent::Kind::kPress || !lastPointer_) {
     PutPixelAt(to.x, to.y);
   } else {
@@ -218,8 +221,8 @@ void PictureEditor::OnPointer(const platform::PointerEvent& event) {
     int lastCx = from.x / kCellPixels;
     int lastCy = from.y / kCellPixels;
     for (int i = 1; i <= steps; ++i) {
-      const int x = from.x + (to.x - from.x) * i / steps;
-      const int y = from.y + (to.y - from.y) * i / steps;
+      const int x = from.x + static_cast<int>(std::int64_t{to.x - from.x} * i / steps);
+      const int y = from.y + static_cast<int>(std::int64_t{to.y - from.y} * i / steps);
       if (x / kCellPixels != lastCx || y / kCellPixels != lastCy) {
         lastCx = x / kCellPixels;
         lastCy = y / kCellPixels;

@@ -43,6 +43,12 @@ bool ParseNumber(std::string_view word, std::uint64_t max, std::uint64_t& value)
   return ec == std::errc{} && end == word.data() + word.size() && value <= max;
 }
 
+// A drag's x or y: -32768 to 32767, off the screen too.
+bool ParseCoordinate(std::string_view word, int& value) {
+  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return ec == std::errc{} && end == word.data() + word.size() && value >= -32768 && value <= 32767;
+}
+
 std::vector<std::string_view> Words(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
@@ -159,18 +165,24 @@ bool ParseScript(std::string_view text, Script& script, std::string& error) {
           return fail("no key is called '" + std::string(words[i]) + "'");
         add(ScriptItem::Kind::kKey, *key, {});
       }
-    } else if (command == "click" || command == "drag") {
+    } else if (command == "click") {
       std::uint64_t x = 0;
       std::uint64_t y = 0;
       if (words.size() != 3 || !ParseNumber(words[1], kScreenWidth - 1, x) ||
           !ParseNumber(words[2], kScreenHeight - 1, y)) {
-        return fail(std::string(command) + " takes a pixel's x (0 to 639) and y (0 to 479)");
+        return fail("click takes a pixel's x (0 to 639) and y (0 to 479)");
       }
-      const int px = static_cast<int>(x);
-      const int py = static_cast<int>(y);
       add(ScriptItem::Kind::kPointer, {}, {});
-      script.items.back().pointer =
-          command == "click" ? PointerEvent::Press(px, py) : PointerEvent::Drag(px, py);
+      script.items.back().pointer = PointerEvent::Press(static_cast<int>(x), static_cast<int>(y));
+    } else if (command == "drag") {
+      // A drag may leave the screen, as a pointer leaves the window with the button held.
+      int x = 0;
+      int y = 0;
+      if (words.size() != 3 || !ParseCoordinate(words[1], x) || !ParseCoordinate(words[2], y)) {
+        return fail("drag takes an x and a y from -32768 to 32767");
+      }
+      add(ScriptItem::Kind::kPointer, {}, {});
+      script.items.back().pointer = PointerEvent::Drag(x, y);
     } else if (command == "type") {
       continue;  // "type" alone types nothing
     } else {

@@ -14,7 +14,8 @@ namespace platform::headless {
 // One step of a key script. Keys and shots happen `offset` milliseconds after the start of
 // their stretch: the start of the run, or the moment a `sync` was met. A sync's offset is the
 // waits before it: it is not met before then. A pointer item is the mouse's: `click X Y`
-// presses the left button at framebuffer pixel (X, Y), `drag X Y` moves there with it held.
+// presses the left button at framebuffer pixel (X, Y), `drag X Y` moves there with it held
+// (off the screen too).
 struct ScriptItem {
   enum class Kind { kKey, kShot, kSync, kPointer };
   Kind kind = Kind::kKey;

@@ -6,6 +6,9 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+
+#include "platform/sdl/window_events.h"
 
 namespace platform::sdl {
 
@@ -26,18 +29,25 @@ class SurfacePresenter : public FramePresenter {
  public:
   explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
 
-  bool Usable() { return Take() != nullptr; }
+  bool Usable() {
+    SDL_Surface* surface = Take();
+    if (surface == nullptr) {
+      return false;
+    }
+    Place(window_, surface->w, surface->h);
+    return true;
+  }
 
   bool Show(Framebuffer& frame, bool all) override {
     SDL_Surface* surface = Take();
     if (surface == nullptr) {
       return false;
     }
-    if (surface != surface_ || surface->w != width_ || surface->h != height_) {
+    // The display may show less of the surface than SDL made (a full screen asked for and
+    // not given): the screen goes where it shows.
+    const bool moved = Place(window_, surface->w, surface->h);
+    if (surface != surface_ || moved) {
       surface_ = surface;
-      width_ = surface->w;
-      height_ = surface->h;
-      place_ = PlaceScreen(width_, height_);
       for (std::size_t i = 0; i < colours_.size(); ++i) {
         colours_[i] = SDL_MapRGB(surface->format, kPalette[i].r, kPalette[i].g, kPalette[i].b);
       }
@@ -72,7 +82,8 @@ class SurfacePresenter : public FramePresenter {
       SDL_UnlockSurface(surface);
     }
     if (all) {
-      return SDL_UpdateWindowSurface(window_) == 0;
+      const SDL_Rect shown{0, 0, area_.x, area_.y};
+      return SDL_UpdateWindowSurfaceRects(window_, &shown, 1) == 0;
     }
     for (SDL_Rect& r : rects_) {
       r = {place_.left + r.x * place_.scale, place_.top + r.y * place_.scale, r.w * place_.scale,
@@ -102,10 +113,10 @@ class SurfacePresenter : public FramePresenter {
   void FillBorders(SDL_Surface& surface) {
     const int w = kScreenWidth * place_.scale;
     const int h = kScreenHeight * place_.scale;
-    const SDL_Rect bars[] = {{0, 0, width_, place_.top},
-                             {0, place_.top + h, width_, height_ - place_.top - h},
+    const SDL_Rect bars[] = {{0, 0, area_.x, place_.top},
+                             {0, place_.top + h, area_.x, area_.y - place_.top - h},
                              {0, place_.top, place_.left, h},
-                             {place_.left + w, place_.top, width_ - place_.left - w, h}};
+                             {place_.left + w, place_.top, area_.x - place_.left - w, h}};
     for (const SDL_Rect& bar : bars) {
       if (bar.w > 0 && bar.h > 0) {
         SDL_FillRect(&surface, &bar, colours_[0]);
@@ -138,9 +149,6 @@ class SurfacePresenter : public FramePresenter {
 
   SDL_Window* window_;
   SDL_Surface* surface_ = nullptr;
-  int width_ = 0;
-  int height_ = 0;
-  Placement place_;
   std::array<std::uint32_t, 16> colours_{};
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> shown_{};
   bool black_ = false;  // the window shows black everywhere, whatever the surface holds
@@ -149,17 +157,21 @@ class SurfacePresenter : public FramePresenter {
 
 class RendererPresenter : public FramePresenter {
  public:
-  RendererPresenter(SDL_Renderer* renderer, SDL_Texture* texture, const char* name)
-      : renderer_(renderer), texture_(texture), name_(name) {}
+  RendererPresenter(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture,
+                    const char* name)
+      : window_(window),
+        renderer_(renderer),
+        texture_(texture),
+        name_(name),
+        bottomUp_(std::strncmp(name, "opengl", 6) == 0) {
+    PlaceInOutput();
+  }
   ~RendererPresenter() override {
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
   }
   RendererPresenter(const RendererPresenter&) = delete;
   RendererPresenter& operator=(const RendererPresenter&) = delete;
-
-  // SDL has already turned the mouse's positions into the renderer's logical 640 x 480.
-  SDL_Point ScreenPoint(SDL_Window*, int x, int y) const override { return {x, y}; }
 
   bool Show(Framebuffer& frame, bool all) override {
     int top = kScreenHeight;
@@ -188,9 +200,15 @@ class RendererPresenter : public FramePresenter {
       }
       SDL_UnlockTexture(texture_);
     }
+    const int height = PlaceInOutput();
+    // OpenGL counts the rows up from the bottom of the output SDL has, which lies below the
+    // drawable's when the display shows less of it.
+    const int rise = bottomUp_ ? height - area_.y : 0;
+    const SDL_Rect to{place_.left, place_.top + rise, kScreenWidth * place_.scale,
+                      kScreenHeight * place_.scale};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &to);
     SDL_RenderPresent(renderer_);
     return true;
   }
@@ -198,9 +216,22 @@ class RendererPresenter : public FramePresenter {
   const char* Name() const override { return name_; }
 
  private:
+  // Places the screen in the renderer's output as the display shows it; the output's height.
+  int PlaceInOutput() {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
+      return area_.y;
+    }
+    Place(window_, width, height);
+    return height;
+  }
+
+  SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_;
   const char* name_;
+  bool bottomUp_;  // OpenGL's rows
   std::uint64_t shownVersion_ = 0;
 };
 
@@ -210,10 +241,31 @@ SDL_Point FramePresenter::ScreenPoint(SDL_Window* window, int x, int y) const {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  const Placement p = PlaceScreen(width, height);
   // Rounded down, so that the border left of and above the screen is outside it too.
-  const auto down = [&](int v) { return v >= 0 ? v / p.scale : -1 - (-1 - v) / p.scale; };
-  return {down(x - p.left), down(y - p.top)};
+  const auto down = [](std::int64_t v, std::int64_t by) {
+    return v >= 0 ? v / by : -1 - (-1 - v) / by;
+  };
+  // The mouse counts the window's points, the picture its pixels, which a display that
+  // doubles its pixels has more of.
+  const auto pixels = [&](int v) {
+    return width > 0 && outputWidth_ > 0 && outputWidth_ != width
+               ? down(std::int64_t{v} * outputWidth_, width)
+               : std::int64_t{v};
+  };
+  return {static_cast<int>(down(pixels(x) - place_.left, place_.scale)),
+          static_cast<int>(down(pixels(y) - place_.top, place_.scale))};
+}
+
+bool FramePresenter::Place(SDL_Window* window, int width, int height) {
+  outputWidth_ = width;
+  if (const std::optional<SDL_Point> real = RealWindowSize(window)) {
+    width = std::min(width, real->x);
+    height = std::min(height, real->y);
+  }
+  const bool changed = width != area_.x || height != area_.y;
+  area_ = {width, height};
+  place_ = PlaceScreen(width, height);
+  return changed;
 }
 
 Placement PlaceScreen(int width, int height) {
@@ -324,6 +376,10 @@ std::unique_ptr<FramePresenter> MakeSurfacePresenter(SDL_Window* window) {
 }
 
 std::unique_ptr<FramePresenter> MakeRendererPresenter(SDL_Window* window, Uint32 flags) {
+  // SDL's software renderer draws into the window's surface: let that be the display's own
+  // window memory too, whose rows count from the top as ours do, not a texture SDL would
+  // draw through OpenGL. (A GPU's renderer draws without it.)
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
   if (renderer == nullptr) {
     return nullptr;
@@ -334,12 +390,9 @@ std::unique_ptr<FramePresenter> MakeRendererPresenter(SDL_Window* window, Uint32
     SDL_DestroyRenderer(renderer);
     return nullptr;
   }
-  // Whole multiples only, centred with black bars: every pixel the same size.
-  SDL_RenderSetLogicalSize(renderer, kScreenWidth, kScreenHeight);
-  SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
   SDL_RendererInfo info{};
   const char* name = SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "renderer";
-  return std::make_unique<RendererPresenter>(renderer, texture, name);
+  return std::make_unique<RendererPresenter>(window, renderer, texture, name);
 }
 
 bool SoftwareGlName(const char* renderer) {

@@ -11,6 +11,14 @@
 
 namespace platform::sdl {
 
+// Where the scaled screen lies in a window of `width` x `height` pixels.
+struct Placement {
+  int scale = 1;
+  int left = 0;
+  int top = 0;
+};
+Placement PlaceScreen(int width, int height);
+
 // Shows the framebuffer in a window: 640 x 480 scaled by the largest whole multiple that fits,
 // centred on black, every pixel the same size.
 class FramePresenter {
@@ -24,9 +32,18 @@ class FramePresenter {
   virtual const char* Name() const = 0;
   // The window shows black everywhere: the first picture need only send what differs.
   virtual void WindowIsBlack() {}
-  // Where the position (x, y) of a mouse event in the window falls on the screen, in
-  // framebuffer pixels; outside it, a point beyond its edges.
-  virtual SDL_Point ScreenPoint(SDL_Window* window, int x, int y) const;
+  // Where the position (x, y) of a mouse event in the window falls on the screen as last
+  // shown, in framebuffer pixels; outside it, a point beyond its edges.
+  SDL_Point ScreenPoint(SDL_Window* window, int x, int y) const;
+
+ protected:
+  // Places the screen in the window, whose pixels SDL has as `width` x `height`: in as much
+  // of them as the display really shows. True when that part changed.
+  bool Place(SDL_Window* window, int width, int height);
+
+  SDL_Point area_{};     // the part of SDL's pixels that the display shows, from the top left
+  Placement place_;      // the screen's place in it
+  int outputWidth_ = 0;  // SDL's width of the window in pixels, for the mouse's positions
 };
 
 // Draws straight into the window's own surface, copying only the changed pixels and sending
@@ -37,14 +54,6 @@ std::unique_ptr<FramePresenter> MakeSurfacePresenter(SDL_Window* window);
 // Through an SDL renderer (a GPU's, or SDL's own software one) and a streaming texture that
 // takes the changed rows. Nullptr when the renderer cannot be made.
 std::unique_ptr<FramePresenter> MakeRendererPresenter(SDL_Window* window, Uint32 flags);
-
-// Where the scaled screen lies in a window of `width` x `height` pixels.
-struct Placement {
-  int scale = 1;
-  int left = 0;
-  int top = 0;
-};
-Placement PlaceScreen(int width, int height);
 
 // The screen is compared in tiles of this size: small enough that scattered changes (the
 // pause screen's stars) send little, large enough to compare fast.

@@ -50,6 +50,27 @@ bool EventsAlreadyRead(SDL_Window* window) {
   return true;
 }
 
+std::optional<SDL_Point> RealWindowSize(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = nullptr;
+  Window xWindow = 0;
+  Window root = 0;
+  int x = 0;
+  int y = 0;
+  unsigned width = 0;
+  unsigned height = 0;
+  unsigned border = 0;
+  unsigned depth = 0;
+  if (X11Of(window, display, xWindow) &&
+      XGetGeometry(display, xWindow, &root, &x, &y, &width, &height, &border, &depth) != 0) {
+    return SDL_Point{static_cast<int>(width), static_cast<int>(height)};
+  }
+#else
+  (void)window;
+#endif
+  return std::nullopt;
+}
+
 bool PaintBlackBehind(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   Display* display = nullptr;

@@ -127,7 +127,10 @@ void WindowMachine::PointerAt(PointerEvent::Kind kind, int x, int y) {
   if (pointer_ == nullptr) {
     return;
   }
-  const std::optional<SDL_Point> at = screen_.ScreenPoint(x, y);
+  // A drag that leaves the screen, or the window, goes on: the program follows its way out
+  // (SDL keeps the mouse while its button is held, so its positions there still come).
+  const std::optional<SDL_Point> at =
+      kind == PointerEvent::Kind::kDrag ? screen_.DragPoint(x, y) : screen_.ScreenPoint(x, y);
   if (!at) {
     return;
   }

@@ -105,7 +105,8 @@ class WindowMachine {
   void KeysArrived(KeyBuffer& typed);
   // Counts keys that came from a controller as the window's keys are counted.
   void PadKeysArrived(int count);
-  // A click or drag at window position (x, y), for the program if it takes the mouse.
+  // A click or drag at window position (x, y), for the program if it takes the mouse: a click
+  // on the screen, a drag anywhere.
   void PointerAt(PointerEvent::Kind kind, int x, int y);
   // Hands on the inputs held back, in order, as far as the program has read what came before.
   void ReleaseHeld();

@@ -274,14 +274,18 @@ void WindowScreen::ToggleFullScreen(bool programTakesMouse) {
 }
 
 std::optional<SDL_Point> WindowScreen::ScreenPoint(int x, int y) const {
-  if (window_ == nullptr || presenter_ == nullptr) {
-    return std::nullopt;
-  }
-  const SDL_Point at = presenter_->ScreenPoint(window_, x, y);
-  if (at.x < 0 || at.y < 0 || at.x >= kScreenWidth || at.y >= kScreenHeight) {
+  const std::optional<SDL_Point> at = DragPoint(x, y);
+  if (at && (at->x < 0 || at->y < 0 || at->x >= kScreenWidth || at->y >= kScreenHeight)) {
     return std::nullopt;  // on the black around the screen
   }
   return at;
+}
+
+std::optional<SDL_Point> WindowScreen::DragPoint(int x, int y) const {
+  if (window_ == nullptr || presenter_ == nullptr) {
+    return std::nullopt;
+  }
+  return presenter_->ScreenPoint(window_, x, y);
 }
 
 void WindowScreen::SetTitle(std::string_view title) {

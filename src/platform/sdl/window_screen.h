@@ -63,6 +63,9 @@ class WindowScreen {
   // Where a mouse event at window position (x, y) falls on the screen; none on the black
   // around it.
   std::optional<SDL_Point> ScreenPoint(int x, int y) const;
+  // The same for a drag, which may go on beyond the screen and the window: a point beyond the
+  // screen's edges there; none without a window.
+  std::optional<SDL_Point> DragPoint(int x, int y) const;
   void SetTitle(std::string_view title);
 
  private:

@@ -75,6 +75,13 @@ std::string Moves(int dx, int dy) {
   return keys == "key" ? "" : keys + "\n";
 }
 
+std::string Repeated(const std::string& keys, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i)
+    all += keys;
+  return all;
+}
+
 // A pixel of cell (x, y): its middle.
 std::string At(int x, int y) {
   return std::to_string(8 * x + 3) + " " + std::to_string(8 * y + 4);
@@ -106,6 +113,22 @@ TEST(PiceditMouse, ClicksAndDragsPutThePixelsTheKeysPut) {
       {"a drag that leaves the grid and comes back",
        "click " + At(18, 2) + "\ndrag 200 20\ndrag 400 20\ndrag " + At(19, 3) + "\n",
        Moves(17, 1) + "key space right space down space\n"},
+      {"a drag that ends on a cell's first pixel", "click " + At(3, 4) + "\ndrag 56 36\n",
+       Moves(2, 3) + "key space right space right space right space right space\n"},
+      {"a drag that ends beyond the grid", "click " + At(15, 4) + "\ndrag 300 36\n",
+       Moves(14, 3) + "key space right space right space right space right space\n"},
+      {"a drag out over the screen's right edge", "click " + At(15, 4) + "\ndrag 700 36\n",
+       Moves(14, 3) + "key space right space right space right space right space\n"},
+      {"a drag out over the screen's left edge", "click " + At(4, 4) + "\ndrag -50 36\n",
+       Moves(3, 3) + "key space left space left space left space\n"},
+      {"a drag out over the screen's top edge", "click " + At(6, 3) + "\ndrag 51 -100\n",
+       Moves(5, 2) + "key space up space up space\n"},
+      {"a drag as far out as a drag goes", "click " + At(15, 4) + "\ndrag 32767 36\n",
+       Moves(14, 3) + "key space right space right space right space right space\n"},
+      {"a drag from as far out on one side to as far out on the other",
+       "click " + At(10, 4) + "\ndrag -32768 36\ndrag 32767 36\n",
+       Moves(9, 3) + "key space" + Repeated(" left space", 9) + Repeated(" right space", 18) +
+           "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -140,6 +163,32 @@ TEST(PiceditMouse, AClickMarksTheTitleUntilTheNextSave) {
   EXPECT_EQ(clicked.status, 0);
   EXPECT_EQ(clicked.title, "*stone.pic - picedit");
   EXPECT_EQ(clicked.file, rig::AsText(rig::StoneFile(rig::AllColours())));
+}
+
+// The title marks a change made by the mouse at once, before any key comes: here the script
+// ends while the editor waits for one.
+TEST(PiceditMouse, AnEditByTheMouseMarksTheTitleAtOnce) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string title;
+  };
+  const std::vector<Case> cases = {
+      {"a click", "click " + At(2, 3) + "\n", "*stone.pic - picedit"},
+      {"a drag in from outside the grid", "click 4 20\ndrag 27 20\n", "*stone.pic - picedit"},
+      {"a click after a save", "click " + At(2, 3) + "\nkey s\nclick " + At(2, 4) + "\n",
+       "*stone.pic - picedit"},
+      {"a click outside the grid", "click 400 300\n", "stone.pic - picedit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    testing_support::CurrentDirectory here(dir.path());
+    dir.Write(rig::kFileName, rig::AsText(rig::StoneFile(rig::AllColours())));
+    testing_support::HeadlessPlatform h(Paced(c.script), rig::kFileName);
+    EXPECT_EQ(RunPicedit(h.platform), 125);
+    EXPECT_EQ(h.machine.Title(), c.title);
+  }
 }
 
 // A record of clicks and drags replays them where they came among the keys: the same picture is

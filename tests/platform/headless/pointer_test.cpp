@@ -15,7 +15,8 @@
 namespace platform::headless {
 namespace {
 
-TEST(PointerScript, ClickAndDragTakeAPixelOfTheScreen) {
+// A click is on the screen; a drag may go beyond it, as a pointer that leaves the window does.
+TEST(PointerScript, ClickTakesAPixelOfTheScreenAndDragAPointAnywhere) {
   struct Case {
     const char* text;
     bool good;
@@ -26,8 +27,15 @@ TEST(PointerScript, ClickAndDragTakeAPixelOfTheScreen) {
       {"click 639 479", true, PointerEvent::Press(639, 479)},
       {"drag 17 200  # on the way", true, PointerEvent::Drag(17, 200)},
       {"click 640 0", false, {}},
-      {"drag 0 480", false, {}},
+      {"click 0 480", false, {}},
       {"click -1 5", false, {}},
+      {"drag 0 480", true, PointerEvent::Drag(0, 480)},
+      {"drag -1 -5", true, PointerEvent::Drag(-1, -5)},
+      {"drag 32767 -32768", true, PointerEvent::Drag(32767, -32768)},
+      {"drag 32768 0", false, {}},
+      {"drag 0 -32769", false, {}},
+      {"drag +5 0", false, {}},
+      {"drag - 0", false, {}},
       {"click 5", false, {}},
       {"drag 1 2 3", false, {}},
       {"click x 2", false, {}},
