@@ -49,6 +49,36 @@ test('a picture drawn and saved is the runner\'s, byte for byte', { skip: s.skip
   assert.deepEqual(problems, []);
 });
 
+// Drags that leave the screen, down past its bottom and left past its side, paint every
+// square on the way up to the grid's edge, as the runner's drags to the same points do.
+const kOutward = ['+', { click: [103, 95] }, { drag: [103, 520] }, { click: [103, 63] },
+                  { drag: [-30, 63] }];
+
+test('a drag that leaves the screen paints up to the grid\'s edge', { skip: s.skip },
+     async () => {
+       const dir = t.temporaryDir('picedit-outward');
+       const run = t.runHeadless({
+         dir, program: 'picedit', arg: 'Mine.p1',
+         keys: 'key y\nsync\nshot start\n' + t.stepScript('out', kOutward) + 'key s\nsync\n',
+       });
+       const theirs = fs.readFileSync(path.join(dir, 'Mine.p1'));
+
+       const { page, problems } =
+           await t.openPage(await s.fresh(), `${s.url}picedit.html?file=Mine.p1`);
+       await page.locator('#text').getByText('Make this file? (Y/N)').waitFor();
+       await page.keyboard.press('y');
+       await t.waitForPicture(page, 'start', run.shot('start'));
+       await t.stepKeys(page, 'out', kOutward, run);
+       await page.keyboard.press('s');
+       let ours = null;
+       await t.waitForStoredFile(page, 'Mine.p1', (bytes) => {
+         ours = bytes;
+         return bytes.equals(theirs);
+       }).catch(() => {});
+       assert.deepEqual(ours, theirs);
+       assert.deepEqual(problems, []);
+     });
+
 // Whether closing the page has the browser ask first.
 async function asksOnClose(page) {
   let asked = false;

@@ -187,7 +187,8 @@ void Machine::Deliver(KeyBuffer& buffer) {
 }
 
 void Machine::Pointer(PointerEvent::Kind kind, int x, int y) {
-  if (pointer_ == nullptr || !Framebuffer::Inside(x, y)) {
+  // A press counts on the screen only; a drag goes on beyond it.
+  if (pointer_ == nullptr || (kind == PointerEvent::Kind::kPress && !Framebuffer::Inside(x, y))) {
     return;
   }
   arrived_.Pointer({kind, x, y});

@@ -636,10 +636,15 @@
     askDraw();
   });
 
+  // A place beyond the screen (a drag's) is kept within what the program's numbers hold.
+  function screenPlace(offset, size, pixels) {
+    return Math.min(32767, Math.max(-32768, Math.floor(offset * pixels / size)));
+  }
+
   function pointer(kind, e) {
     const box = canvas.getBoundingClientRect();
-    const x = Math.floor((e.clientX - box.left) * kWidth / box.width);
-    const y = Math.floor((e.clientY - box.top) * kHeight / box.height);
+    const x = screenPlace(e.clientX - box.left, box.width, kWidth);
+    const y = screenPlace(e.clientY - box.top, box.height, kHeight);
     Module['_tolvo_pointer'](kind, x, y);
     inputCame();
   }
@@ -653,15 +658,26 @@
     context.fillStyle = '#000';
     context.fillRect(0, 0, kWidth, kHeight);
     image = context.createImageData(kWidth, kHeight);
+    // A drag begun on the screen goes on when the pointer leaves it, as in the window: the
+    // program follows its way out up to the edge of what it draws on.
+    let held = false;
     canvas.addEventListener('mousedown', (e) => {
       if (e.button === 0 && Module['_tolvo_pointer']) {
+        held = true;
         startAudio();
         pointer(0, e);
       }
     });
-    canvas.addEventListener('mousemove', (e) => {
-      if ((e.buttons & 1) !== 0 && Module['_tolvo_pointer']) {
+    window.addEventListener('mousemove', (e) => {
+      if ((e.buttons & 1) === 0) {
+        held = false;
+      } else if (held && Module['_tolvo_pointer']) {
         pointer(1, e);
+      }
+    });
+    window.addEventListener('mouseup', (e) => {
+      if (e.button === 0) {
+        held = false;
       }
     });
     const button = document.getElementById('fullscreen');
