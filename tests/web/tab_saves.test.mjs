@@ -101,3 +101,63 @@ test('a tab\'s save keeps the files other tabs saved since it opened', { skip: s
          assert.deepEqual(problems, []);
        }
      });
+
+// Holds the page's next write to IndexedDB (after it has read what IndexedDB holds) until
+// window.tolvoRelease() lets it go.
+function holdNextWrite() {
+  const syncfs = FS.syncfs;
+  FS.syncfs = (populate, callback) => {
+    if (populate) {
+      syncfs(populate, callback);
+      return;
+    }
+    FS.syncfs = syncfs;
+    window.tolvoRelease = () => syncfs(false, callback);
+  };
+}
+
+test('a save that comes while another tab is writing waits for it', { skip: s.skip },
+     async () => {
+       const dir = t.dataSetDir('tabs-at-once');
+       const a = edit(dir, 'a', 'Tolvo.p5', ['down', 'space']);
+       const made = t.runHeadless({ dir, program: 'picedit', arg: 'Mine.p1',
+                                    keys: 'key y\nsync\nshot made\n' });
+       const mine = fs.readFileSync(path.join(dir, 'Mine.p1'));
+
+       const context = await s.fresh();
+       const tabA = await openEditor(context, 'Tolvo.p5', a.run, 'a');
+       const tabB = await t.openPage(context, `${s.url}picedit.html?file=Mine.p1`);
+       await tabB.page.locator('#text').getByText('Make this file? (Y/N)').waitFor();
+
+       // A's write is under way, and held, when B makes its file.
+       await tabA.page.evaluate(holdNextWrite);
+       await tabA.page.bringToFront();
+       await t.stepKeys(tabA.page, 'a', ['down', 'space'], a.run);
+       await tabA.page.keyboard.press('s');
+       await tabA.page.waitForFunction(() => window.tolvoRelease !== undefined);
+       await tabB.page.bringToFront();
+       await tabB.page.keyboard.press('y');
+       await t.waitForPicture(tabB.page, 'made', made.shot('made'));
+       // B's file reaches IndexedDB, or B waits for A.
+       const waiting = () => navigator.locks !== undefined &&
+                             navigator.locks.query().then((locks) => locks.pending.length > 0);
+       while ((await t.storedFile(tabB.page, 'Mine.p1')) === null &&
+              !(await tabB.page.evaluate(waiting))) {
+         await tabB.page.waitForTimeout(50);
+       }
+
+       await tabA.page.evaluate(() => window.tolvoRelease());
+       for (const { page } of [tabA, tabB]) {
+         await page.waitForFunction(() => !Module.tolvoSaves.syncing);
+       }
+       const stored = {
+         'Tolvo.p5': await t.storedFile(tabA.page, 'Tolvo.p5'),
+         'Mine.p1': await t.storedFile(tabA.page, 'Mine.p1'),
+       };
+       const whose = (bytes, saved) => bytes === null ? 'none' : bytes.equals(saved) ? 'saved'
+                                                                                    : 'another';
+       assert.deepEqual({ 'Tolvo.p5': whose(stored['Tolvo.p5'], a.saved),
+                          'Mine.p1': whose(stored['Mine.p1'], mine) },
+                        { 'Tolvo.p5': 'saved', 'Mine.p1': 'saved' });
+       assert.deepEqual([...tabA.problems, ...tabB.problems], []);
+     });

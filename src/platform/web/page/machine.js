@@ -155,11 +155,27 @@
     return name !== '' && name !== '.' && name !== '..' && name.indexOf('/') < 0;
   }
 
-  // syncfs(false) writes every file of /persist whose time is not IndexedDB's, and removes
-  // what /persist lacks: a tab's copy of another tab's save would go back over it. So /persist
-  // is first brought to what IndexedDB holds, then this tab's saves go in, each whole under a
-  // new name, then renamed: the stored file is the old or the new. A save that did not get
-  // there is carried by the next write.
+  // The tabs on the page's address write to IndexedDB one at a time, where the browser has
+  // Web Locks (a page from https or from this machine): no other tab's save comes between a
+  // tab's read of IndexedDB and its write.
+  function oneTabAtATime(work) {
+    const locks = typeof navigator !== 'undefined' ? navigator.locks : undefined;
+    if (!locks) {
+      work(() => {});
+      return;
+    }
+    let started = false;
+    locks.request('tolvo-saves', () => new Promise((release) => {
+      started = true;
+      work(release);
+    })).catch(() => {
+      if (!started) {
+        work(() => {});
+      }
+    });
+  }
+
+  // This tab's saves to IndexedDB; one that did not get there is carried by the next write.
   function sync() {
     if (saves.syncing) {
       saves.again = true;
@@ -171,7 +187,8 @@
     saves.syncing = true;
     const carried = new Map(saves.names);
     saves.names.clear();
-    const end = (err) => {
+    oneTabAtATime((release) => write(carried, (err) => {
+      release();
       if (err) {
         Module.printErr('tolvo: the save did not reach IndexedDB: ' + err);
         carried.forEach((data, name) => {
@@ -182,7 +199,14 @@
       }
       saves.behind = !!err;
       synced();
-    };
+    }));
+  }
+
+  // syncfs(false) writes every file of /persist whose time is not IndexedDB's, and removes
+  // what /persist lacks: a tab's copy of another tab's save would go back over it. So /persist
+  // is first brought to what IndexedDB holds, then the saves go in, each whole under a new
+  // name, then renamed: the stored file is the old or the new.
+  function write(carried, end) {
     FS.syncfs(true, (err) => {
       if (err) {
         end(err);
