@@ -139,7 +139,7 @@
   const saves = {
     state: 'waiting',
     ready: false,
-    names: new Set(),  // saved, not yet written through
+    names: new Map(),  // saved, not yet in IndexedDB: each name's bytes as saved
     kept: new Set(),   // in IndexedDB but not loaded: never written over
     syncing: false,    // a write to IndexedDB, or a read from it, is under way
     again: false,
@@ -155,18 +155,74 @@
     return name !== '' && name !== '.' && name !== '..' && name.indexOf('/') < 0;
   }
 
+  // The tabs on the page's address write to IndexedDB one at a time, where the browser has
+  // Web Locks (a page from https or from this machine): no other tab's save comes between a
+  // tab's read of IndexedDB and its write.
+  function oneTabAtATime(work) {
+    const locks = typeof navigator !== 'undefined' ? navigator.locks : undefined;
+    if (!locks) {
+      work(() => {});
+      return;
+    }
+    let started = false;
+    locks.request('tolvo-saves', () => new Promise((release) => {
+      started = true;
+      work(release);
+    })).catch(() => {
+      if (!started) {
+        work(() => {});
+      }
+    });
+  }
+
+  // This tab's saves to IndexedDB; one that did not get there is carried by the next write.
   function sync() {
     if (saves.syncing) {
       saves.again = true;
       return;
     }
+    if (saves.names.size === 0) {
+      return;
+    }
     saves.syncing = true;
-    FS.syncfs(false, (err) => {
+    const carried = new Map(saves.names);
+    saves.names.clear();
+    oneTabAtATime((release) => write(carried, (err) => {
+      release();
       if (err) {
         Module.printErr('tolvo: the save did not reach IndexedDB: ' + err);
+        carried.forEach((data, name) => {
+          if (!saves.names.has(name)) {
+            saves.names.set(name, data);
+          }
+        });
       }
       saves.behind = !!err;
       synced();
+    }));
+  }
+
+  // syncfs(false) writes every file of /persist whose time is not IndexedDB's, and removes
+  // what /persist lacks: a tab's copy of another tab's save would go back over it. So /persist
+  // is first brought to what IndexedDB holds, then the saves go in, each whole under a new
+  // name, then renamed: the stored file is the old or the new.
+  function write(carried, end) {
+    FS.syncfs(true, (err) => {
+      if (err) {
+        end(err);
+        return;
+      }
+      try {
+        carried.forEach((data, name) => {
+          const temporary = kPersist + '/.' + name + '.new';
+          FS.writeFile(temporary, data);
+          FS.rename(temporary, kPersist + '/' + name);
+        });
+      } catch (e) {
+        end(e);
+        return;
+      }
+      FS.syncfs(false, end);
     });
   }
 
@@ -229,31 +285,26 @@
     });
   };
 
-  // Each save whole under a new name, then renamed: the stored file is the old or the new.
   function writeThrough() {
     if (!saves.ready) {
       return;
     }
-    for (const name of saves.names) {
+    for (const name of saves.names.keys()) {
       if (saves.kept.has(name)) {
         Module.tolvoLine('tolvo: ' + name + ' is not kept in this browser, which still holds ' +
                          'the one saved before; reload the page to have that one back', true);
-        continue;
+        saves.names.delete(name);
       }
-      const data = FS.readFile(kGame + '/' + name);
-      const temporary = kPersist + '/.' + name + '.new';
-      FS.writeFile(temporary, data);
-      FS.rename(temporary, kPersist + '/' + name);
     }
-    saves.names.clear();
     sync();
   }
 
+  // The bytes are taken now: the program may open the file again before they are written.
   Module.tolvoSaved = function (name) {
     if (!plainName(name)) {
       return;
     }
-    saves.names.add(name);
+    saves.names.set(name, FS.readFile(kGame + '/' + name));
     writeThrough();
     offerDownload(name);
   };
