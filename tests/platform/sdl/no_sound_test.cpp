@@ -43,6 +43,10 @@ TEST(NoSoundDevice, PlayingATuneWritesNothingOnTheTerminal) {
         options.environment.push_back(entry);
       }
     }
+    // A home of its own: the sound libraries keep their settings there, and say so on the
+    // terminal when they cannot (a build machine's home is often not to be written).
+    options.environment.push_back("HOME=" + dir.path());
+    options.unset = {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
     options.pipeOutput = true;
     options.extraOutputFd = STDERR_FILENO;
     CurrentDirectory here(dir.path());
