@@ -82,9 +82,7 @@ std::optional<int> EndFromTheMenu(const VirtualDisplay& x, ChildProcess& tolvo) 
 
 TEST(TolvoWindow, OpensWithTheTitleThenTheMenuAndEscEndsTheGame) {
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   TempDir dir;
   for (const assets::AssetFile& file : assets::AssetFiles()) {
     dir.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
@@ -191,9 +189,7 @@ bool PlayToANewHiscore(const VirtualDisplay& x, const std::string& window) {
 // hang on it.
 TEST(TolvoWindow, AGameRecordedInTheWindowReplaysOnTheRunnerAndInTheWindow) {
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   TempDir played;
   TempDir replayed;
   TempDir rewatched;
@@ -722,9 +718,7 @@ std::string RecordedWindowGame(const VirtualDisplay& x) {
 // whose tune hides when the next block came, is played again.
 TEST(TolvoWindow, BlocksFallAtTheirIntervalAndAfterADrop) {
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   std::vector<BlockFalls> blocks;
   for (int games = 0; games < 3 && !HasTimedEntry(blocks, true); ++games) {
     const std::string record = RecordedWindowGame(x);

@@ -25,9 +25,7 @@ TEST(NoSoundDevice, PlayingATuneWritesNothingOnTheTerminal) {
     GTEST_SKIP() << "this machine has a sound device";
   }
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   // ALSA's library, SDL's order of drivers (ALSA among them), and a driver SDL does not have.
   for (const char* driver : {"alsa", "", "no-such-driver"}) {
     SCOPED_TRACE(std::string("SDL_AUDIODRIVER=") + driver);
