@@ -41,8 +41,9 @@ TEST(NoSoundDevice, PlayingATuneWritesNothingOnTheTerminal) {
         options.environment.push_back(entry);
       }
     }
-    // A home of its own: the sound libraries keep their settings there, and say so on the
-    // terminal when they cannot (a build machine's home is often not to be written).
+    // A home of its own, for the sound libraries' settings and run-time files, which they
+    // would complain of on the terminal where they cannot be made (as in a build machine's
+    // home, often not to be written).
     options.environment.push_back("HOME=" + dir.path());
     options.unset = {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
     options.pipeOutput = true;
