@@ -2,6 +2,9 @@
 # make          build into build/ (programs in build/bin)
 # make check    install missing packages, then build and run every test, also under sanitizers,
 #               every fuzz harness briefly, and the browser tests
+# make check-unprivileged  install missing packages, then build and run the native tests as a
+#               user without privileges and with a home that cannot be written (as root: as
+#               nobody, in a copy of the sources under /tmp)
 # make builds   build and test with g++ and with clang++ in Debug, Release and RelWithDebInfo
 #               (build/ is the g++ RelWithDebInfo one, the others are in build/variants/)
 # make play     install missing packages, build and start the game in a window
@@ -42,7 +45,7 @@ VARIANTS   := gcc-debug gcc-release clang-debug clang-release clang-relwithdebin
 
 .PHONY: all deps configure check check-format test test-sanitize test-fuzz fuzz-build fuzz play \
         bench soak builds format clean install deb deb-test web web-deps serve-web \
-        test-web web-test-deps
+        test-web web-test-deps check-unprivileged
 
 all: configure
 	cmake --build --preset default -j $(JOBS)
@@ -70,6 +73,10 @@ test: all
 test-sanitize: $(SANITIZE)/build.ninja
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# The native tests once more, as a distribution's build machine runs them.
+check-unprivileged: deps
+	tools/check-unprivileged $(JOBS)
 
 # The libFuzzer harnesses (clang, with the sanitizers) in a build of their own.
 $(FUZZ)/build.ninja: CMakePresets.json | deps

@@ -100,9 +100,7 @@ bool QuestionShown(const VirtualDisplay& x, const std::string& window) {
 // button, Esc for the last) or closed; once a new file is made it opens in the window.
 TEST(PiceditWithoutTerminal, AsksInAMessageBoxAndEndsAsTheKeysWouldHaveIt) {
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   enum Answer { kReturn, kEscape, kClose };
   struct Case {
     const char* what;
@@ -163,9 +161,7 @@ TEST(PiceditWithoutTerminal, AsksInAMessageBoxAndEndsAsTheKeysWouldHaveIt) {
 class PiceditWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x.Running()) {
-      GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-    }
+    SKIP_WITHOUT_X_SERVER(x);
     picedit.emplace(std::vector<std::string>{PICEDIT, dir.Write("stone.pic", BlackStone())},
                     WindowOptions(x));
     ASSERT_TRUE(picedit->Started());
@@ -209,9 +205,7 @@ class PiceditMouseWindow : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PiceditMouseWindow, AClickAndADragPaintAsTheKeysDoAndTheTitleMarksTheChange) {
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   TempDir dir;
   const std::string file = dir.Write("stone.pic", BlackStone());
   ChildProcess::Options options = WindowOptions(x);

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/hiscore_screens.h"
+#include "game/keyboard.h"
 #include "game/screen_rig.h"
 #include "halloffame/hiscore.h"
 #include "mkassets/asset_files.h"
@@ -89,9 +91,7 @@ std::optional<int> EndFromTheMenu(const VirtualDisplay& x, ChildProcess& tolvo) 
 
 TEST(TolvoWindow, OpensWithTheTitleThenTheMenuAndEscEndsTheGame) {
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   TempDir dir;
   for (const assets::AssetFile& file : assets::AssetFiles()) {
     dir.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
@@ -248,28 +248,88 @@ std::pair<int, int> PitFramePixel() {
   return {-1, -1};
 }
 
+// A pixel of the cursor under the name's first letter, which shows once the game asks for the
+// name of a first score (the best of an empty table): yellow then, and on nothing yellow before.
+std::pair<int, int> NameCursorPixel() {
+  game::fixtures::ScreenRig r;
+  game::Keyboard keyboard(r.t.platform.keyboard);
+  halloffame::HiscoreTable table;
+  // With no key to read, the run ends where the entry waits for the name.
+  r.t.Run([&] { game::EnterScore(r.screen, keyboard, table, game::rules::PlayMode::kNormal); });
+  const platform::Framebuffer asking = r.frame();
+  r.screen.HideCursor();
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      if (asking.At(x, y) == game::kYellow && r.At(x, y) != game::kYellow) {
+        return {x, y};
+      }
+    }
+  }
+  return {-1, -1};
+}
+
+// Looks at the window until `done` or until it has shown the same for a good while (the game
+// stands still): whether `done`. The game's blocks fall twice a second, so a busy machine only
+// makes the wait longer.
+template <typename Done>
+bool ShowsUntil(const VirtualDisplay& x, const PixelMapping& map, Done done) {
+  std::vector<unsigned long> last = ShownScreen(x, map);
+  for (int still = 0; still < 600; ++still) {
+    if (done(last)) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<unsigned long> shown = ShownScreen(x, map);
+    if (shown != last) {
+      still = 0;
+      last = std::move(shown);
+    }
+  }
+  return false;
+}
+
 // From the menu: a game of Normal mode with its countdown, moves, turns, drops and a pause,
-// then a block dropped at a time until the game is over, and a name typed into the hall of
-// fame. False when the game does not end.
+// then a block dropped at a time, each once the window shows that the game went on, until the
+// hall of fame takes the screen, and a name typed once it is asked for. False when the game
+// stands still before.
 bool PlayToANewHiscore(const VirtualDisplay& x, const std::string& window) {
   OutputOn(x, {"xdotool", "key",  "Return", "sleep", "5",     "key",  "--delay", "150",
                "Left",    "Left", "Up",     "space", "Right", "Down", "p",       "sleep",
                "0.5",     "key",  "x",      "Right", "Down",  "Down", "space"});
   const PixelMapping map{GeometryOf(x, window), 2};
-  const auto [fx, fy] = PitFramePixel();
-  bool over = false;
-  for (int drops = 0; drops < 100 && !over; ++drops) {
-    OutputOn(x, {"xdotool", "key", "space"});
-    for (int looks = 0; looks < 8 && !over; ++looks) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      over = ScreenPixel(x, map.X(fx), map.Y(fy)) != PaletteRgb(game::kYellow);
-    }
-  }
-  if (!over) {
+  const std::pair<int, int> pitFrame = PitFramePixel();
+  const std::pair<int, int> cursor = NameCursorPixel();
+  if (pitFrame.first < 0 || cursor.first < 0) {
     return false;
   }
-  // The list is drawn and the keys typed for the game emptied away before the name is read.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  const auto at = [](const std::vector<unsigned long>& shown, std::pair<int, int> pixel) {
+    return shown.empty() ? 0xFFFFFFFFul
+                         : shown[static_cast<std::size_t>(pixel.second * platform::kScreenWidth +
+                                                          pixel.first)];
+  };
+  const auto over = [&](const std::vector<unsigned long>& shown) {
+    return at(shown, pitFrame) != PaletteRgb(game::kYellow);
+  };
+  bool ended = false;
+  while (!ended) {
+    const std::vector<unsigned long> before = ShownScreen(x, map);
+    ended = over(before);
+    if (!ended) {
+      // The drop shows, or a fall of the block when the Space came too late for it (read by
+      // the next block then).
+      OutputOn(x, {"xdotool", "key", "space"});
+      if (!ShowsUntil(x, map,
+                      [&](const std::vector<unsigned long>& shown) { return shown != before; })) {
+        return false;
+      }
+    }
+  }
+  // The keys typed for the game are emptied away once the list is drawn and the cursor shows.
+  if (!ShowsUntil(x, map, [&](const std::vector<unsigned long>& shown) {
+        return over(shown) && at(shown, cursor) == PaletteRgb(game::kYellow);
+      })) {
+    return false;
+  }
   OutputOn(x, {"xdotool", "type", "--delay", "100", "Bob"});
   OutputOn(x, {"xdotool", "key", "Return"});
   return true;
@@ -283,9 +343,7 @@ bool PlayToANewHiscore(const VirtualDisplay& x, const std::string& window) {
 // hang on it.
 TEST(TolvoWindow, AGameRecordedInTheWindowReplaysOnTheRunnerAndInTheWindow) {
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   TempDir played;
   TempDir replayed;
   TempDir rewatched;
@@ -307,7 +365,7 @@ TEST(TolvoWindow, AGameRecordedInTheWindowReplaysOnTheRunnerAndInTheWindow) {
     const std::string window = FocusedWindow(x, "tolvo");
     ASSERT_FALSE(window.empty()) << "no window";
     ASSERT_TRUE(MenuShows(x, window)) << "no menu after 30 seconds";
-    ASSERT_TRUE(PlayToANewHiscore(x, window)) << "the game does not end";
+    ASSERT_TRUE(PlayToANewHiscore(x, window)) << "the game stands still before its end";
     ASSERT_TRUE(MenuShows(x, window)) << "no menu after the hall of fame";
     lastFrame = ShownScreen(x, PixelMapping{GeometryOf(x, window), 2});
     status = EndFromTheMenu(x, tolvo);
@@ -360,8 +418,17 @@ TEST(TolvoWindow, AGameRecordedInTheWindowReplaysOnTheRunnerAndInTheWindow) {
     // During the title, which stays for seven seconds.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     OutputOn(x, {"xdotool", "key", "Escape"});
-    // At once, not when the record's game is over.
-    EXPECT_EQ(tolvo.Wait(3000), 0);
+    // At once: it ends on the title, before the pit's frame (the menu's and the game's) shows.
+    const PixelMapping map{GeometryOf(x, window), 2};
+    const auto [fx, fy] = PitFramePixel();
+    std::optional<int> ended;
+    bool pit = false;
+    while (!ended && !pit) {
+      ended = tolvo.Wait(50);
+      pit = !ended && ScreenPixel(x, map.X(fx), map.Y(fy)) == PaletteRgb(game::kYellow);
+    }
+    EXPECT_FALSE(pit) << "the replay went on past the title";
+    EXPECT_EQ(ended ? ended : tolvo.Wait(20000), 0);
   }
   EXPECT_EQ(stopped.Read("Tolvo.Scr").size(), 960u) << "made at the start";
   EXPECT_NE(stopped.Read("Tolvo.Scr"), hiscores) << "the replay's game goes no further";
@@ -814,9 +881,7 @@ std::string RecordedWindowGame(const VirtualDisplay& x) {
 // whose tune hides when the next block came, is played again.
 TEST(TolvoWindow, BlocksFallAtTheirIntervalAndAfterADrop) {
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   std::vector<BlockFalls> blocks;
   for (int games = 0; games < 3 && !HasTimedEntry(blocks, true); ++games) {
     const std::string record = RecordedWindowGame(x);

@@ -31,9 +31,7 @@ using testing_support::WindowEnvironment;
 
 TEST(TuneeditWindow, ShowsTheTuneAndAnUnchangedTuneEndsWithEsc) {
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   TempDir dir;
   // One note of 2500 Hz for 5 ms: a light green stroke along y = 370.
   const std::string tune("\xC4\x09\x05", 3);
@@ -65,9 +63,7 @@ TEST(TuneeditWindow, ShowsTheTuneAndAnUnchangedTuneEndsWithEsc) {
 // until the save.
 TEST(TuneeditWindow, AClickOnAStrokePicksItsNoteAsTheKeysDo) {
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   TempDir dir;
   // Strokes from x = 0 to 182 at y = 370, to 456 at y = 20 and to 639 at y = 219.
   const std::string tune = music::fixtures::FileBytes({{1000, 2}, {1700, 3}, {1303, 2}});

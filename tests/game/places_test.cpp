@@ -220,6 +220,11 @@ TEST(GamePlaces, AnUnreadableHiscoreFileInTheUserPlaceStopsTheGameAndStaysAsItWa
     GTEST_SKIP() << "cannot become user " << testing_support::kNobody;
   }
   EXPECT_EQ(*results, (std::vector<int>{5, 1}));
+  struct stat kept {};
+  ASSERT_EQ(stat(path.c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_mode & 07777, 0u);
+  // Read back by its owner, who (root aside) may read it only once it says so again.
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
   EXPECT_EQ(g.dir.Read("home/data/tolvo/Tolvo.Scr"), scores);
   EXPECT_EQ(g.dir.Entries("home/data/tolvo"), std::vector<std::string>{"Tolvo.Scr"});
 }

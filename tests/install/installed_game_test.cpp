@@ -117,9 +117,7 @@ TEST_F(InstalledGame, HoldsTheProgramsTheDataSetAndWhatTheDesktopNeeds) {
 // to the installed tree nor to where it was started.
 TEST_F(InstalledGame, PlaysFromAnyDirectoryWithThePlayersFilesOverTheInstalledOnes) {
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   TempDir player;
   const fs::path dataHome = fs::path(player.path()) / "data";
   const fs::path place = dataHome / "tolvo";

@@ -1,7 +1,9 @@
 #include "support/child_process.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
+#include <string_view>
 #include <thread>
 
 namespace testing_support {
@@ -32,6 +34,11 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
 }
 
 VirtualDisplay::~VirtualDisplay() = default;
+
+bool WindowTestsMustRun() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string_view(ci) == "true";
+}
 
 std::vector<std::string> WindowEnvironment(const VirtualDisplay& x) {
   return {"DISPLAY=" + x.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",

@@ -38,6 +38,10 @@ class VirtualDisplay {
   std::string problem_;
 };
 
+// Whether a window test must run rather than skip for want of an X server: under CI=true, so
+// that CI cannot pass without its windows.
+bool WindowTestsMustRun();
+
 // What a program in a window on `x` needs in its environment: the display and no sound device.
 // The system's graphics driver keeps memory that the leak checker of the sanitizer builds
 // cannot name, so leak checking is off there; our own code's leaks are checked in process.
@@ -78,3 +82,16 @@ struct PixelMapping {
 unsigned long PaletteRgb(int colour);
 
 }  // namespace testing_support
+
+// Ends a window test, or its fixture's SetUp, when the X server `x` is not running: a skip, or
+// a failure where window tests must run.
+#define SKIP_WITHOUT_X_SERVER(x)                                                          \
+  do {                                                                                    \
+    if (!(x).Running()) {                                                                 \
+      if (::testing_support::WindowTestsMustRun()) {                                      \
+        GTEST_FAIL() << "no X server for the window test, which must run under CI=true: " \
+                     << (x).Problem();                                                    \
+      }                                                                                   \
+      GTEST_SKIP() << "no X server for the window test: " << (x).Problem();               \
+    }                                                                                     \
+  } while (false)

@@ -1,13 +1,19 @@
-# cmake -DMKASSETS=... -DDIR=... -DFILES=a;b;... -P check_data_files.cmake: runs mkassets into
-# the empty directory DIR and fails unless it wrote exactly the files FILES names.
+# cmake -DMKASSETS=... -DFILES=a;b;... -P check_data_files.cmake: runs mkassets into a fresh
+# empty directory of this run's own, so that runs at once never meet, and fails unless it wrote
+# exactly the files FILES names.
 cmake_minimum_required(VERSION 3.25)
-file(REMOVE_RECURSE ${DIR})
-file(MAKE_DIRECTORY ${DIR})
+execute_process(COMMAND mktemp -d /tmp/tolvo-test-XXXXXX OUTPUT_VARIABLE DIR
+                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "cannot make a temporary directory")
+endif()
 execute_process(COMMAND ${MKASSETS} ${DIR} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
+  file(REMOVE_RECURSE ${DIR})
   message(FATAL_ERROR "mkassets ${DIR} ended with ${status}")
 endif()
 file(GLOB written RELATIVE ${DIR} ${DIR}/*)
+file(REMOVE_RECURSE ${DIR})
 set(faults "")
 foreach(name IN LISTS FILES)
   if(NOT name IN_LIST written)
@@ -23,4 +29,3 @@ if(faults)
   list(JOIN faults ", " faults)
   message(FATAL_ERROR "mkassets and the list of data files differ: ${faults}")
 endif()
-file(REMOVE_RECURSE ${DIR})

@@ -44,9 +44,7 @@ int HundredthsBetween(const platform::TimeOfDay& from, const platform::TimeOfDay
 class PadMachine : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!x_.Running()) {
-      GTEST_SKIP() << "no X server: " << x_.Problem();
-    }
+    SKIP_WITHOUT_X_SERVER(x_);
     display_ = std::make_unique<ScopedEnv>("DISPLAY", x_.Name().c_str());
     Start(true);
   }

@@ -25,9 +25,7 @@ TEST(NoSoundDevice, PlayingATuneWritesNothingOnTheTerminal) {
     GTEST_SKIP() << "this machine has a sound device";
   }
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   // ALSA's library, SDL's order of drivers (ALSA among them), and a driver SDL does not have.
   for (const char* driver : {"alsa", "", "no-such-driver"}) {
     SCOPED_TRACE(std::string("SDL_AUDIODRIVER=") + driver);
@@ -43,6 +41,11 @@ TEST(NoSoundDevice, PlayingATuneWritesNothingOnTheTerminal) {
         options.environment.push_back(entry);
       }
     }
+    // A home of its own, for the sound libraries' settings and run-time files, which they
+    // would complain of on the terminal where they cannot be made (as in a build machine's
+    // home, often not to be written).
+    options.environment.push_back("HOME=" + dir.path());
+    options.unset = {"XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
     options.pipeOutput = true;
     options.extraOutputFd = STDERR_FILENO;
     CurrentDirectory here(dir.path());

@@ -40,9 +40,7 @@ std::optional<int> KeyCode(const std::string& line) {
 
 TEST(Window, ShowsTheFrameAndDeliversBiosKeys) {
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   ChildProcess::Options options;
   options.environment = testing_support::WindowEnvironment(x);
   options.pipeInput = true;

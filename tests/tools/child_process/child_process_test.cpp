@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/in_child.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -74,6 +75,10 @@ TEST(ChildProcess, AChildThatDoesNotGetToItsProgramSaysWhy) {
        "cannot enter " + dir.Path("private") + ": Permission denied",
        true},
   };
+  // Programs are looked for only where everyone may look: a directory of the caller's path
+  // that we may not search (root's own, to another user) would make a missing name's answer
+  // "Permission denied".
+  const testing_support::ScopedEnv path("PATH", "/usr/bin:/bin");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.asRootOnly && geteuid() != 0) {
