@@ -256,9 +256,7 @@ TEST_P(PiceditMouseWindow, AClickAndADragPaintAsTheKeysDoAndTheTitleMarksTheChan
 // count back from its corner) still reach the editor.
 TEST_P(PiceditMouseWindow, ADragOutOfTheWindowPaintsUpToTheGridsEdge) {
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   TempDir dir;
   const std::string file = dir.Write("stone.pic", BlackStone());
   ChildProcess::Options options = WindowOptions(x);
@@ -380,9 +378,7 @@ class PiceditFullScreen : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PiceditFullScreen, WithoutAWindowManagerTheWholePictureStillFitsTheWindow) {
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   TempDir dir;
   const std::string file = dir.Write("stone.pic", BlackStone());
   // Colour 1 into cell (2, 3), then colour 0 in use again.

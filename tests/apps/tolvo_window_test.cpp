@@ -203,9 +203,7 @@ ChildProcess LimitedTolvo(const std::vector<std::string>& args, const VirtualDis
 // the game plays on; ended from its menu, the game ends with 74, the record said only once.
 TEST(TolvoWindow, ARecordThatStopsBeingWritableIsSaidAndTheGameEndsWith74) {
   VirtualDisplay x;
-  if (!x.Running()) {
-    GTEST_SKIP() << "no X server for the window test: " << x.Problem();
-  }
+  SKIP_WITHOUT_X_SERVER(x);
   TempDir dir;
   for (const assets::AssetFile& file : assets::AssetFiles()) {
     dir.Write(file.name, std::string(file.bytes.begin(), file.bytes.end()));
