@@ -257,11 +257,18 @@ std::string FormatEntry(const RecordEntry& e) {
 
 std::string Quoted(std::string_view text) {
   constexpr std::size_t kLongest = 80;
+  // Appended piece by piece: GCC's -O3 sees a false overlap in "'" + std::string.
+  std::string quoted = "'";
   if (text.size() <= kLongest) {
-    return "'" + std::string(text) + "'";
+    quoted.append(text);
+    quoted += '\'';
+    return quoted;
   }
-  return "'" + std::string(text.substr(0, kLongest)) + "...' (" + std::to_string(text.size()) +
-         " characters)";
+  quoted.append(text.substr(0, kLongest));
+  quoted += "...' (";
+  quoted += std::to_string(text.size());
+  quoted += " characters)";
+  return quoted;
 }
 
 bool ParseEntry(std::string_view line, RecordEntry& e, std::string& error) {
