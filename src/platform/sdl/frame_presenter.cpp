@@ -258,9 +258,13 @@ SDL_Point FramePresenter::ScreenPoint(SDL_Window* window, int x, int y) const {
 
 bool FramePresenter::Place(SDL_Window* window, int width, int height) {
   outputWidth_ = width;
-  if (const std::optional<SDL_Point> real = RealWindowSize(window)) {
-    width = std::min(width, real->x);
-    height = std::min(height, real->y);
+  if (!realSizeKnown_) {
+    realSize_ = RealWindowSize(window);
+    realSizeKnown_ = true;
+  }
+  if (realSize_) {
+    width = std::min(width, realSize_->x);
+    height = std::min(height, realSize_->y);
   }
   const bool changed = width != area_.x || height != area_.y;
   area_ = {width, height};

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/framebuffer.h"
@@ -35,6 +36,10 @@ class FramePresenter {
   // Where the position (x, y) of a mouse event in the window falls on the screen as last
   // shown, in framebuffer pixels; outside it, a point beyond its edges.
   SDL_Point ScreenPoint(SDL_Window* window, int x, int y) const;
+  // The window may have changed its size (a window event, a full screen asked for or left):
+  // the next picture asks the display what it really shows. Asking at every picture would
+  // cost a round trip to the display, and a wake-up, each time.
+  void SizeMayHaveChanged() { realSizeKnown_ = false; }
 
  protected:
   // Places the screen in the window, whose pixels SDL has as `width` x `height`: in as much
@@ -44,6 +49,10 @@ class FramePresenter {
   SDL_Point area_{};     // the part of SDL's pixels that the display shows, from the top left
   Placement place_;      // the screen's place in it
   int outputWidth_ = 0;  // SDL's width of the window in pixels, for the mouse's positions
+
+ private:
+  bool realSizeKnown_ = false;
+  std::optional<SDL_Point> realSize_;  // what the display really shows, when it says
 };
 
 // Draws straight into the window's own surface, copying only the changed pixels and sending

@@ -243,6 +243,9 @@ void WindowScreen::PresentNow() {
 }
 
 void WindowScreen::WindowEvent(std::uint8_t event) {
+  if (presenter_ != nullptr) {
+    presenter_->SizeMayHaveChanged();
+  }
   switch (event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
@@ -267,6 +270,9 @@ void WindowScreen::ToggleFullScreen(bool programTakesMouse) {
   }
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (presenter_ != nullptr) {
+    presenter_->SizeMayHaveChanged();
+  }
   // Full screen hides the pointer, unless the program takes the mouse (the editors).
   SDL_ShowCursor(full || programTakesMouse ? SDL_ENABLE : SDL_DISABLE);
   mustPresent_ = true;
