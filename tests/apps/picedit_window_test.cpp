@@ -61,18 +61,32 @@ void CloseWindow(const VirtualDisplay& x, const std::string& window) {
   XCloseDisplay(display);
 }
 
+// The window's pixels as the screen is placed in it: at the largest whole scale that fits.
+PixelMapping MappingOf(const VirtualDisplay& x, const std::string& window) {
+  const testing_support::WindowGeometry w = GeometryOf(x, window);
+  return {w, std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight)};
+}
+
+// A window's options, drawn through SDL's renderer `driver` ("" for the window's own surface).
+ChildProcess::Options DrawnWith(const VirtualDisplay& x, const char* driver) {
+  ChildProcess::Options options = WindowOptions(x);
+  if (*driver != '\0') {
+    options.environment.push_back(std::string("SDL_RENDER_DRIVER=") + driver);
+  }
+  return options;
+}
+
 // Whether the window shows the closing question: the rows of its text on the X screen, at the
 // centre of each logical pixel, against the same text drawn on a clean screen.
 bool QuestionShown(const VirtualDisplay& x, const std::string& window) {
   const int row = kPictureQuestion.y;
   const platform::Framebuffer drawn = WithQuestion(platform::Framebuffer{}, kPictureQuestion);
 
-  const testing_support::WindowGeometry w = GeometryOf(x, window);
-  const int scale = std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight);
+  const PixelMapping map = MappingOf(x, window);
+  const int scale = map.scale;
   if (scale < 1) {
     return false;
   }
-  const PixelMapping map{w, scale};
   const int width = 8 * static_cast<int>(std::string(kPictureQuestion.text).size());
   Display* display = XOpenDisplay(x.Name().c_str());
   if (display == nullptr) {
@@ -208,20 +222,14 @@ TEST_P(PiceditMouseWindow, AClickAndADragPaintAsTheKeysDoAndTheTitleMarksTheChan
   SKIP_WITHOUT_X_SERVER(x);
   TempDir dir;
   const std::string file = dir.Write("stone.pic", BlackStone());
-  ChildProcess::Options options = WindowOptions(x);
-  if (*GetParam() != '\0') {
-    options.environment.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam());
-  }
-  ChildProcess picedit({PICEDIT, file}, options);
+  ChildProcess picedit({PICEDIT, file}, DrawnWith(x, GetParam()));
   ASSERT_TRUE(picedit.Started());
   const std::string window = FocusedWindow(x, "picedit");
   ASSERT_FALSE(window.empty()) << "no window";
   const std::string plain = file + " - picedit";
   EXPECT_TRUE(TitleBecomes(x, window, plain)) << "the title is " << TitleOf(x, window);
 
-  const testing_support::WindowGeometry w = GeometryOf(x, window);
-  const PixelMapping map{
-      w, std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight)};
+  const PixelMapping map = MappingOf(x, window);
   ASSERT_GE(map.scale, 1);
   // The middle of cell (cx, cy), in the X screen's pixels.
   const auto cellX = [&](int cx) { return std::to_string(map.X(8 * cx + 3)); };
@@ -259,19 +267,14 @@ TEST_P(PiceditMouseWindow, ADragOutOfTheWindowPaintsUpToTheGridsEdge) {
   SKIP_WITHOUT_X_SERVER(x);
   TempDir dir;
   const std::string file = dir.Write("stone.pic", BlackStone());
-  ChildProcess::Options options = WindowOptions(x);
-  if (*GetParam() != '\0') {
-    options.environment.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam());
-  }
-  ChildProcess picedit({PICEDIT, file}, options);
+  ChildProcess picedit({PICEDIT, file}, DrawnWith(x, GetParam()));
   ASSERT_TRUE(picedit.Started());
   const std::string window = FocusedWindow(x, "picedit");
   ASSERT_FALSE(window.empty()) << "no window";
 
-  const testing_support::WindowGeometry w = GeometryOf(x, window);
-  const PixelMapping map{
-      w, std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight)};
+  const PixelMapping map = MappingOf(x, window);
   ASSERT_GE(map.scale, 1);
+  const testing_support::WindowGeometry& w = map.window;
   ASSERT_GT(w.x, 100);
   ASSERT_GT(w.y, 50);
   const auto cellX = [&](int cx) { return std::to_string(map.X(8 * cx + 3)); };
@@ -355,10 +358,9 @@ std::size_t PixelsUnlike(const VirtualDisplay& x, const std::string& window,
     if (tries > 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    const testing_support::WindowGeometry w = GeometryOf(x, window);
-    const int scale =
-        std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight);
-    const std::vector<unsigned long> shown = ShownScreen(x, PixelMapping{w, std::max(scale, 1)});
+    PixelMapping map = MappingOf(x, window);
+    map.scale = std::max(map.scale, 1);
+    const std::vector<unsigned long> shown = ShownScreen(x, map);
     if (shown.size() != screen.size()) {
       continue;
     }
@@ -394,11 +396,7 @@ TEST_P(PiceditFullScreen, WithoutAWindowManagerTheWholePictureStillFitsTheWindow
   ASSERT_NE(plus, first);
   ASSERT_NE(minus, plus);
 
-  ChildProcess::Options options = WindowOptions(x);
-  if (*GetParam() != '\0') {
-    options.environment.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam());
-  }
-  ChildProcess picedit({PICEDIT, file}, options);
+  ChildProcess picedit({PICEDIT, file}, DrawnWith(x, GetParam()));
   ASSERT_TRUE(picedit.Started());
   const std::string window = FocusedWindow(x, "picedit");
   ASSERT_FALSE(window.empty()) << "no window";
@@ -406,9 +404,7 @@ TEST_P(PiceditFullScreen, WithoutAWindowManagerTheWholePictureStillFitsTheWindow
   // Each Alt+Enter is followed by what changes the picture: once that shows, the Alt+Enter
   // before it has been dealt with.
   OutputOn(x, {"xdotool", "key", "alt+Return", "plus"});
-  const testing_support::WindowGeometry w = GeometryOf(x, window);
-  const PixelMapping map{
-      w, std::min(w.width / platform::kScreenWidth, w.height / platform::kScreenHeight)};
+  const PixelMapping map = MappingOf(x, window);
   ASSERT_GE(map.scale, 1);
   OutputOn(x, {"xdotool", "mousemove", "--sync", std::to_string(map.X(8 * 2 + 3)),
                std::to_string(map.Y(8 * 3 + 4)), "click", "1"});
