@@ -16,11 +16,14 @@ const kDrawing = ['+', '+', '+', 'space', 'right', 'space', '-', 'down', 'space'
                   'down', '+', '+', 'space', { click: [103, 95] }, { drag: [127, 95] },
                   { drag: [143, 119] }, { click: [47, 143] }, 'left', 'space'];
 
-test('a picture drawn and saved is the runner\'s, byte for byte', { skip: s.skip }, async () => {
-  const dir = t.temporaryDir('picedit');
+// The steps taken in a new picture Mine.p1 on the runner and on a fresh page, each seen to
+// give the runner's screen, then saved: the runner's file, and the page with what IndexedDB
+// came to hold of it.
+async function drawnAndSaved(name, steps) {
+  const dir = t.temporaryDir(`picedit-${name}`);
   const run = t.runHeadless({
     dir, program: 'picedit', arg: 'Mine.p1',
-    keys: 'key y\nsync\nshot start\n' + t.stepScript('draw', kDrawing) + 'key s\nsync\n',
+    keys: 'key y\nsync\nshot start\n' + t.stepScript(name, steps) + 'key s\nsync\n',
   });
   const theirs = fs.readFileSync(path.join(dir, 'Mine.p1'));
 
@@ -29,7 +32,7 @@ test('a picture drawn and saved is the runner\'s, byte for byte', { skip: s.skip
   await page.locator('#text').getByText('Make this file? (Y/N)').waitFor();
   await page.keyboard.press('y');
   await t.waitForPicture(page, 'start', run.shot('start'));
-  await t.stepKeys(page, 'draw', kDrawing, run);
+  await t.stepKeys(page, name, steps, run);
   // The new file is made, black, when it is offered; IndexedDB holds that one until the save
   // reaches it.
   await page.keyboard.press('s');
@@ -38,6 +41,11 @@ test('a picture drawn and saved is the runner\'s, byte for byte', { skip: s.skip
     ours = bytes;
     return bytes.equals(theirs);
   }).catch(() => {});
+  return { theirs, ours, page, problems };
+}
+
+test('a picture drawn and saved is the runner\'s, byte for byte', { skip: s.skip }, async () => {
+  const { theirs, ours, page, problems } = await drawnAndSaved('draw', kDrawing);
   assert.deepEqual(ours, theirs);
 
   // The saved file is offered as a download, with the same bytes.
@@ -56,25 +64,7 @@ const kOutward = ['+', { click: [103, 95] }, { drag: [103, 520] }, { click: [103
 
 test('a drag that leaves the screen paints up to the grid\'s edge', { skip: s.skip },
      async () => {
-       const dir = t.temporaryDir('picedit-outward');
-       const run = t.runHeadless({
-         dir, program: 'picedit', arg: 'Mine.p1',
-         keys: 'key y\nsync\nshot start\n' + t.stepScript('out', kOutward) + 'key s\nsync\n',
-       });
-       const theirs = fs.readFileSync(path.join(dir, 'Mine.p1'));
-
-       const { page, problems } =
-           await t.openPage(await s.fresh(), `${s.url}picedit.html?file=Mine.p1`);
-       await page.locator('#text').getByText('Make this file? (Y/N)').waitFor();
-       await page.keyboard.press('y');
-       await t.waitForPicture(page, 'start', run.shot('start'));
-       await t.stepKeys(page, 'out', kOutward, run);
-       await page.keyboard.press('s');
-       let ours = null;
-       await t.waitForStoredFile(page, 'Mine.p1', (bytes) => {
-         ours = bytes;
-         return bytes.equals(theirs);
-       }).catch(() => {});
+       const { theirs, ours, problems } = await drawnAndSaved('out', kOutward);
        assert.deepEqual(ours, theirs);
        assert.deepEqual(problems, []);
      });
