@@ -22,8 +22,6 @@ namespace platform::headless {
 
 namespace {
 
-constexpr int kUsageError = 64;
-
 constexpr std::string_view kUsage =
     "usage: headless [--keys FILE] [--clock HH:MM:SS.hh] [--shots DIR] [--screen FILE]\n"
     "                [--speaker FILE] [--sound FILE] [--limit SECONDS]\n"

@@ -8,12 +8,6 @@
 
 namespace platform {
 
-namespace {
-
-constexpr int kUsageError = 64;  // a faulty command line (EX_USAGE)
-
-}  // namespace
-
 RecordedRun::RecordedRun(std::string_view who, std::string_view program, std::ostream& err)
     : who_(who), program_(program), err_(err) {}
 

@@ -14,6 +14,8 @@
 
 namespace platform {
 
+// The exit status of a faulty command line, such as a record that is no record (EX_USAGE).
+inline constexpr int kUsageError = 64;
 // The exit status of a run whose record or other output could not be written (EX_IOERR).
 inline constexpr int kOutputError = 74;
 

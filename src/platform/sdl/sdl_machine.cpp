@@ -108,7 +108,7 @@ int ReplayOnMachine(const char* recordPath, const char* name, MachineOptions opt
                     int (*program)(Platform&)) {
   RecordedRun taped(name, name, std::cerr);
   if (!taped.ReplayFrom(recordPath)) {
-    return 64;
+    return kUsageError;
   }
   // A close of the window comes as Esc, which ends the replay rather than the program.
   options.onClose = OnClose::kEscape;
