@@ -71,6 +71,19 @@ EMSCRIPTEN_KEEPALIVE void tolvo_blur() {
   }
 }
 
+// The page went out of sight (hidden or frozen), or came back in sight.
+EMSCRIPTEN_KEEPALIVE void tolvo_page_away(int away) {
+  platform::web::SetPageAway(away != 0);
+  if (away != 0 && machine != nullptr) {
+    machine->WentAway();
+  }
+}
+
+// The program's steady clock, which the page's waits go by.
+EMSCRIPTEN_KEEPALIVE double tolvo_steady_ns() {
+  return static_cast<double>(platform::web::SteadyNs());
+}
+
 // A click for a program that takes the mouse; `kind` 0: the button went down, 1: a move with
 // it held.
 EMSCRIPTEN_KEEPALIVE void tolvo_pointer(int kind, int x, int y) {

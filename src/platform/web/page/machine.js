@@ -32,9 +32,48 @@
     }
   }
 
-  // The module's steady clock: nanoseconds of performance.now(), cut as the module cuts them,
-  // so that a wait ends only once the module too sees its deadline reached.
-  const steadyNs = () => Math.trunc(performance.now() * 1e6);
+  // The module's steady clock, read from the module: nanoseconds of performance.now(), cut as
+  // it cuts them, less the time out of sight; so a wait ends only once the module too sees its
+  // deadline reached.
+  let begun = false;  // the program's main has started: the module answers
+  const steadyNs = () => (begun ? Module['_tolvo_steady_ns']()
+                                : Math.trunc(performance.now() * 1e6));
+
+  // Out of sight (a hidden or frozen page) the program's clocks stand still: the wait under
+  // way stands too, its next step kept until the page is in sight again, so the program
+  // sleeps through and the page takes no turns for it meanwhile.
+  let away = false;
+  let parked = null;  // the standing wait's next step
+  let awayChanged = () => {};  // the sound's part
+  function setAway(now) {
+    if (now === away) {
+      return;
+    }
+    away = now;
+    if (begun) {
+      Module['_tolvo_page_away'](now ? 1 : 0);
+    }
+    awayChanged();
+    if (!now && parked !== null) {
+      const step = parked;
+      parked = null;
+      turn(step);
+    }
+  }
+  if (inPage) {
+    let frozen = false;
+    const look = () => setAway(document.visibilityState === 'hidden' || frozen);
+    document.addEventListener('visibilitychange', look);
+    document.addEventListener('freeze', () => {
+      frozen = true;
+      look();
+    });
+    document.addEventListener('resume', () => {
+      frozen = false;
+      look();
+    });
+    look();
+  }
 
   // Until `deadline` of steadyNs(), or the next input: a timer to just before the deadline
   // (timers come late by up to a millisecond or so), then turns until it has passed. The
@@ -61,6 +100,10 @@
       const step = () => {
         timer = null;
         if (done) {
+          return;
+        }
+        if (away) {
+          parked = step;
           return;
         }
         const now = steadyNs();
@@ -310,6 +353,10 @@
   };
 
   Module.tolvoBegin = function () {
+    begun = true;
+    if (away) {
+      Module['_tolvo_page_away'](1);  // opened out of sight: the program starts standing
+    }
     try {
       FS.mkdir(kGame);
     } catch (e) {
@@ -545,7 +592,7 @@
   // Browsers let a page sound only after a gesture: the first key or click starts it.
   function startAudio() {
     if (audio !== null) {
-      if (audio.state === 'suspended' && !audioResting) {
+      if (audio.state === 'suspended' && !audioResting && !away) {
         audio.resume();  // a browser may hold it back until a gesture
       }
       return;
@@ -579,13 +626,18 @@
     audio.resume();
   }
 
-  // The callback costs the page's thread even in silence, so a long one lets it rest.
+  // The callback costs the page's thread even in silence, so a long one lets it rest; and out
+  // of sight the sound is silent, with the program's clock standing.
+  function settleAudio() {
+    if (audio !== null) {
+      (audioResting || away ? audio.suspend() : audio.resume()).catch(() => {});
+    }
+  }
   Module.tolvoAudioRest = function (rest) {
     audioResting = rest;
-    if (audio !== null) {
-      (rest ? audio.suspend() : audio.resume()).catch(() => {});
-    }
+    settleAudio();
   };
+  awayChanged = settleAudio;
 
   // ---- Keys and clicks ----
 
