@@ -159,18 +159,72 @@
       document.title = title;
     }
   };
+
+  // ---- The end, and a new start ----
+
+  const programName = (Module.arguments || [])[0] || 'tolvo';
   Module.tolvoEnded = function (status) {
     Module.tolvoStatus = status;
     unsaved = false;
-    if (channel !== null) {
-      channel.port1.close();  // node keeps running while it is open
-      channel = null;
+    if (inPage) {
+      document.title = document.title.replace(/^\*/, '');
     }
-    Module.tolvoLine('[the program has ended with status ' + status + '; reload the page to ' +
-                     'start again]', false);
+    Module.tolvoAudioRest(true);  // no machine plays it now
+    Module.tolvoLine(status === 0 ? programName + ' has ended.'
+                                  : programName + ' has ended with status ' + status +
+                                        ', an error.',
+                     status !== 0);
     if (Module.onTolvoEnded) {
       Module.onTolvoEnded(status);
     }
+  };
+
+  // The key that starts the program again, while it is held: its repeats are not the new
+  // run's.
+  let againKey = null;
+  // In a page the player starts the program again with a key (not one of the browser's, which
+  // come with Ctrl, Alt or Meta), a click or a tap; outside one the program's end is the end.
+  Module.tolvoAgain = function () {
+    return new Promise((resolve) => {
+      if (!inPage) {
+        if (channel !== null) {
+          channel.port1.close();  // node keeps running while it is open
+          channel = null;
+        }
+        resolve(0);
+        return;
+      }
+      Module.tolvoLine('Press a key, click or tap to start it again.', false);
+      const modifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock'];
+      const again = () => {
+        window.removeEventListener('keydown', onKey);
+        window.removeEventListener('pointerup', onPointer, true);
+        if (textPane !== null) {
+          textPane.textContent = '';  // the new run's text screen
+          textPane.hidden = true;
+          fit();
+        }
+        Module.tolvoStatus = undefined;
+        resolve(1);
+      };
+      const onKey = (e) => {
+        if (e.repeat || e.ctrlKey || e.altKey || e.metaKey || modifiers.includes(e.key) ||
+            e.isComposing) {
+          return;
+        }
+        e.preventDefault();
+        againKey = e.code;
+        again();
+      };
+      // The page's own links and buttons stay theirs.
+      const onPointer = (e) => {
+        if (e.isPrimary && e.button === 0 && !(e.target.closest && e.target.closest('a, button'))) {
+          again();
+        }
+      };
+      window.addEventListener('keydown', onKey);
+      window.addEventListener('pointerup', onPointer, true);
+    });
   };
 
   // ---- Files ----
@@ -429,6 +483,7 @@
 
   Module.tolvoGraphics = () => {};  // no canvas outside a page
   Module.tolvoAudioRest = () => {};
+  Module.tolvoRunStarts = () => {};
   Module.tolvoFrameChanged = () => {};
   let offerDownload = () => {};
   if (!inPage) {
@@ -638,6 +693,13 @@
     settleAudio();
   };
   awayChanged = settleAudio;
+  // A new run's machine takes the sound that has started.
+  Module.tolvoRunStarts = function () {
+    if (audio !== null) {
+      Module['_tolvo_audio_start']();
+      Module.tolvoAudioRest(false);
+    }
+  };
 
   // ---- Keys and clicks ----
 
@@ -663,6 +725,10 @@
     if (!Module['_tolvo_key_down']) {
       return;
     }
+    if (e.repeat && e.code === againKey) {
+      e.preventDefault();
+      return;
+    }
     const answer = Module['_tolvo_key_down'](...keyText(e), flagsOf(e));
     if (answer & 1) {
       e.preventDefault();
@@ -674,6 +740,9 @@
     inputCame();
   });
   window.addEventListener('keyup', (e) => {
+    if (e.code === againKey) {
+      againKey = null;
+    }
     if (Module['_tolvo_key_up']) {
       Module['_tolvo_key_up'](...keyText(e), flagsOf(e));
     }
