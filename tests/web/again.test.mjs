@@ -22,7 +22,8 @@ test('Exit Game, then a key: the title again, with no reload', { skip: s.skip },
   });
   await page.keyboard.press('Escape');
   await page.locator('#text').getByText('tolvo has ended.').waitFor();
-  assert.match(await paneText(page), /^tolvo has ended\.\nPress a key, click or tap to start it again\.\n$/);
+  assert.equal(await paneText(page),
+               'tolvo has ended.\nPress a key, click or tap to start it again.\n');
   assert.equal(await page.locator('#text .error').count(), 0);
 
   // The new run's first frame comes with a reading a little after the one the title's stones

@@ -13,7 +13,8 @@ const kClock = '12:00:00.00';
 test('the title and then the menu are the runner\'s screens', { skip: s.skip }, async (c) => {
   const menu = t.runHeadless({ dir: t.dataSetDir('menu'), program: 'tolvo', clock: kClock,
                                keys: 'sync\nshot menu\n' }).shot('menu');
-  const { page, problems } = await t.openPage(await s.fresh(), `${s.url}index.html?clock=${kClock}`);
+  const { page, problems } = await t.openPage(await s.fresh(),
+                                              `${s.url}index.html?clock=${kClock}`);
   const late = await t.titleLateness(page, kClock);
   if (late !== 0) {
     c.diagnostic(`the title's reading came ${late} hundredths after the first`);
