@@ -1,5 +1,6 @@
 // The three programs in a browser tab: the page names the program and its argument
-// ("tolvo", "picedit FILE", "tuneedit FILE") and runs it in the directory of its files.
+// ("tolvo", "picedit FILE", "tuneedit FILE") and runs it in the directory of its files, and
+// again from its start each time the player asks once it has ended.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -71,6 +72,19 @@ EMSCRIPTEN_KEEPALIVE void tolvo_blur() {
   }
 }
 
+// The page went out of sight (hidden or frozen), or came back in sight.
+EMSCRIPTEN_KEEPALIVE void tolvo_page_away(int away) {
+  platform::web::SetPageAway(away != 0);
+  if (away != 0 && machine != nullptr) {
+    machine->WentAway();
+  }
+}
+
+// The program's steady clock, which the page's waits go by.
+EMSCRIPTEN_KEEPALIVE double tolvo_steady_ns() {
+  return static_cast<double>(platform::web::SteadyNs());
+}
+
 // A click for a program that takes the mouse; `kind` 0: the button went down, 1: a move with
 // it held.
 EMSCRIPTEN_KEEPALIVE void tolvo_pointer(int kind, int x, int y) {
@@ -127,7 +141,30 @@ EMSCRIPTEN_KEEPALIVE const std::int16_t* tolvo_audio(int frames) {
 
 // Into the directory of the files, with the saves IndexedDB kept put back.
 EM_JS(void, tolvo_js_begin, (), { Module.tolvoBegin(); });
+// A run's machine is there: the page's sound, if it has started, plays it.
+EM_JS(void, tolvo_js_run_starts, (), { Module.tolvoRunStarts(); });
 EM_JS(void, tolvo_js_ended, (int status), { Module.tolvoEnded(status); });
+// Until the player asks for the program again (1); at once, with 0, where no one can ask.
+EM_ASYNC_JS(int, tolvo_js_again, (), { return await Module.tolvoAgain(); });
+
+namespace {
+
+// The program from its start, on a machine of its own; the files stay as the last run left
+// them.
+int RunOnce(int argc, char** argv) {
+  auto owned = std::make_unique<platform::web::Machine>();
+  machine = owned.get();
+  tolvo_js_run_starts();
+  int status = 0;
+  {
+    platform::Platform platform(machine->GetBackend(), argc > 2 ? argv[2] : "");
+    status = platform::RunProgram(platform, [&] { return program->run(platform); });
+  }
+  machine = nullptr;
+  return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   tolvo_js_begin();
@@ -136,15 +173,12 @@ int main(int argc, char** argv) {
   if (program == nullptr) {
     program = &apps::Programs().front();
   }
-  auto owned = std::make_unique<platform::web::Machine>();
-  machine = owned.get();
-  int status = 0;
-  {
-    platform::Platform platform(machine->GetBackend(), argc > 2 ? argv[2] : "");
-    status = platform::RunProgram(platform, [&] { return program->run(platform); });
+  for (;;) {
+    const int status = RunOnce(argc, argv);
+    tolvo_js_ended(status);
+    if (tolvo_js_again() == 0) {
+      // Exit keeps the status, which ASYNCIFY would lose on a return.
+      std::exit(status);
+    }
   }
-  machine = nullptr;
-  tolvo_js_ended(status);
-  // The page stays; exit keeps the status, which ASYNCIFY would lose on a return.
-  std::exit(status);
 }

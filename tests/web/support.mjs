@@ -281,6 +281,18 @@ export function clockPlus(clock, hundredths) {
          `${two(Math.floor(t / 100) % 60)}.${two(t % 100)}`;
 }
 
+// The clock HH:MM:SS.hh of a reading in hundredths of the day.
+export function clockAt(hundredths) {
+  const kDay = 8640000;
+  return clockPlus('00:00:00.00', ((hundredths % kDay) + kDay) % kDay);
+}
+
+// The game's title on the runner when its clock starts at `clock`.
+export function runnerTitle(clock) {
+  return runHeadless({ dir: dataSetDir('title'), program: 'tolvo', clock,
+                       keys: 'wait 1000\nshot title\n' }).shot('title');
+}
+
 // ---- The page ----
 
 // The page's side of the tests: the canvas as colour numbers of a palette, and the waits on it.
@@ -447,6 +459,38 @@ export async function saveCanvas(page, file, palette) {
   writePng(file, { width: kWidth, height: kHeight, palette: [...palette, [255, 0, 255]], pixels });
 }
 
+// Waits until the canvas shows a whole title of the game and answers how many hundredths after
+// `clock` the runner's clock must start to show that title, up to `latest`; a title that is
+// none of those fails, leaving the page's and the first expected picture for a look.
+//
+// The game reads the clock once before the title and once for its stones. The runner's
+// virtual clock gives the same hundredth twice, and so does the page when it has loaded the
+// pictures within the hundredth; when the loading takes longer (a busy machine), its title
+// is the runner's a hundredth or more later.
+export async function titleLateness(page, clock, { latest = 300 } = {}) {
+  const titles = [0, 1, 2].map((late) => runnerTitle(clockPlus(clock, late)));
+  // The title's own picture: what every one of them shows alike. Its stones are drawn all at
+  // once, after it, so a canvas with a pixel outside it shows the whole title.
+  const bare = titles[0].pixels.map((v, i) => titles.every((p) => p.pixels[i] === v) ? v : 0);
+  await expectPictures(page, { bare: { ...titles[0], pixels: bare } });
+  await page.waitForFunction((p) => {
+    const now = window.tolvoTest.indexed(p);
+    const { pixels } = window.tolvoTest.expected.get('bare');
+    return now.some((v, i) => v !== 0 && pixels[i] === 0);
+  }, titles[0].palette, { polling: 50, timeout: 30000 });
+  const shown = await canvasPixels(page, titles[0].palette);
+  for (let late = 0; late <= latest; ++late) {
+    const title = late < titles.length ? titles[late] : runnerTitle(clockPlus(clock, late));
+    if (countDifferences(shown, title.pixels) === 0) {
+      return late;
+    }
+  }
+  const dir = temporaryDir('failed');
+  await saveCanvas(page, `${dir}/title-page.png`, titles[0].palette);
+  writePng(`${dir}/title-expected.png`, titles[0]);
+  throw new Error(`the title is none of the runner's from ${clock} on; see ${dir}`);
+}
+
 export function countDifferences(a, b) {
   let n = 0;
   for (let i = 0; i < a.length; ++i) {
@@ -475,8 +519,10 @@ export async function session() {
   return {
     skip: false,
     url: server.url,
-    async fresh() {
-      const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    // `options`: more of the context's, such as hasTouch.
+    async fresh(options = {}) {
+      const context = await browser.newContext({ viewport: { width: 1280, height: 800 },
+                                                 ...options });
       contexts.push(context);
       return context;
     },

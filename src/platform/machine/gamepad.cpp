@@ -159,6 +159,12 @@ int GamepadSet::Repeat(std::int64_t nowNs, KeyBuffer& buffer) {
   return count;
 }
 
+void GamepadSet::EndRepeats() {
+  for (auto& [id, pad] : pads_) {
+    pad.EndRepeat();
+  }
+}
+
 std::optional<std::int64_t> GamepadSet::NextRepeatNs() const {
   std::optional<std::int64_t> next;
   for (const auto& [id, pad] : pads_) {

@@ -61,6 +61,9 @@ class GamepadTranslator {
   int Repeat(std::int64_t nowNs, KeyBuffer& buffer);
   // When the held direction repeats next, if one is held.
   std::optional<std::int64_t> NextRepeatNs() const;
+  // The machine stood still (a page out of sight): the held direction repeats no more. What is
+  // held types again only once let go and pressed again.
+  void EndRepeat() { repeatSource_.reset(); }
 
  private:
   // Where a held key comes from: a button's number, or the stick.
@@ -93,6 +96,8 @@ class GamepadSet {
   int Repeat(std::int64_t nowNs, KeyBuffer& buffer);
   // When the next repeat is due, if a direction is held.
   std::optional<std::int64_t> NextRepeatNs() const;
+  // Every controller's GamepadTranslator::EndRepeat.
+  void EndRepeats();
 
  private:
   std::map<int, GamepadTranslator> pads_;

@@ -33,29 +33,6 @@ constexpr std::uint8_t kAltDigits[10] = {scan::kAlt0, scan::kAlt1, scan::kAlt2, 
                                          scan::kAlt4, scan::kAlt5, scan::kAlt6, scan::kAlt7,
                                          scan::kAlt8, scan::kAlt9};
 
-// The letter 'a'..'z' a key stands for, or 0.
-int LetterOf(const PressedKey& press) {
-  if (press.plain >= 'a' && press.plain <= 'z') {
-    return press.plain;
-  }
-  if (press.nonLatin && Within(press.position, P::kA, P::kZ)) {
-    return 'a' + (static_cast<int>(press.position) - static_cast<int>(P::kA));
-  }
-  return 0;
-}
-
-// The digit '0'..'9' of a key on the number row (by position: AZERTY's row types symbols),
-// or 0.
-int DigitOf(const PressedKey& press) {
-  if (press.plain >= '0' && press.plain <= '9') {
-    return press.plain;
-  }
-  if (Within(press.position, P::kDigit0, P::kDigit9)) {
-    return '0' + (static_cast<int>(press.position) - static_cast<int>(P::kDigit0));
-  }
-  return 0;
-}
-
 // '-' or '=' for the two keys right of the number row, or 0.
 int MinusOrEqualsOf(const PressedKey& press) {
   if (press.plain == '-' || press.plain == '=') {
@@ -172,6 +149,26 @@ KeyMeaning ControlOrAltKey(const PressedKey& press) {
 }
 
 }  // namespace
+
+int LetterOf(const PressedKey& press) {
+  if (press.plain >= 'a' && press.plain <= 'z') {
+    return press.plain;
+  }
+  if (press.nonLatin && Within(press.position, P::kA, P::kZ)) {
+    return 'a' + (static_cast<int>(press.position) - static_cast<int>(P::kA));
+  }
+  return 0;
+}
+
+int DigitOf(const PressedKey& press) {
+  if (press.plain >= '0' && press.plain <= '9') {
+    return press.plain;
+  }
+  if (Within(press.position, P::kDigit0, P::kDigit9)) {
+    return '0' + (static_cast<int>(press.position) - static_cast<int>(P::kDigit0));
+  }
+  return 0;
+}
 
 KeyMeaning TranslateKey(const PressedKey& press) {
   const KeyModifiers& m = press.modifiers;

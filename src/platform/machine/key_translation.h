@@ -78,6 +78,13 @@ struct KeyMeaning {
   KeyStroke stroke;
 };
 
+// The letter 'a'..'z' a key stands for with Ctrl or Alt held, or 0: the layout's letter, or on a
+// layout of another script the letter at its place.
+int LetterOf(const PressedKey& press);
+// The digit '0'..'9' of a key on the number row (by place: AZERTY's row types symbols) or one
+// that types a digit, or 0.
+int DigitOf(const PressedKey& press);
+
 // The PC's BIOS keys for a key press: Enter, Esc, Backspace and Tab, the cursor and function
 // keys with their Shift, Ctrl and Alt codes, the keypad by Num Lock, Ctrl+letter 1..26 and
 // Ctrl's other control codes, Alt+letter, digit, '-' and '=' as their scan codes. Characters

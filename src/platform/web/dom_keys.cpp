@@ -1,6 +1,7 @@
 #include "platform/web/dom_keys.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine/cp437.h"
@@ -168,10 +169,36 @@ bool NumLockOf(const DomKeyEvent& event) {
   return IsText(event.key) != event.shift;
 }
 
-// F5, F11 and F12: reload, full screen and developer tools stay the browser's.
-bool BrowserKey(KeyPosition position) {
-  return position == KeyPosition::kF5 || position == KeyPosition::kF11 ||
-         position == KeyPosition::kF12;
+// The browser's own keys, which the programs leave to it (why these: dom_keys.h).
+bool BrowsersKey(const machine::PressedKey& press) {
+  using P = KeyPosition;
+  const P p = press.position;
+  const machine::KeyModifiers& m = press.modifiers;
+  if (p == P::kF5 || p == P::kF11 || p == P::kF12) {
+    return true;
+  }
+  // Ctrl or left Alt, not both; AltGr types characters.
+  if (m.altGr || m.ctrl == m.alt) {
+    return false;
+  }
+  const int letter = machine::LetterOf(press);
+  const int digit = machine::DigitOf(press);
+  if (m.ctrl) {
+    if (letter != 0) {
+      return m.shift || (letter != 'h' && letter != 'm');
+    }
+    const char c = press.plain;
+    const bool zoom = c == '-' || c == '=' || c == '+' || p == P::kMinus || p == P::kEquals ||
+                      p == P::kPadAdd || p == P::kPadSubtract;
+    return digit != 0 || zoom || p == P::kTab || p == P::kPageUp || p == P::kPageDown ||
+           p == P::kF4 || (p == P::kDelete && m.shift);
+  }
+  static constexpr std::string_view kAltLetters = "bdefhstv";
+  if (letter != 0) {
+    return kAltLetters.find(static_cast<char>(letter)) != std::string_view::npos;
+  }
+  return (digit != 0 && digit != '0') || p == P::kLeft || p == P::kRight || p == P::kHome ||
+         p == P::kF4;
 }
 
 }  // namespace
@@ -199,6 +226,9 @@ DomKeyAnswer DomKeyTranslator::KeyDown(const DomKeyEvent& event, KeyBuffer& buff
                     .altGr = event.altGraph || rightAltOnly,
                     .anyAlt = event.alt,
                     .numLock = NumLockOf(event)}};
+  if (BrowsersKey(press)) {
+    return {};
+  }
   const KeyMeaning meaning = machine::TranslateKey(press);
   switch (meaning.kind) {
     case KeyMeaning::kText: {
@@ -213,7 +243,7 @@ DomKeyAnswer DomKeyTranslator::KeyDown(const DomKeyEvent& event, KeyBuffer& buff
     }
     case KeyMeaning::kKey:
       buffer.Push(meaning.stroke);
-      return {.suppressDefault = !BrowserKey(position)};
+      return {.suppressDefault = true};
     case KeyMeaning::kTaken:
       return {};
     case KeyMeaning::kFullScreen:

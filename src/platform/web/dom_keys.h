@@ -46,15 +46,29 @@ struct DomKeyAnswer {
 // - Keys an input method takes (`Process`, isComposing) give nothing; its text comes with the
 //   composition's end, not by keydown.
 //
-// The programs read every BIOS key (pages wait for any key, the name entry types codes 32..128,
-// Ctrl+N..T and Alt+Q, W, E, R, T give the codes of the cursor and editing keys, picedit takes
-// F3 as "="), so every key that gives one suppresses the browser's own action: arrows, Space,
-// Backspace, Tab and the characters (no scrolling, going back, focus moves or quick find), Ctrl
-// and Alt codes, F-keys. F5, F11 and F12 with any modifier stay the browser's (reload, full
-// screen, developer tools): no program gives their codes a use of their own (F5 and its forms
-// type "?", "X", "b" or "l" in the name entry, as those keys do), and any other key turns a
-// page. Keys that give no BIOS key (Ctrl+1, Meta, Shift alone, dead keys) are left to the
-// browser.
+// The browser's own keys. The programs read BIOS codes, and a Ctrl or Alt code only ever
+// stands for a key that has its own plain key too (Ctrl+P is 16 as Left, Ctrl+R 18 as Home,
+// Alt+D is a blank, Alt+T 20 as Delete, Ctrl+F4 and Alt+F4 type 'a' and 'k'), so the keys
+// browsers use are left to the browser: they give the program nothing (it would act on them
+// too: Alt+D would drop a block as the address bar took the keys) and are not prevented.
+// They are:
+// - F5, F11 and F12 with any modifier (reload, full screen, developer tools);
+// - Ctrl with a letter but H and M, and Ctrl+Shift with any letter (find, print, save, new
+//   and closed tabs and windows, the address bar, history, downloads, developer tools, cut,
+//   copy, paste, select all, ...); Ctrl with a digit, also the keypad's (a tab by number,
+//   actual size), '-', '=', '+' and the keypad's + and - (zoom); Ctrl+Tab, Ctrl+PageUp and
+//   Ctrl+PageDown with or without Shift (the next and last tab), Ctrl+Shift+Delete (clear
+//   browsing data) and Ctrl+F4 (close the tab);
+// - left Alt with B, D, E, F, H, S, T or V (the address bar, and the menus of Chromium and of
+//   Firefox's menu bar), with 1 to 9 (a tab by number), Left, Right and Home (back, forward,
+//   the home page), and Alt+F4 (close the window).
+// Shift does not matter but for Ctrl+H and Ctrl+M. The programs keep every other key: Ctrl+H
+// as Backspace, Ctrl+M as Enter, Ctrl+[ as Esc, as on a PC; Ctrl and Alt with the cursor and
+// editing keys; the Ctrl and Alt codes no browser uses (Ctrl+] and Ctrl+\, Alt+Q, Alt+-, ...);
+// Alt+Enter for full screen; and every plain key that gives one: arrows, Space, Backspace,
+// Tab, the characters and the other F-keys are prevented (no scrolling, going back, focus
+// moves or quick find). Keys that give no BIOS key (Meta, Shift alone, dead keys, Ctrl+Space)
+// are left to the browser too. The window keeps every key.
 class DomKeyTranslator {
  public:
   DomKeyAnswer KeyDown(const DomKeyEvent& event, KeyBuffer& buffer);

@@ -9,6 +9,7 @@
 #include "platform/machine/clocks.h"
 #include "platform/machine/paced_parts.h"
 #include "platform/machine/parts.h"
+#include "platform/machine/paused_clock.h"
 #include "platform/web/frame_rgba.h"
 #include "platform/web/pad_layout.h"
 
@@ -56,6 +57,29 @@ std::int64_t ClockShiftNs(std::int64_t real) {
   return std::int64_t{start} * machine::kNsPerHundredth - ofDay;
 }
 
+std::int64_t PerformanceNowNs() {
+  return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
+}
+
+// The computer's clock, or with the page's ?clock=HH:MM:SS.hh one whose first reading is
+// that time, as the headless runner's --clock gives; it runs on at the computer's pace.
+std::int64_t ShiftedWallNs() {
+  const std::int64_t real = machine::WallClockNs();
+  static const std::int64_t shift = ClockShiftNs(real);
+  return real + shift;
+}
+
+// The page's, not a program's: a program that starts again goes on on the same clocks.
+struct PageClocks {
+  machine::PausedClock steady;
+  machine::PausedClock real;
+};
+
+PageClocks& Clocks() {
+  static PageClocks clocks;
+  return clocks;
+}
+
 // A save that has taken its name's place is written through to IndexedDB.
 class SavedFile : public OpenFile {
  public:
@@ -82,18 +106,25 @@ class SavedFile : public OpenFile {
 
 }  // namespace
 
-// The page's wait ends by the same reckoning (page/machine.js), so a wait never ends before
-// its deadline.
+// The page's waits read this same clock (page/machine.js), so a wait never ends before its
+// deadline.
 std::int64_t SteadyNs() {
-  return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
+  return Clocks().steady.Reading(PerformanceNowNs());
 }
 
-// The computer's clock, or with the page's ?clock=HH:MM:SS.hh one whose first reading is
-// that time, as the headless runner's --clock gives; it runs on at the computer's pace.
 std::int64_t RealNs() {
-  const std::int64_t real = machine::WallClockNs();
-  static const std::int64_t shift = ClockShiftNs(real);
-  return real + shift;
+  return Clocks().real.Reading(ShiftedWallNs());
+}
+
+void SetPageAway(bool away) {
+  PageClocks& clocks = Clocks();
+  if (away) {
+    clocks.steady.Stop(PerformanceNowNs());
+    clocks.real.Stop(ShiftedWallNs());
+  } else {
+    clocks.steady.Go(PerformanceNowNs());
+    clocks.real.Go(ShiftedWallNs());
+  }
 }
 
 // The page's text pane.

@@ -25,8 +25,12 @@
 namespace platform::web {
 
 // The page's steady clock (performance.now()), and the clock the program reads, in nanoseconds.
+// Both stand still while the page is out of sight.
 std::int64_t SteadyNs();
 std::int64_t RealNs();
+// The page is out of sight (hidden, or frozen), or in sight again. Meanwhile the program's
+// clocks stand still, so it goes on as if the machine had been paused.
+void SetPageAway(bool away);
 
 // The browser tab: the framebuffer on the page's canvas, keys and clicks from the page, the
 // speaker through Web Audio, the browser's clock, files in the page's file system (saves kept
@@ -51,6 +55,11 @@ class Machine {
   DomKeyAnswer KeyDown(const DomKeyEvent& event);
   void KeyUp(const DomKeyEvent& event) { translator_.KeyUp(event); }
   void LostFocus() { translator_.Reset(); }
+  // The page went out of sight: what is held is let go, and nothing repeats.
+  void WentAway() {
+    translator_.Reset();
+    pads_.EndRepeats();
+  }
   // A click or drag at canvas pixel (x, y).
   void Pointer(PointerEvent::Kind kind, int x, int y);
   // Controller `pad`'s button (standard layout) went down or up, or an axis moved (-1 to 1).

@@ -19,7 +19,7 @@ constexpr std::int64_t kMs = 1'000'000;
 
 // One thing the controller does, or a look for a due repeat, at a time in milliseconds.
 struct Step {
-  enum Kind { kDown, kUp, kAxis, kLook } kind;
+  enum Kind { kDown, kUp, kAxis, kLook, kEndRepeat } kind;
   int what = 0;  // the button or axis
   int value = 0;
   double ms = 0;
@@ -35,6 +35,10 @@ Step Stick(int axis, int value, double ms = 0) {
 }
 Step Look(double ms) {
   return {Step::kLook, 0, 0, ms};
+}
+// The machine stood still meanwhile.
+Step EndRepeat() {
+  return {Step::kEndRepeat};
 }
 
 struct Script {
@@ -64,6 +68,9 @@ void ExpectStrokes(const std::vector<Script>& scripts) {
           break;
         case Step::kLook:
           answered = pad.Repeat(ns, buffer);
+          break;
+        case Step::kEndRepeat:
+          pad.EndRepeat();
           break;
       }
       const Strokes these = Drain(buffer);
@@ -172,6 +179,25 @@ TEST(GamepadTranslator, AHeldDirectionRepeatsAfterADelayAtASteadyRate) {
   });
 }
 
+// What is held while the machine stands still types nothing more, not even when the stick
+// moves on in the same direction; pressed again, it types and repeats as before.
+TEST(GamepadTranslator, AnEndedRepeatWaitsForTheNextPress) {
+  const int x = SDL_CONTROLLER_AXIS_LEFTX;
+  const int left = SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+  ExpectStrokes({
+      {"a held button", {Down(left, 0), EndRepeat(), Look(2000)}, {kLeftKey}},
+      {"the button let go and pressed again",
+       {Down(left, 0), EndRepeat(), Up(left, 100), Down(left, 200), Look(700)},
+       {kLeftKey, kLeftKey, kLeftKey}},
+      {"a held stick",
+       {Stick(x, -30000, 0), EndRepeat(), Stick(x, -29000, 100), Look(2000)},
+       {kLeftKey}},
+      {"the stick let go and pushed again",
+       {Stick(x, -30000, 0), EndRepeat(), Stick(x, 0, 100), Stick(x, -30000, 200), Look(700)},
+       {kLeftKey, kLeftKey, kLeftKey}},
+  });
+}
+
 TEST(GamepadTranslator, SaysWhenTheHeldDirectionRepeatsNext) {
   GamepadTranslator pad;
   KeyBuffer buffer;
@@ -207,6 +233,11 @@ TEST(GamepadSet, RepeatsEveryControllersHeldDirection) {
   ASSERT_NE(pads.Find(7), nullptr);
   EXPECT_EQ(pads.Repeat(5000 * kMs, buffer), 1);
   EXPECT_EQ(Drain(buffer), (Strokes{kUpKey}));
+  pads[3].Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true, 5000 * kMs, buffer);
+  Drain(buffer);
+  pads.EndRepeats();
+  EXPECT_FALSE(pads.NextRepeatNs().has_value());
+  EXPECT_EQ(pads.Repeat(9000 * kMs, buffer), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -162,6 +163,7 @@ SDL_Keysym Sym(SDL_Scancode scancode, SDL_Keycode sym, int mod) {
 struct Outcome {
   Strokes strokes;
   bool fullScreen = false;
+  bool suppress = false;  // the page's only
 };
 
 // The window: the key press, then the text it types, as SDL sends them.
@@ -188,10 +190,59 @@ Outcome InPage(const DomKeyEvent& event, bool rightAltFirst) {
     translator.KeyDown({.code = "AltRight", .key = "Alt", .alt = true}, buffer);
   }
   DomKeyAnswer answer = translator.KeyDown(event, buffer);
-  return {Drain(buffer), answer.toggleFullScreen};
+  return {Drain(buffer), answer.toggleFullScreen, answer.suppressDefault};
+}
+
+// The keys the page leaves to the browser, among the keys and modifiers gone through here, by
+// the names they are given (modifiers, the key's place, on the keypad Num Lock): the window
+// gives them to the program, the page gives nothing and does not prevent them.
+std::set<std::string> BrowsersKeys() {
+  std::set<std::string> keys;
+  const auto withOrWithoutShift = [&](const std::string& held, const std::string& key) {
+    keys.insert(held + "+" + key);
+    keys.insert(held + "+Shift+" + key);
+  };
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    const std::string key = std::string("Key") + c;
+    keys.insert("Ctrl+Shift+" + key);
+    if (c != 'H' && c != 'M') {
+      keys.insert("Ctrl+" + key);
+    }
+    if (std::string_view("BDEFHSTV").find(c) != std::string_view::npos) {
+      withOrWithoutShift("Alt", key);
+    }
+  }
+  for (char d = '0'; d <= '9'; ++d) {
+    withOrWithoutShift("Ctrl", std::string("Digit") + d);
+    if (d != '0') {
+      withOrWithoutShift("Alt", std::string("Digit") + d);
+    }
+    // The keypad's digits where they type one.
+    keys.insert(std::string("Ctrl+Numpad") + d + " Num Lock on");
+    keys.insert(std::string("Ctrl+Shift+Numpad") + d + " Num Lock off");
+  }
+  for (const char* key : {"Minus", "Equal", "Tab", "PageUp", "PageDown", "F4"}) {
+    withOrWithoutShift("Ctrl", key);
+  }
+  for (const char* key : {"NumpadAdd", "NumpadSubtract"}) {
+    for (const char* numLock : {" Num Lock on", " Num Lock off"}) {
+      withOrWithoutShift("Ctrl", std::string(key) + numLock);
+    }
+  }
+  keys.insert("Ctrl+Shift+Delete");
+  for (const char* key : {"ArrowLeft", "ArrowRight", "Home", "F4"}) {
+    withOrWithoutShift("Alt", key);
+  }
+  for (const Held& held : kHelds) {
+    for (const char* key : {"F5", "F11", "F12"}) {
+      keys.insert(std::string(held.name) + key);
+    }
+  }
+  return keys;
 }
 
 void ExpectSameAsWindow(const std::vector<PhysicalKey>& keys, bool keypad) {
+  const std::set<std::string> browsers = BrowsersKeys();
   for (const PhysicalKey& key : keys) {
     for (const Held& held : kHelds) {
       for (bool numLock : {false, true}) {
@@ -211,6 +262,12 @@ void ExpectSameAsWindow(const std::vector<PhysicalKey>& keys, bool keypad) {
         Outcome page = InPage(event, held.rightAlt);
         std::string name = std::string(held.name) + std::string(key.code) +
                            (keypad ? (numLock ? " Num Lock on" : " Num Lock off") : "");
+        if (browsers.contains(name)) {
+          EXPECT_EQ(page.strokes, Strokes{}) << name << ": page " << Show(page.strokes);
+          EXPECT_FALSE(page.suppress) << name;
+          EXPECT_FALSE(page.fullScreen) << name;
+          continue;
+        }
         EXPECT_EQ(page.strokes, window.strokes)
             << name << ": page " << Show(page.strokes) << "window " << Show(window.strokes);
         EXPECT_EQ(page.fullScreen, window.fullScreen) << name;
@@ -240,23 +297,23 @@ TEST(DomKeysAsWindow, OtherLayouts) {
     std::string_view text;
   };
   const Case kCases[] = {
-      {"AZERTY Ctrl+a (at Q)",
-       {.code = "KeyQ", .key = "a", .ctrl = true},
-       Sym(SDL_SCANCODE_Q, SDLK_a, KMOD_LCTRL),
+      {"AZERTY Ctrl+m (at ;)",
+       {.code = "Semicolon", .key = "m", .ctrl = true},
+       Sym(SDL_SCANCODE_SEMICOLON, SDLK_m, KMOD_LCTRL),
+       "m"},
+      {"AZERTY Alt+a (at Q)",
+       {.code = "KeyQ", .key = "a", .alt = true},
+       Sym(SDL_SCANCODE_Q, SDLK_a, KMOD_LALT),
        "a"},
-      {"AZERTY Alt+& (at 1)",
-       {.code = "Digit1", .key = "&", .alt = true},
-       Sym(SDL_SCANCODE_1, SDLK_AMPERSAND, KMOD_LALT),
-       "&"},
-      {"AZERTY Ctrl+- (at 6)",
-       {.code = "Digit6", .key = "-", .ctrl = true},
-       Sym(SDL_SCANCODE_6, SDLK_MINUS, KMOD_LCTRL),
-       "-"},
+      {"AZERTY Alt+à (at 0)",
+       {.code = "Digit0", .key = "à", .alt = true},
+       Sym(SDL_SCANCODE_0, 0xE0, KMOD_LALT),
+       "à"},
       {"AZERTY é (at 2)", {.code = "Digit2", .key = "é"}, Sym(SDL_SCANCODE_2, 0xE9, 0), "é"},
-      {"Russian Ctrl+с (at C)",
-       {.code = "KeyC", .key = "с", .ctrl = true},
-       Sym(SDL_SCANCODE_C, 0x0441, KMOD_LCTRL),
-       "с"},
+      {"Russian Ctrl+р (at H)",
+       {.code = "KeyH", .key = "р", .ctrl = true},
+       Sym(SDL_SCANCODE_H, 0x0440, KMOD_LCTRL),
+       "р"},
       {"Russian Alt+ф (at A)",
        {.code = "KeyA", .key = "ф", .alt = true},
        Sym(SDL_SCANCODE_A, 0x0444, KMOD_LALT),
@@ -375,8 +432,8 @@ TEST(DomKeys, PlaceFromTheKeyWhenTheBrowserGivesNone) {
        {{.code = "", .key = "Home", .ctrl = true}},
        {X(scan::kCtrlHome)}},
       {"a without a code", {{.code = "", .key = "a"}}, {C('a')}},
-      {"Ctrl+a without a code", {{.code = "", .key = "a", .ctrl = true}}, {C(1)}},
-      {"Ctrl+с without a code (no place to read)", {{.code = "", .key = "с", .ctrl = true}}, {}},
+      {"Ctrl+h without a code", {{.code = "", .key = "h", .ctrl = true}}, {C(8)}},
+      {"Ctrl+р without a code (no place to read)", {{.code = "", .key = "р", .ctrl = true}}, {}},
   });
 }
 
@@ -495,6 +552,31 @@ TEST(DomKeys, RepeatsTypeAgainButSwitchFullScreenOnce) {
   EXPECT_TRUE(buffer.Empty());
 }
 
+// The browser's keys follow the layout as browsers do: the letter a key types, or on a layout
+// of another script the letter at its place; the digits by place; zoom by what the key types.
+TEST(DomKeys, TheBrowsersKeysOfOtherLayouts) {
+  struct Case {
+    const char* name;
+    DomKeyEvent event;
+  };
+  const Case kCases[] = {
+      {"AZERTY Ctrl+a (at Q)", {.code = "KeyQ", .key = "a", .ctrl = true}},
+      {"AZERTY Ctrl+- (at 6)", {.code = "Digit6", .key = "-", .ctrl = true}},
+      {"AZERTY Ctrl+= (at /)", {.code = "Slash", .key = "=", .ctrl = true}},
+      {"AZERTY Alt+& (at 1)", {.code = "Digit1", .key = "&", .alt = true}},
+      {"QWERTZ Ctrl+z (at Y)", {.code = "KeyY", .key = "z", .ctrl = true}},
+      {"German Ctrl++ (at ])", {.code = "BracketRight", .key = "+", .ctrl = true}},
+      {"Russian Ctrl+с (at C)", {.code = "KeyC", .key = "с", .ctrl = true}},
+      {"Russian Alt+в (at D)", {.code = "KeyD", .key = "в", .alt = true}},
+  };
+  for (const Case& c : kCases) {
+    const Outcome page = InPage(c.event, false);
+    EXPECT_EQ(page.strokes, Strokes{}) << c.name << ": got " << Show(page.strokes);
+    EXPECT_FALSE(page.suppress) << c.name;
+  }
+}
+
+// Which keydowns the page prevents: those that give the program a key, but for the browser's.
 TEST(DomKeys, BrowserActsOnlyOnKeysTheProgramsDoNotRead) {
   struct Case {
     DomKeyEvent event;
@@ -511,25 +593,43 @@ TEST(DomKeys, BrowserActsOnlyOnKeysTheProgramsDoNotRead) {
       {{.code = "Slash", .key = "/"}, true},
       {{.code = "Quote", .key = "'"}, true},
       {{.code = "KeyA", .key = "a"}, true},
-      {{.code = "KeyS", .key = "s", .ctrl = true}, true},
-      {{.code = "KeyP", .key = "p", .ctrl = true}, true},
-      {{.code = "KeyF", .key = "f", .alt = true}, true},
       {{.code = "F1", .key = "F1"}, true},
       {{.code = "F3", .key = "F3"}, true},
       {{.code = "F10", .key = "F10"}, true},
       {{.code = "F9", .key = "F9", .alt = true}, true},
       {{.code = "Enter", .key = "Enter", .alt = true}, true},
       {{.code = "Numpad8", .key = "8"}, true},
+      // Ctrl and Alt keys the programs keep.
+      {{.code = "KeyH", .key = "h", .ctrl = true}, true},
+      {{.code = "KeyM", .key = "m", .ctrl = true}, true},
+      {{.code = "BracketLeft", .key = "[", .ctrl = true}, true},
+      {{.code = "ArrowLeft", .key = "ArrowLeft", .ctrl = true}, true},
+      {{.code = "End", .key = "End", .alt = true}, true},
+      {{.code = "KeyQ", .key = "q", .alt = true}, true},
+      {{.code = "Numpad4", .key = "ArrowLeft", .ctrl = true}, true},
       // The browser's own.
       {{.code = "F5", .key = "F5"}, false},
       {{.code = "F5", .key = "F5", .ctrl = true}, false},
-      {{.code = "F5", .key = "F5", .shift = true}, false},
       {{.code = "F11", .key = "F11"}, false},
-      {{.code = "F12", .key = "F12"}, false},
       {{.code = "F12", .key = "F12", .alt = true}, false},
       {{.code = "", .key = "F5"}, false},
+      {{.code = "KeyR", .key = "r", .ctrl = true}, false},
+      {{.code = "KeyI", .key = "I", .shift = true, .ctrl = true}, false},
+      {{.code = "KeyD", .key = "d", .alt = true}, false},
+      {{.code = "ArrowLeft", .key = "ArrowLeft", .alt = true}, false},
+      {{.code = "Equal", .key = "=", .ctrl = true}, false},
+      {{.code = "Equal", .key = "+", .shift = true, .ctrl = true}, false},
+      {{.code = "Minus", .key = "-", .ctrl = true}, false},
+      {{.code = "Digit0", .key = "0", .ctrl = true}, false},
+      {{.code = "NumpadAdd", .key = "+", .ctrl = true}, false},
+      {{.code = "NumpadSubtract", .key = "-", .ctrl = true}, false},
+      {{.code = "Numpad0", .key = "0", .ctrl = true}, false},
+      {{.code = "Tab", .key = "Tab", .ctrl = true}, false},
+      {{.code = "PageDown", .key = "PageDown", .ctrl = true}, false},
+      {{.code = "Delete", .key = "Delete", .shift = true, .ctrl = true}, false},
       // No BIOS key.
-      {{.code = "Digit1", .key = "1", .ctrl = true}, false},
+      {{.code = "Period", .key = ".", .ctrl = true}, false},
+      {{.code = "Space", .key = " ", .ctrl = true}, false},
       {{.code = "Quote", .key = "Dead"}, false},
       {{.code = "KeyA", .key = "Process"}, false},
       {{.code = "KeyR", .key = "r", .meta = true}, false},

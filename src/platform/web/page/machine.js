@@ -32,9 +32,48 @@
     }
   }
 
-  // The module's steady clock: nanoseconds of performance.now(), cut as the module cuts them,
-  // so that a wait ends only once the module too sees its deadline reached.
-  const steadyNs = () => Math.trunc(performance.now() * 1e6);
+  // The module's steady clock, read from the module: nanoseconds of performance.now(), cut as
+  // it cuts them, less the time out of sight; so a wait ends only once the module too sees its
+  // deadline reached.
+  let begun = false;  // the program's main has started: the module answers
+  const steadyNs = () => (begun ? Module['_tolvo_steady_ns']()
+                                : Math.trunc(performance.now() * 1e6));
+
+  // Out of sight (a hidden or frozen page) the program's clocks stand still: the wait under
+  // way stands too, its next step kept until the page is in sight again, so the program
+  // sleeps through and the page takes no turns for it meanwhile.
+  let away = false;
+  let parked = null;  // the standing wait's next step
+  let awayChanged = () => {};  // the sound's part
+  function setAway(now) {
+    if (now === away) {
+      return;
+    }
+    away = now;
+    if (begun) {
+      Module['_tolvo_page_away'](now ? 1 : 0);
+    }
+    awayChanged();
+    if (!now && parked !== null) {
+      const step = parked;
+      parked = null;
+      turn(step);
+    }
+  }
+  if (inPage) {
+    let frozen = false;
+    const look = () => setAway(document.visibilityState === 'hidden' || frozen);
+    document.addEventListener('visibilitychange', look);
+    document.addEventListener('freeze', () => {
+      frozen = true;
+      look();
+    });
+    document.addEventListener('resume', () => {
+      frozen = false;
+      look();
+    });
+    look();
+  }
 
   // Until `deadline` of steadyNs(), or the next input: a timer to just before the deadline
   // (timers come late by up to a millisecond or so), then turns until it has passed. The
@@ -61,6 +100,10 @@
       const step = () => {
         timer = null;
         if (done) {
+          return;
+        }
+        if (away) {
+          parked = step;
           return;
         }
         const now = steadyNs();
@@ -116,18 +159,72 @@
       document.title = title;
     }
   };
+
+  // ---- The end, and a new start ----
+
+  const programName = (Module.arguments || [])[0] || 'tolvo';
   Module.tolvoEnded = function (status) {
     Module.tolvoStatus = status;
     unsaved = false;
-    if (channel !== null) {
-      channel.port1.close();  // node keeps running while it is open
-      channel = null;
+    if (inPage) {
+      document.title = document.title.replace(/^\*/, '');
     }
-    Module.tolvoLine('[the program has ended with status ' + status + '; reload the page to ' +
-                     'start again]', false);
+    Module.tolvoAudioRest(true);  // no machine plays it now
+    Module.tolvoLine(status === 0 ? programName + ' has ended.'
+                                  : programName + ' has ended with status ' + status +
+                                        ', an error.',
+                     status !== 0);
     if (Module.onTolvoEnded) {
       Module.onTolvoEnded(status);
     }
+  };
+
+  // The key that starts the program again, while it is held: its repeats are not the new
+  // run's.
+  let againKey = null;
+  // In a page the player starts the program again with a key (not one of the browser's, which
+  // come with Ctrl, Alt or Meta), a click or a tap; outside one the program's end is the end.
+  Module.tolvoAgain = function () {
+    return new Promise((resolve) => {
+      if (!inPage) {
+        if (channel !== null) {
+          channel.port1.close();  // node keeps running while it is open
+          channel = null;
+        }
+        resolve(0);
+        return;
+      }
+      Module.tolvoLine('Press a key, click or tap to start it again.', false);
+      const modifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock'];
+      const again = () => {
+        window.removeEventListener('keydown', onKey);
+        window.removeEventListener('pointerup', onPointer, true);
+        if (textPane !== null) {
+          textPane.textContent = '';  // the new run's text screen
+          textPane.hidden = true;
+          fit();
+        }
+        Module.tolvoStatus = undefined;
+        resolve(1);
+      };
+      const onKey = (e) => {
+        if (e.repeat || e.ctrlKey || e.altKey || e.metaKey || modifiers.includes(e.key) ||
+            e.isComposing) {
+          return;
+        }
+        e.preventDefault();
+        againKey = e.code;
+        again();
+      };
+      // The page's own links and buttons stay theirs.
+      const onPointer = (e) => {
+        if (e.isPrimary && e.button === 0 && !(e.target.closest && e.target.closest('a, button'))) {
+          again();
+        }
+      };
+      window.addEventListener('keydown', onKey);
+      window.addEventListener('pointerup', onPointer, true);
+    });
   };
 
   // ---- Files ----
@@ -310,6 +407,10 @@
   };
 
   Module.tolvoBegin = function () {
+    begun = true;
+    if (away) {
+      Module['_tolvo_page_away'](1);  // opened out of sight: the program starts standing
+    }
     try {
       FS.mkdir(kGame);
     } catch (e) {
@@ -382,6 +483,7 @@
 
   Module.tolvoGraphics = () => {};  // no canvas outside a page
   Module.tolvoAudioRest = () => {};
+  Module.tolvoRunStarts = () => {};
   Module.tolvoFrameChanged = () => {};
   let offerDownload = () => {};
   if (!inPage) {
@@ -545,7 +647,7 @@
   // Browsers let a page sound only after a gesture: the first key or click starts it.
   function startAudio() {
     if (audio !== null) {
-      if (audio.state === 'suspended' && !audioResting) {
+      if (audio.state === 'suspended' && !audioResting && !away) {
         audio.resume();  // a browser may hold it back until a gesture
       }
       return;
@@ -579,11 +681,23 @@
     audio.resume();
   }
 
-  // The callback costs the page's thread even in silence, so a long one lets it rest.
+  // The callback costs the page's thread even in silence, so a long one lets it rest; and out
+  // of sight the sound is silent, with the program's clock standing.
+  function settleAudio() {
+    if (audio !== null) {
+      (audioResting || away ? audio.suspend() : audio.resume()).catch(() => {});
+    }
+  }
   Module.tolvoAudioRest = function (rest) {
     audioResting = rest;
+    settleAudio();
+  };
+  awayChanged = settleAudio;
+  // A new run's machine takes the sound that has started.
+  Module.tolvoRunStarts = function () {
     if (audio !== null) {
-      (rest ? audio.suspend() : audio.resume()).catch(() => {});
+      Module['_tolvo_audio_start']();
+      Module.tolvoAudioRest(false);
     }
   };
 
@@ -611,6 +725,10 @@
     if (!Module['_tolvo_key_down']) {
       return;
     }
+    if (e.repeat && e.code === againKey) {
+      e.preventDefault();
+      return;
+    }
     const answer = Module['_tolvo_key_down'](...keyText(e), flagsOf(e));
     if (answer & 1) {
       e.preventDefault();
@@ -622,6 +740,9 @@
     inputCame();
   });
   window.addEventListener('keyup', (e) => {
+    if (e.code === againKey) {
+      againKey = null;
+    }
     if (Module['_tolvo_key_up']) {
       Module['_tolvo_key_up'](...keyText(e), flagsOf(e));
     }
