@@ -26,6 +26,8 @@
 #include "mkassets/asset_files.h"
 #include "pictures/picture.h"
 #include "platform/framebuffer.h"
+#include "platform/machine/screen_place.h"
+#include "platform/machine/sharp_scaler.h"
 #include "platform/platform.h"
 #include "platform/sdl/frame_presenter.h"
 #include "platform/sdl/sdl_machine.h"
@@ -80,10 +82,26 @@ struct Scene {
       platform->keyboard.KeyPressed();
     }
   }
+  // Resizes the window as a window manager would, and lets the machine see it.
+  void Resize(int width, int height) {
+    if (!x.Running()) {
+      return;
+    }
+    const std::string window = testing_support::FocusedWindow(x, "tolvo");
+    testing_support::OutputOn(x, {"xdotool", "windowsize", "--sync", window, std::to_string(width),
+                                  std::to_string(height)});
+    size = std::to_string(width) + "x" + std::to_string(height);
+    const double start = Seconds();
+    while (Seconds() - start < 0.5) {
+      platform->keyboard.KeyPressed();
+    }
+  }
   std::string Where() const {
     return std::string(x.Running() ? "X window" : "dummy video") +
+           (size.empty() ? "" : " " + size) + " (" + machine->PresenterName() + ")" +
            (machine->HasAudio() ? ", sound device open" : ", quiet: sound device let go");
   }
+  std::string size;  // as resized, if it was
 };
 
 void Report(benchmark::State& state, const Scene& scene, double cpu, double wall, bool goal) {
@@ -169,9 +187,13 @@ void IdleWaitingOnTheTimer(benchmark::State& state) {
 BENCHMARK(IdleWaitingOnTheTimer)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The pause screen's star field for three seconds: its passes are held to 60 a second, so it
-// takes little of the processor whatever the machine's speed.
+// takes little of the processor whatever the machine's speed. In the window as it opens (a
+// whole multiple), and resized to a laptop's screen, where the picture is sharp-scaled.
 void PauseScreen(benchmark::State& state) {
   Scene scene(false);
+  if (state.range(0) != 0) {
+    scene.Resize(1366, 768);
+  }
   const pictures::GamePictures pictures;
   game::rules::GameSettings settings;
   settings.InitSettings();
@@ -189,7 +211,13 @@ void PauseScreen(benchmark::State& state) {
     Report(state, scene, spentCpu, spentWall, false);
   }
 }
-BENCHMARK(PauseScreen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PauseScreen)
+    ->ArgName("sharp")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A game in the window with its data set and sound: the countdown's tunes, then blocks
 // falling on their own for four seconds, until Esc.
@@ -243,33 +271,101 @@ BENCHMARK(AnimationPace)->Iterations(1)->UseManualTime()->Unit(benchmark::kMilli
 
 }  // namespace
 
-// Finding what changed in one step of the pause screen's stars (76 moved, each a small circle
-// erased and drawn again), in microseconds per step.
-void PauseStepChanges(benchmark::State& state) {
+// One step of the pause screen's stars (76 moved, each a small circle erased and drawn again)
+// on black.
+class PauseSteps {
+ public:
+  PauseSteps() {
+    std::mt19937 random(3);
+    for (auto& [x, y] : stars_) {
+      x = static_cast<int>(random() % 630) + 5;
+      y = static_cast<int>(random() % 470) + 5;
+    }
+  }
+  void Step() {
+    for (auto& [x, y] : stars_) {
+      Dot(x, y, 0);
+      x = 5 + (x - 5 + 3) % 630;
+      y = 5 + (y - 5 + 1) % 470;
+      Dot(x, y, 11);
+    }
+  }
+
   platform::Framebuffer frame;
   std::array<std::uint8_t, platform::kScreenWidth * platform::kScreenHeight> shown{};
-  std::vector<SDL_Rect> rects;
-  std::mt19937 random(3);
-  std::array<std::pair<int, int>, 76> stars{};
-  for (auto& [x, y] : stars) {
-    x = static_cast<int>(random() % 630) + 5;
-    y = static_cast<int>(random() % 470) + 5;
-  }
-  auto dot = [&](int x, int y, std::uint8_t colour) {
+
+ private:
+  void Dot(int x, int y, std::uint8_t colour) {
     for (auto [dx, dy] :
          {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}}) {
       frame.Set(x + dx, y + dy, colour);
     }
-  };
+  }
+  std::array<std::pair<int, int>, 76> stars_{};
+};
+
+// Finding what changed in one step of the pause screen's stars, in microseconds per step.
+void PauseStepChanges(benchmark::State& state) {
+  PauseSteps steps;
+  std::vector<SDL_Rect> rects;
   for (auto _ : state) {
-    for (auto& [x, y] : stars) {
-      dot(x, y, 0);
-      x = 5 + (x - 5 + 3) % 630;
-      y = 5 + (y - 5 + 1) % 470;
-      dot(x, y, 11);
-    }
-    platform::sdl::ChangedRects(frame, shown, rects);
+    steps.Step();
+    platform::sdl::ChangedRects(steps.frame, steps.shown, rects);
     benchmark::DoNotOptimize(rects.data());
   }
 }
 BENCHMARK(PauseStepChanges)->Unit(benchmark::kMicrosecond);
+
+// The same step drawn at the sharp scale of a 1366 x 768 screen, as the window's surface does:
+// its changes found, and the output pixels they touch drawn.
+void PauseStepSharpDrawn(benchmark::State& state) {
+  PauseSteps steps;
+  std::vector<SDL_Rect> rects;
+  const auto place = platform::machine::PlaceScreen(1366, 768, platform::machine::Scaling::kFill);
+  platform::machine::SharpScaler scaler;
+  scaler.Place(place);
+  std::vector<std::uint32_t> out(std::size_t(place.width) * place.height);
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = 0x010101u * static_cast<std::uint32_t>(i);
+  }
+  for (auto _ : state) {
+    steps.Step();
+    platform::sdl::ChangedRects(steps.frame, steps.shown, rects);
+    for (const SDL_Rect& r : rects) {
+      scaler.Draw(steps.shown.data(), colours, {r.x, r.y, r.w, r.h},
+                  reinterpret_cast<std::uint8_t*>(out.data()), std::ptrdiff_t{place.width} * 4);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(PauseStepSharpDrawn)->Unit(benchmark::kMicrosecond);
+
+// A whole picture of random pixels drawn at the sharp scale of a 1366 x 768 screen and of a
+// 1920 x 1080 one, as after an exposure or a resize.
+void WholePictureSharpDrawn(benchmark::State& state) {
+  PauseSteps steps;
+  std::mt19937 random(5);
+  for (std::uint8_t& p : steps.frame.pixels) {
+    p = static_cast<std::uint8_t>(random() % 16);
+  }
+  const auto place =
+      state.range(0) == 0
+          ? platform::machine::PlaceScreen(1366, 768, platform::machine::Scaling::kFill)
+          : platform::machine::PlaceScreen(1920, 1080, platform::machine::Scaling::kFill);
+  platform::machine::SharpScaler scaler;
+  scaler.Place(place);
+  std::vector<std::uint32_t> out(std::size_t(place.width) * place.height);
+  std::array<std::uint32_t, 16> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = 0x010101u * static_cast<std::uint32_t>(i);
+  }
+  for (auto _ : state) {
+    scaler.Draw(steps.frame.pixels.data(), colours,
+                {0, 0, platform::kScreenWidth, platform::kScreenHeight},
+                reinterpret_cast<std::uint8_t*>(out.data()), std::ptrdiff_t{place.width} * 4);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetLabel(std::to_string(place.width) + "x" + std::to_string(place.height));
+}
+BENCHMARK(WholePictureSharpDrawn)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

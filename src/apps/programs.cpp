@@ -9,34 +9,43 @@ namespace apps {
 namespace {
 
 constexpr std::string_view kTolvoHelp =
-    "usage: tolvo [--record FILE | --replay FILE]\n"
+    "usage: tolvo [--scale fill|integer] [--record FILE | --replay FILE]\n"
     "The falling-stones game, in a window.\n"
     "\n"
-    "  --record FILE  play as usual and write FILE, a record of all the game takes\n"
-    "                 from the machine\n"
-    "  --replay FILE  play such a record back in the window; Esc ends it\n"
-    "  --help         show this and end\n"
-    "  --version      show the version and end\n"
+    "  --scale fill     the picture fills the window and the full screen, sharp (the\n"
+    "                   default)\n"
+    "  --scale integer  whole multiples of the picture only, on black\n"
+    "  --record FILE    play as usual and write FILE, a record of all the game takes\n"
+    "                   from the machine\n"
+    "  --replay FILE    play such a record back in the window; Esc ends it\n"
+    "  --help           show this and end\n"
+    "  --version        show the version and end\n"
     "\n"
     "See tolvo(6) for the keys and the files.\n";
 
 constexpr std::string_view kPiceditHelp =
-    "usage: picedit FILE\n"
+    "usage: picedit [--scale fill|integer] FILE\n"
     "Makes or changes FILE, one 19 x 19 stone picture of the game, in a window.\n"
     "A FILE that does not exist is offered for creation.\n"
     "\n"
-    "  --help     show this and end\n"
-    "  --version  show the version and end\n"
+    "  --scale fill     the picture fills the window and the full screen, sharp (the\n"
+    "                   default)\n"
+    "  --scale integer  whole multiples of the picture only, on black\n"
+    "  --help           show this and end\n"
+    "  --version        show the version and end\n"
     "\n"
     "See picedit(1) for the keys.\n";
 
 constexpr std::string_view kTuneeditHelp =
-    "usage: tuneedit FILE\n"
+    "usage: tuneedit [--scale fill|integer] FILE\n"
     "Makes, plays or changes FILE, one tune of the game, in a window.\n"
     "A FILE that does not exist is offered for creation.\n"
     "\n"
-    "  --help     show this and end\n"
-    "  --version  show the version and end\n"
+    "  --scale fill     the picture fills the window and the full screen, sharp (the\n"
+    "                   default)\n"
+    "  --scale integer  whole multiples of the picture only, on black\n"
+    "  --help           show this and end\n"
+    "  --version        show the version and end\n"
     "\n"
     "See tuneedit(1) for the keys.\n";
 

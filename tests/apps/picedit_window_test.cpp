@@ -14,6 +14,7 @@
 
 #include "editors/picedit/picedit_files.h"
 #include "platform/framebuffer.h"
+#include "platform/machine/screen_place.h"
 #include "support/child_process.h"
 #include "support/editor_questions.h"
 #include "support/png_reader.h"
@@ -23,6 +24,8 @@
 namespace {
 
 using picedit::fixtures::BlackStone;
+using platform::machine::Scaling;
+using platform::machine::ScreenPlace;
 using testing_support::ChildProcess;
 using testing_support::FocusedWindow;
 using testing_support::GeometryOf;
@@ -336,6 +339,91 @@ TEST_P(PiceditMouseWindow, ADragOutOfTheWindowPaintsUpToTheGridsEdge) {
 INSTANTIATE_TEST_SUITE_P(Drawn, PiceditMouseWindow, ::testing::Values("", "software"),
                          [](const auto& param) {
                            return std::string(*param.param == '\0' ? "Surface" : "Renderer");
+                         });
+
+// In a window of no whole multiple of the picture, a click and a drag out of the window land
+// on the picture's pixels under the pointer, whether the picture fills the window at a sharp
+// scale or stays at a whole multiple (--scale integer), centred.
+class PiceditScaledWindow : public ::testing::TestWithParam<Scaling> {};
+
+TEST_P(PiceditScaledWindow, AClickAndADragLandWhereThePictureShows) {
+  VirtualDisplay x;
+  SKIP_WITHOUT_X_SERVER(x);
+  TempDir dir;
+  const std::string file = dir.Write("stone.pic", BlackStone());
+  const bool whole = GetParam() == Scaling::kInteger;
+  ChildProcess picedit({PICEDIT, "--scale", whole ? "integer" : "fill", file}, WindowOptions(x));
+  ASSERT_TRUE(picedit.Started());
+  const std::string window = FocusedWindow(x, "picedit");
+  ASSERT_FALSE(window.empty()) << "no window";
+  OutputOn(x, {"xdotool", "windowsize", "--sync", window, "1366", "768"});
+  const testing_support::WindowGeometry w = GeometryOf(x, window);
+  ASSERT_EQ(w.width, 1366);
+  ASSERT_EQ(w.height, 768);
+  const ScreenPlace place = platform::machine::PlaceScreen(w.width, w.height, GetParam());
+  ASSERT_EQ(place.Whole(), whole);
+  // The centre of framebuffer pixel (px, py) on the X screen.
+  const auto screenX = [&](int px) {
+    return w.x + place.x + (2 * px + 1) * place.width / (2 * platform::kScreenWidth);
+  };
+  const auto screenY = [&](int py) {
+    return w.y + place.y + (2 * py + 1) * place.height / (2 * platform::kScreenHeight);
+  };
+  const auto cellX = [&](int cx) { return screenX(8 * cx + 3); };
+  const auto cellY = [&](int cy) { return screenY(8 * cy + 4); };
+  const auto painted = [&](int cx, int cy) {
+    for (int tries = 0; tries < 400; ++tries) {
+      if (testing_support::ScreenPixel(x, cellX(cx), cellY(cy)) == PaletteRgb(1)) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  };
+  // Colour 1, a click on cell (2, 3), and a drag from cell (4, 5) out of the window's right.
+  OutputOn(x, {"xdotool", "key", "plus"});
+  OutputOn(x, {"xdotool", "mousemove", "--sync", std::to_string(cellX(2)), std::to_string(cellY(3)),
+               "click", "1"});
+  EXPECT_TRUE(painted(2, 3));
+  OutputOn(x, {"xdotool", "mousemove", "--sync", std::to_string(cellX(4)), std::to_string(cellY(5)),
+               "mousedown", "1"});
+  EXPECT_TRUE(painted(4, 5));
+  OutputOn(x, {"xdotool", "mousemove", "--sync", std::to_string(w.x + w.width + 40),
+               std::to_string(cellY(5)), "mouseup", "1"});
+  OutputOn(x, {"xdotool", "key", "s", "Escape"});
+  EXPECT_EQ(picedit.Wait(20000), 0);
+
+  // The same by keys, on the headless machine.
+  std::string keys = "key +\nsync\n";
+  const auto press = [&](const std::string& key, int times) {
+    for (int i = 0; i < times; ++i) {
+      keys += "key " + key + "\nsync\n";
+    }
+  };
+  // The cursor starts on cell (1, 1); the grid's last column is 19.
+  press("right", 1);
+  press("down", 2);
+  press("space", 1);
+  press("right", 2);
+  press("down", 2);
+  press("space", 1);
+  for (int cx = 5; cx <= 19; ++cx) {
+    press("right", 1);
+    press("space", 1);
+  }
+  press("s", 1);
+  press("esc", 1);
+  const std::string byKeys = dir.Write("keys.pic", BlackStone());
+  ASSERT_EQ(testing_support::RunToEnd(
+                {HEADLESS, "--keys", dir.Write("keys.txt", keys), "picedit", byKeys}),
+            0);
+  EXPECT_EQ(dir.Read("stone.pic"), dir.Read("keys.pic"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scaled, PiceditScaledWindow,
+                         ::testing::Values(Scaling::kFill, Scaling::kInteger),
+                         [](const auto& param) {
+                           return std::string(param.param == Scaling::kFill ? "Fill" : "Integer");
                          });
 
 // The screen the runner shows for picedit on `file` once it has taken `keys`, each followed by

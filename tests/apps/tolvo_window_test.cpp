@@ -108,8 +108,9 @@ TEST(TolvoWindow, OpensWithTheTitleThenTheMenuAndEscEndsTheGame) {
   EXPECT_EQ(dir.Read("Tolvo.Scr").size(), 960u) << "the hiscore file is made at the start";
 }
 
-// What the game refuses to record to or replay from, said on standard error before any window
-// opens: a faulty command line (64), or a record that does not open for writing (74).
+// What the game refuses to record to or replay from, or to scale by, said on standard error
+// before any window opens: a faulty command line (64), or a record that does not open for
+// writing (74).
 TEST(TolvoCommandLine, RefusesARecordItCannotWriteOrReplay) {
   TempDir dir;
   dir.Write("Tolvo.p1", std::string(100, 'x'));
@@ -118,13 +119,19 @@ TEST(TolvoCommandLine, RefusesARecordItCannotWriteOrReplay) {
   const std::string fifo = dir.Path("game.fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string nowhere = dir.Path("missing/game.rec");
+  const std::string kUsage = "usage: tolvo [--scale fill|integer] [--record FILE | --replay FILE]";
   const struct {
     std::vector<std::string> args;
     std::string says;
     int status = 64;
   } cases[] = {
-      {{"--replay"}, "usage: tolvo [--record FILE | --replay FILE]"},
-      {{"--record", "a", "b"}, "usage: tolvo [--record FILE | --replay FILE]"},
+      {{"--replay"}, kUsage},
+      {{"--record", "a", "b"}, kUsage},
+      {{"--scale", "integer", "--replay"}, kUsage},
+      {{"--scale"}, "tolvo: --scale takes fill or integer"},
+      {{"--scale", "sharp"}, "tolvo: --scale takes fill or integer"},
+      {{"--scale=Integer", "--record", dir.Path("game.rec")},
+       "tolvo: --scale takes fill or integer"},
       {{"--record", ""}, "tolvo: --record takes a file name"},
       {{"--record", dir.path()},
        "tolvo: cannot write the record " + dir.path() + ": not a regular file"},

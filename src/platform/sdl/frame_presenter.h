@@ -9,21 +9,15 @@
 #include <vector>
 
 #include "platform/framebuffer.h"
+#include "platform/machine/screen_place.h"
 
 namespace platform::sdl {
 
-// Where the scaled screen lies in a window of `width` x `height` pixels.
-struct Placement {
-  int scale = 1;
-  int left = 0;
-  int top = 0;
-};
-Placement PlaceScreen(int width, int height);
-
-// Shows the framebuffer in a window: 640 x 480 scaled by the largest whole multiple that fits,
-// centred on black, every pixel the same size.
+// Shows the framebuffer in a window: 640 x 480 placed as `scaling` has it (machine::PlaceScreen),
+// centred on black.
 class FramePresenter {
  public:
+  explicit FramePresenter(machine::Scaling scaling) : scaling_(scaling) {}
   virtual ~FramePresenter() = default;
   // Shows `frame`: the rows changed since the last call, or every row when `all` (the window
   // was exposed, resized or is new), taking its changed columns. False when the window could
@@ -46,23 +40,27 @@ class FramePresenter {
   // of them as the display really shows. True when that part changed.
   bool Place(SDL_Window* window, int width, int height);
 
-  SDL_Point area_{};     // the part of SDL's pixels that the display shows, from the top left
-  Placement place_;      // the screen's place in it
-  int outputWidth_ = 0;  // SDL's width of the window in pixels, for the mouse's positions
+  SDL_Point area_{};  // the part of SDL's pixels that the display shows, from the top left
+  machine::ScreenPlace place_;  // the screen's place in it
+  int outputWidth_ = 0;         // SDL's width of the window in pixels, for the mouse's positions
 
  private:
+  machine::Scaling scaling_;
   bool realSizeKnown_ = false;
   std::optional<SDL_Point> realSize_;  // what the display really shows, when it says
 };
 
 // Draws straight into the window's own surface, copying only the changed pixels and sending
-// only their rectangles to the display: the cheapest way when there is no GPU. Nullptr when
-// the window has no surface of 32-bit pixels.
-std::unique_ptr<FramePresenter> MakeSurfacePresenter(SDL_Window* window);
+// only their rectangles to the display: the cheapest way when there is no GPU. A sharp scale
+// is drawn by machine::SharpScaler. Nullptr when the window has no surface of 32-bit pixels.
+std::unique_ptr<FramePresenter> MakeSurfacePresenter(SDL_Window* window, machine::Scaling scaling);
 
 // Through an SDL renderer (a GPU's, or SDL's own software one) and a streaming texture that
-// takes the changed rows. Nullptr when the renderer cannot be made.
-std::unique_ptr<FramePresenter> MakeRendererPresenter(SDL_Window* window, Uint32 flags);
+// takes the changed rows; a sharp scale enlarges it by the prescale with nearest sampling into
+// a render target and filters that linearly to the picture's rectangle. Nullptr when the
+// renderer cannot be made.
+std::unique_ptr<FramePresenter> MakeRendererPresenter(SDL_Window* window, Uint32 flags,
+                                                      machine::Scaling scaling);
 
 // The screen is compared in tiles of this size: small enough that scattered changes (the
 // pause screen's stars) send little, large enough to compare fast.

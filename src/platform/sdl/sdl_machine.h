@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/machine/screen_place.h"
 #include "platform/platform.h"
 
 namespace platform::sdl {
@@ -32,6 +33,8 @@ class MachineProbe {
 
 struct MachineOptions {
   std::string title = "tolvo";
+  // How the picture fills the window and the full screen (`--scale`).
+  machine::Scaling scaling = machine::Scaling::kFill;
   OnClose onClose = OnClose::kEndProgram;
   // The sound device is let go after this long with the speaker off (its thread wakes the
   // processor a hundred times a second), and opened again for the next tone.

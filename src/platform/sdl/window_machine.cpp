@@ -13,7 +13,7 @@ using machine::SteadyClockNs;
 
 WindowMachine::WindowMachine(MachineOptions options)
     : options_(std::move(options)),
-      screen_(options_.title, options_.probe, arrivals_, pumpDue_),
+      screen_(options_.title, options_.scaling, options_.probe, arrivals_, pumpDue_),
       controllers_(pumpDue_),
       paced_(*this),
       sound_(paced_.time(), std::int64_t{options_.releaseAudioAfterMs} * machine::kNsPerMs),

@@ -73,34 +73,38 @@ bool StartVideo() {
 // else the window's own surface (an OpenGL renderer on a software rasteriser costs far more
 // for every frame, and a tenth of a second to start). A renderer the player asks for through
 // SDL_RENDER_DRIVER is used as asked.
-std::unique_ptr<FramePresenter> ChoosePresenter(SDL_Window* window) {
+std::unique_ptr<FramePresenter> ChoosePresenter(SDL_Window* window, machine::Scaling scaling) {
   const char* asked = std::getenv("SDL_RENDER_DRIVER");
   if (asked == nullptr || *asked == '\0') {
     if (!OnlySoftwareGl()) {
-      auto gpu = MakeRendererPresenter(window, SDL_RENDERER_ACCELERATED);
+      auto gpu = MakeRendererPresenter(window, SDL_RENDERER_ACCELERATED, scaling);
       if (gpu != nullptr && !CurrentGlIsSoftware()) {
         return gpu;
       }
     }
-    if (auto surface = MakeSurfacePresenter(window)) {
+    if (auto surface = MakeSurfacePresenter(window, scaling)) {
       return surface;
     }
   }
-  if (auto any = MakeRendererPresenter(window, 0)) {
+  if (auto any = MakeRendererPresenter(window, 0, scaling)) {
     return any;
   }
-  if (auto software = MakeRendererPresenter(window, SDL_RENDERER_SOFTWARE)) {
+  if (auto software = MakeRendererPresenter(window, SDL_RENDERER_SOFTWARE, scaling)) {
     return software;
   }
   // The renderer asked for could not be had: the window's own surface still shows the frame.
-  return MakeSurfacePresenter(window);
+  return MakeSurfacePresenter(window, scaling);
 }
 
 }  // namespace
 
-WindowScreen::WindowScreen(std::string title, MachineProbe* probe, const std::uint64_t& arrivals,
-                           bool& eventsMayWait)
-    : title_(std::move(title)), probe_(probe), arrivals_(arrivals), eventsMayWait_(eventsMayWait) {}
+WindowScreen::WindowScreen(std::string title, machine::Scaling scaling, MachineProbe* probe,
+                           const std::uint64_t& arrivals, bool& eventsMayWait)
+    : title_(std::move(title)),
+      scaling_(scaling),
+      probe_(probe),
+      arrivals_(arrivals),
+      eventsMayWait_(eventsMayWait) {}
 
 WindowScreen::~WindowScreen() {
   Close();
@@ -130,7 +134,7 @@ bool WindowScreen::Open(Framebuffer& frame) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
-  presenter_ = ChoosePresenter(window_);
+  presenter_ = ChoosePresenter(window_, scaling_);
   if (presenter_ == nullptr) {
     Close();
     return false;
@@ -179,9 +183,9 @@ void WindowScreen::Present() {
     // The window's surface can be lost (a resize the driver could not follow): draw through
     // a renderer from then on.
     presenter_.reset();
-    presenter_ = MakeRendererPresenter(window_, 0);
+    presenter_ = MakeRendererPresenter(window_, 0, scaling_);
     if (presenter_ == nullptr) {
-      presenter_ = MakeRendererPresenter(window_, SDL_RENDERER_SOFTWARE);
+      presenter_ = MakeRendererPresenter(window_, SDL_RENDERER_SOFTWARE, scaling_);
     }
     if (presenter_ == nullptr) {
       std::cerr << "The window can no longer be drawn: " << SDL_GetError() << '\n';

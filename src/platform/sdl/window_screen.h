@@ -19,10 +19,11 @@ class MachineProbe;
 // complete, at most once a display refresh, and always before the program sleeps.
 class WindowScreen {
  public:
-  // `arrivals` counts the keys taken from the window (an answer to one is not held back);
-  // `eventsMayWait` is set whenever SDL may hold events read while it talked to the display.
-  WindowScreen(std::string title, MachineProbe* probe, const std::uint64_t& arrivals,
-               bool& eventsMayWait);
+  // The picture is placed in the window as `scaling` has it. `arrivals` counts the keys taken
+  // from the window (an answer to one is not held back); `eventsMayWait` is set whenever SDL
+  // may hold events read while it talked to the display.
+  WindowScreen(std::string title, machine::Scaling scaling, MachineProbe* probe,
+               const std::uint64_t& arrivals, bool& eventsMayWait);
   ~WindowScreen();
   WindowScreen(const WindowScreen&) = delete;
   WindowScreen& operator=(const WindowScreen&) = delete;
@@ -72,6 +73,7 @@ class WindowScreen {
   void Present();
 
   std::string title_;  // the window's; the program's name until it sets one
+  machine::Scaling scaling_;
   MachineProbe* probe_;
   const std::uint64_t& arrivals_;
   bool& eventsMayWait_;

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "game/rules/interval_timer.h"
+#include "platform/machine/screen_place.h"
+#include "platform/machine/sharp_scaler.h"
 #include "platform/platform.h"
 #include "platform/sdl/frame_presenter.h"
 #include "platform/sdl/sdl_machine.h"
@@ -29,6 +31,8 @@ namespace {
 using platform::Framebuffer;
 using platform::kScreenHeight;
 using platform::kScreenWidth;
+using platform::machine::Scaling;
+using platform::machine::ScreenPlace;
 using platform::sdl::ChangedRects;
 using platform::sdl::kChangeTileHeight;
 using platform::sdl::kChangeTileWidth;
@@ -127,22 +131,6 @@ TEST(ChangedRects, AreTightAroundTheChangesAndSkipWhatWasWrittenUnchanged) {
   }
 }
 
-TEST(PlaceScreen, LargestWholeMultipleCentred) {
-  struct Case {
-    int width, height, scale, left, top;
-  };
-  const std::vector<Case> cases = {
-      {640, 480, 1, 0, 0},      {1280, 960, 2, 0, 0},     {1500, 1000, 2, 110, 20},
-      {1279, 960, 1, 319, 240}, {1920, 1080, 2, 320, 60}, {2000, 1440, 3, 40, 0},
-  };
-  for (const Case& c : cases) {
-    const platform::sdl::Placement p = platform::sdl::PlaceScreen(c.width, c.height);
-    EXPECT_EQ(p.scale, c.scale) << c.width << "x" << c.height;
-    EXPECT_EQ(p.left, c.left) << c.width << "x" << c.height;
-    EXPECT_EQ(p.top, c.top) << c.width << "x" << c.height;
-  }
-}
-
 TEST(ChoosingTheRenderer, SoftwareRasterisersAreKnownByName) {
   for (const char* name :
        {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Mesa X11 swrast", "Software Rasterizer"}) {
@@ -154,6 +142,27 @@ TEST(ChoosingTheRenderer, SoftwareRasterisersAreKnownByName) {
   }
   ScopedEnv software("LIBGL_ALWAYS_SOFTWARE", "1");
   EXPECT_TRUE(platform::sdl::OnlySoftwareGl());
+}
+
+// The ways the window is drawn: its own surface without a GPU, or a renderer named in
+// SDL_RENDER_DRIVER (OpenGL here is a software rasteriser).
+struct WayToDraw {
+  const char* driver;
+  const char* presenter;
+};
+std::vector<WayToDraw> WaysToDraw() {
+  std::vector<WayToDraw> ways = {{nullptr, "window surface"}};
+  // SDL's renderers draw through the OpenGL driver (the software one for its window), which
+  // SDL unloads when the window goes, and the leak checker cannot tell whose its allocations
+  // were: not in the sanitizer build.
+#if defined(__has_feature)
+#if !__has_feature(address_sanitizer)
+  ways.insert(ways.end(), {{"software", "software"}, {"opengl", "opengl"}});
+#endif
+#else
+  ways.insert(ways.end(), {{"software", "software"}, {"opengl", "opengl"}});
+#endif
+  return ways;
 }
 
 // Counts the machine's presents.
@@ -175,12 +184,13 @@ class WindowMachine : public ::testing::Test {
     display_ = std::make_unique<ScopedEnv>("DISPLAY", x_.Name().c_str());
     Start();
   }
-  void Start() {
+  void Start(Scaling scaling = Scaling::kFill) {
     p_.reset();
     machine_.reset();
     platform::sdl::MachineOptions options;
     options.title = "presenting-test";
     options.probe = &presents_;
+    options.scaling = scaling;
     machine_ = std::make_unique<platform::sdl::Machine>(options);
     p_ = std::make_unique<platform::Platform>(machine_->GetBackend(), "");
     p_->graphics.InitGraph();
@@ -230,6 +240,55 @@ class WindowMachine : public ::testing::Test {
     return pixels;
   }
 
+  // The window's pixels as the X server has them, 0xRRGGBB row after row, and its size.
+  struct WindowPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<int> rgb;
+  };
+  WindowPixels ShownWindow() {
+    const std::string window = testing_support::FocusedWindow(x_, "presenting-test");
+    const testing_support::WindowGeometry g = testing_support::GeometryOf(x_, window);
+    const std::string name = x_.Name();
+    const std::optional<std::vector<int>> read = testing_support::InChild([&] {
+      std::optional<std::vector<int>> rgb;
+      Display* display = XOpenDisplay(name.c_str());
+      if (display == nullptr) {
+        return rgb;
+      }
+      XImage* image =
+          XGetImage(display, DefaultRootWindow(display), g.x, g.y, static_cast<unsigned>(g.width),
+                    static_cast<unsigned>(g.height), AllPlanes, ZPixmap);
+      if (image != nullptr) {
+        rgb.emplace();
+        for (int y = 0; y < g.height; ++y) {
+          for (int x = 0; x < g.width; ++x) {
+            rgb->push_back(static_cast<int>(XGetPixel(image, x, y) & 0xFFFFFF));
+          }
+        }
+        XDestroyImage(image);
+      }
+      XCloseDisplay(display);
+      return rgb;
+    });
+    return {g.width, g.height, read.value_or(std::vector<int>{})};
+  }
+
+  // Resizes the window as a window manager would.
+  void Resize(int width, int height) {
+    const std::string window = testing_support::FocusedWindow(x_, "presenting-test");
+    testing_support::OutputOn(x_, {"xdotool", "windowsize", "--sync", window, std::to_string(width),
+                                   std::to_string(height)});
+  }
+
+  // Looks at the keys for `seconds`, the window's events handled meanwhile.
+  void KeepLooking(double seconds) {
+    const double start = Seconds();
+    while (Seconds() - start < seconds) {
+      p_->keyboard.KeyPressed();
+    }
+  }
+
   // Looks at the keys until the frame has been shown.
   void LetItShow() {
     const double start = Seconds();
@@ -248,25 +307,9 @@ class WindowMachine : public ::testing::Test {
   std::unique_ptr<platform::Platform> p_;
 };
 
-// Whichever way the window is drawn: its own surface without a GPU, or a renderer named in
-// SDL_RENDER_DRIVER (OpenGL here is a software rasteriser).
+// Whichever way the window is drawn.
 TEST_F(WindowMachine, ShowsExactlyTheFrameAfterScatteredChanges) {
-  struct Case {
-    const char* driver;
-    const char* presenter;
-  };
-  std::vector<Case> cases = {{nullptr, "window surface"}};
-  // SDL's renderers draw through the OpenGL driver (the software one for its window), which
-  // SDL unloads when the window goes, and the leak checker cannot tell whose its allocations
-  // were: not in the sanitizer build.
-#if defined(__has_feature)
-#if !__has_feature(address_sanitizer)
-  cases.insert(cases.end(), {{"software", "software"}, {"opengl", "opengl"}});
-#endif
-#else
-  cases.insert(cases.end(), {{"software", "software"}, {"opengl", "opengl"}});
-#endif
-  for (const Case& c : cases) {
+  for (const WayToDraw& c : WaysToDraw()) {
     ScopedEnv driver("SDL_RENDER_DRIVER", c.driver);
     if (c.driver != nullptr) {
       Start();
@@ -286,6 +329,121 @@ TEST_F(WindowMachine, ShowsExactlyTheFrameAfterScatteredChanges) {
       g.Bar(static_cast<int>(random() % 600), static_cast<int>(random() % 440), 630, 470);
       LetItShow();
       ASSERT_EQ(Shown(), g.Frame().pixels) << machine_->PresenterName() << ", round " << round;
+    }
+  }
+}
+
+// Where the window's pixels differ from `frame` placed at `place`, against the sharp scale
+// drawn in software: inside each block of a picture pixel its colour exactly, across the edges
+// of blocks the blend within `tolerance` in each channel (a GPU rounds its own way), black all
+// around. Empty when they do not differ.
+std::string Unlike(const std::vector<int>& rgb, int width, int height, const ScreenPlace& place,
+                   const Pixels& frame, int tolerance) {
+  if (rgb.size() != std::size_t(width) * height) {
+    return "the window could not be read";
+  }
+  std::array<std::uint32_t, 16> colours{};
+  for (int c = 0; c < 16; ++c) {
+    colours[std::size_t(c)] = static_cast<std::uint32_t>(testing_support::PaletteRgb(c));
+  }
+  platform::machine::SharpScaler scaler;
+  scaler.Place(place);
+  std::vector<std::uint32_t> expected(std::size_t(place.width) * place.height);
+  scaler.Draw(frame.data(), colours, {0, 0, kScreenWidth, kScreenHeight},
+              reinterpret_cast<std::uint8_t*>(expected.data()), std::ptrdiff_t{place.width} * 4);
+  const auto across = platform::machine::MakeSharpAxis(kScreenWidth, place.width, place.prescale);
+  const auto down = platform::machine::MakeSharpAxis(kScreenHeight, place.height, place.prescale);
+  const auto where = [](int x, int y) {
+    return " at " + std::to_string(x) + "," + std::to_string(y);
+  };
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto shown = static_cast<std::uint32_t>(rgb[std::size_t(y) * width + x]);
+      const int ox = x - place.x;
+      const int oy = y - place.y;
+      if (ox < 0 || oy < 0 || ox >= place.width || oy >= place.height) {
+        if (shown != 0) {
+          return "not black around the picture" + where(x, y);
+        }
+        continue;
+      }
+      const std::uint32_t want = expected[std::size_t(oy) * place.width + ox];
+      if (across.weight[std::size_t(ox)] == 0 && down.weight[std::size_t(oy)] == 0) {
+        if (shown != want) {
+          return "a block is not its colour" + where(x, y);
+        }
+        continue;
+      }
+      for (int shift : {0, 8, 16}) {
+        const int off = std::abs(static_cast<int>((shown >> shift) & 255) -
+                                 static_cast<int>((want >> shift) & 255));
+        if (off > tolerance) {
+          return "an edge is not the blend of its blocks" + where(x, y) + " off by " +
+                 std::to_string(off);
+        }
+      }
+    }
+  }
+  return {};
+}
+
+// How far a renderer's blend across an edge may be from ours, in each channel.
+constexpr int kEdgeTolerance = 8;
+
+// A window of no whole multiple of the picture is filled on its binding side, the picture
+// centred, each pixel a block of its colour with only its edges blended; the whole multiple
+// only, when asked. Shown whole, and then after scattered changes, whichever way it is drawn.
+TEST_F(WindowMachine, AWindowOfNoWholeMultipleIsFilledAtASharpScale) {
+  struct Case {
+    int width, height;
+    Scaling scaling;
+  };
+  const std::vector<Case> cases = {
+      {1366, 768, Scaling::kFill}, {800, 600, Scaling::kFill}, {1366, 768, Scaling::kInteger}};
+  for (const WayToDraw& way : WaysToDraw()) {
+    ScopedEnv driver("SDL_RENDER_DRIVER", way.driver);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(way.presenter) + ", " + std::to_string(c.width) + "x" +
+                   std::to_string(c.height) +
+                   (c.scaling == Scaling::kInteger ? ", whole multiples" : ""));
+      Start(c.scaling);
+      if (machine_->PresenterName() != way.presenter) {
+        break;  // a renderer this display could not give
+      }
+      // A window showing its picture, then resized. (Resized before its first picture, this
+      // X server's software OpenGL draws that picture into buffers of the old size.)
+      LetItShow();
+      Resize(c.width, c.height);
+      const ScreenPlace place = platform::machine::PlaceScreen(c.width, c.height, c.scaling);
+      ASSERT_EQ(place.Whole(), c.scaling == Scaling::kInteger);
+      platform::Graphics& g = p_->graphics;
+      std::mt19937 random(9);
+      for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+          g.PutPixel(x, y, static_cast<int>(random() % 16));
+        }
+      }
+      for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+          for (int i = 0; i < 40; ++i) {
+            g.SetColor(static_cast<int>(random() % 16));
+            g.Circle(static_cast<int>(random() % 640), static_cast<int>(random() % 480), 1 + i % 4);
+          }
+        }
+        std::string unlike = "not shown";
+        LetItShow();
+        for (int tries = 0; tries < 20 && !unlike.empty(); ++tries) {
+          if (tries > 0) {
+            KeepLooking(0.1);  // a resize may still be on its way
+          }
+          const WindowPixels shown = ShownWindow();
+          ASSERT_EQ(shown.width, c.width);
+          ASSERT_EQ(shown.height, c.height);
+          unlike =
+              Unlike(shown.rgb, shown.width, shown.height, place, g.Frame().pixels, kEdgeTolerance);
+        }
+        EXPECT_EQ(unlike, "") << "round " << round;
+      }
     }
   }
 }
