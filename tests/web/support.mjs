@@ -68,15 +68,19 @@ const kTypes = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+  '.ico': 'image/x-icon',
 };
 
-export function serve(root = webDir) {
+// `hold`: a file's name in the site, and a promise; that file's answer sends the first half of
+// it, then the rest once the promise is settled.
+// The answer's `requests`: the names asked for, in order.
+export function serve(root = webDir, { hold = {} } = {}) {
+  const requests = [];
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    if (name === '/favicon.ico') {
-      response.writeHead(204).end();  // the page has none; a 404 would be a console error
-      return;
-    }
+    requests.push(name);
     const file = path.join(root, name === '/' ? 'index.html' : name);
     if (!file.startsWith(root + path.sep)) {
       response.writeHead(403).end();
@@ -89,9 +93,16 @@ export function serve(root = webDir) {
       }
       response.writeHead(200, {
         'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+        'Content-Length': body.length,
         'Cache-Control': 'no-store',
       });
-      response.end(body);
+      const held = hold[name.slice(1)];
+      if (held === undefined) {
+        response.end(body);
+        return;
+      }
+      response.write(body.subarray(0, body.length >> 1));
+      held.finally(() => response.end(body.subarray(body.length >> 1)));
     });
   });
   return new Promise((resolve, reject) => {
@@ -99,6 +110,7 @@ export function serve(root = webDir) {
     server.listen(0, '127.0.0.1', () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
+        requests,
         close: () => new Promise((done) => {
           server.closeAllConnections();
           server.close(done);
