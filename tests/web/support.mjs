@@ -467,6 +467,44 @@ export function countDifferences(a, b) {
   return n;
 }
 
+// ---- The game's title ----
+
+// The runner's title of the game whose clock starts `late` hundredths after `clock`.
+function runnerTitle(clock, late) {
+  return runHeadless({ dir: dataSetDir('title'), program: 'tolvo', clock: clockPlus(clock, late),
+                       keys: 'wait 1000\nshot title\n' }).shot('title');
+}
+
+// Waits until the canvas shows the game's whole title, and answers how many hundredths after
+// `clock` (the page's ?clock=) the runner's clock starts to show the same: at most `latest`.
+// The game reads the clock once before the title and once for its stones. The runner's virtual
+// clock gives the same hundredth twice, and so does the page when it has loaded the pictures
+// within the hundredth; when the loading takes longer (a busy machine), its title is the
+// runner's a hundredth or more later.
+export async function waitForTitle(page, clock, { latest = 300, timeout = 30000 } = {}) {
+  const titles = [0, 1, 2].map((late) => runnerTitle(clock, late));
+  // The title's own picture: what every one of them shows alike. Its stones are drawn all at
+  // once, after it, so a canvas with a pixel outside it shows the whole title.
+  const bare = titles[0].pixels.map((v, i) => titles.every((p) => p.pixels[i] === v) ? v : 0);
+  await expectPictures(page, { bare: { ...titles[0], pixels: bare } });
+  await page.waitForFunction((p) => {
+    const now = window.tolvoTest.indexed(p);
+    const { pixels } = window.tolvoTest.expected.get('bare');
+    return now.some((v, i) => v !== 0 && pixels[i] === 0);
+  }, titles[0].palette, { polling: kPoll, timeout });
+  const shown = await canvasPixels(page, titles[0].palette);
+  for (let late = 0; late <= latest; ++late) {
+    const title = late < titles.length ? titles[late] : runnerTitle(clock, late);
+    if (countDifferences(shown, title.pixels) === 0) {
+      return late;
+    }
+  }
+  const dir = temporaryDir('failed');
+  await saveCanvas(page, `${dir}/title-page.png`, titles[0].palette);
+  writePng(`${dir}/title-expected.png`, titles[0]);
+  throw new Error(`the title is none of the runner's from ${clock} on; see ${dir}`);
+}
+
 // ---- A file's tests ----
 
 // The browser and the server for a file's tests, or the reason they are skipped. Each test
