@@ -137,15 +137,13 @@ async function started(page) {
 
 test('a new build replaces the old by the next visit, and no visit mixes the two',
      { skip: s.skip }, async () => {
-       const menu = t.runHeadless({ dir: t.dataSetDir('new-build'), program: 'tolvo',
-                                    keys: 'sync\nshot menu\n' }).shot('menu');
        const dir = siteCopy('new-build');
        const oldCache = cacheOf(dir);
        const server = await t.serve(dir);
        try {
          const context = await s.fresh();
-         const { page, problems } = await t.openPage(context, `${server.url}index.html`,
-                                                     { init: [holdWasm] });
+         const { page, problems } = await t.openPage(
+             context, `${server.url}index.html?clock=${kClock}`, { init: [holdWasm] });
          await started(page);
          await stored(page);
          assert.deepEqual(await cacheNames(page), [oldCache]);
@@ -168,12 +166,12 @@ test('a new build replaces the old by the next visit, and no visit mixes the two
          await page.waitForFunction(() => window.takenOver, null, { polling: 50, timeout: 30000 });
          assert.deepEqual(await cacheNames(page), [oldCache, newCache]);
          assert.deepEqual(await started(page), { page: 'old', script: 'old', wasm: 'old' });
-         await t.waitForPicture(page, 'menu', menu);
+         await t.waitForTitle(page, kClock);
          await waitForCaches(page, [newCache]);
 
          await page.reload();
          assert.deepEqual(await started(page), { page: 'new', script: 'new', wasm: 'new' });
-         await t.waitForPicture(page, 'menu', menu);
+         await t.waitForTitle(page, kClock);
          assert.deepEqual(await cacheNames(page), [newCache]);
          assert.equal(await page.locator('#text .error').count(), 0);
          assert.deepEqual(problems, []);
@@ -184,8 +182,6 @@ test('a new build replaces the old by the next visit, and no visit mixes the two
 
 test('a worker that cannot be had leaves the page playing and keeps nothing', { skip: s.skip },
      async (c) => {
-       const menu = t.runHeadless({ dir: t.dataSetDir('no-worker'), program: 'tolvo',
-                                    keys: 'sync\nshot menu\n' }).shot('menu');
        const cases = [
          ['no worker on the server', (dir) => fs.rmSync(path.join(dir, 'sw.js'))],
          ['a worker that does not run', (dir) => fs.writeFileSync(path.join(dir, 'sw.js'), '}')],
@@ -199,8 +195,9 @@ test('a worker that cannot be had leaves the page playing and keeps nothing', { 
            spoil(dir);
            const server = await t.serve(dir);
            try {
-             const { page } = await t.openPage(await s.fresh(), `${server.url}index.html`);
-             await t.waitForPicture(page, 'menu', menu);
+             const { page } = await t.openPage(await s.fresh(),
+                                               `${server.url}index.html?clock=${kClock}`);
+             await t.waitForTitle(page, kClock);
              // The registration was tried and has come to nothing.
              for (const deadline = Date.now() + 10000;
                   !server.requests.includes('/sw.js') && Date.now() < deadline;) {
