@@ -1,7 +1,8 @@
-// The browser build's figures: the size of what a visit downloads (as stored and gzipped), the
-// time from opening the game's page in headless Chromium to its first title frame (the canvas
-// showing the headless runner's title for the same clock reading), and how busy the page's
-// thread, the program's, is at the moments where the window's processor use is measured.
+// The browser build's figures: the size of the site's files (as stored and gzipped), the time
+// from opening the game's page in headless Chromium to its first title frame (the canvas
+// showing the headless runner's title for the same clock reading) on a first visit and on a
+// second one that the site's worker answers from its cache, and how busy the page's thread,
+// the program's, is at the moments where the window's processor use is measured.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -15,17 +16,35 @@ function kb(bytes) {
   return `${(bytes / 1024).toFixed(1)} KB`;
 }
 
+// Each file once (the three pages are one page), the icons together.
+const kIcons = /\.(png|ico)$/;
+const sizes = new Map();
+for (const name of fs.readdirSync(t.webDir).sort()) {
+  if (name === 'picedit.html' || name === 'tuneedit.html') {
+    continue;
+  }
+  const bytes = fs.readFileSync(path.join(t.webDir, name));
+  const key = kIcons.test(name) ? 'icons' : name;
+  const [stored, gz, files] = sizes.get(key) || [0, 0, 0];
+  sizes.set(key, [stored + bytes.length, gz + zlib.gzipSync(bytes, { level: 9 }).length,
+                  files + 1]);
+}
 console.log('web build sizes (stored / gzipped):');
 let total = 0;
 let totalGz = 0;
-for (const name of ['tolvo.wasm', 'tolvo.js', 'tolvo.data', 'index.html']) {
-  const bytes = fs.readFileSync(path.join(t.webDir, name));
-  const gz = zlib.gzipSync(bytes, { level: 9 }).length;
-  total += bytes.length;
+const order = ['tolvo.wasm', 'tolvo.js', 'tolvo.data', 'index.html', 'sw.js', 'tolvo.webmanifest',
+               'icons'];
+for (const key of [...order, ...[...sizes.keys()].filter((k) => !order.includes(k))]) {
+  if (!sizes.has(key)) {
+    continue;
+  }
+  const [stored, gz, files] = sizes.get(key);
+  total += stored;
   totalGz += gz;
-  console.log(`  ${name.padEnd(12)} ${kb(bytes.length).padStart(10)} / ${kb(gz).padStart(10)}`);
+  const label = key === 'icons' ? `icons (${files})` : key;
+  console.log(`  ${label.padEnd(18)} ${kb(stored).padStart(10)} / ${kb(gz).padStart(10)}`);
 }
-console.log(`  ${'all'.padEnd(12)} ${kb(total).padStart(10)} / ${kb(totalGz).padStart(10)}`);
+console.log(`  ${'all'.padEnd(18)} ${kb(total).padStart(10)} / ${kb(totalGz).padStart(10)}`);
 
 const s = await t.session();
 if (s.skip) {
@@ -40,12 +59,27 @@ for (let late = 0; late <= 20; ++late) {
                                             clock: t.clockPlus(kClock, late),
                                             keys: 'wait 1000\nshot title\n' }).shot('title');
 }
-const times = [];
+// The time of the first title frame on a page of `context` opened now, by the page's clock
+// (from its navigation's start). Each picture put on the canvas is noted; the title stands
+// still once drawn, so the last put before it is seen is its first frame.
+async function titleTime(context) {
+  const { page } = await t.openPage(context, `${s.url}index.html?clock=${kClock}`);
+  await t.waitForOneOf(page, titles);
+  const time = await page.evaluate(() => window.canvasPuts[window.canvasPuts.length - 1]);
+  return { page, time };
+}
+
+function summary(times) {
+  times.sort((a, b) => a - b);
+  const median = times[Math.floor(times.length / 2)];
+  return `${median.toFixed(1)} ms (${times[0].toFixed(1)}-${times[times.length - 1].toFixed(1)})`;
+}
+
+const firstVisits = [];
+const cachedVisits = [];
 try {
   for (let run = 0; run < kRuns; ++run) {
     const context = await s.fresh();
-    // Each picture put on the canvas, by the page's clock (from its navigation's start). The
-    // title stands still once drawn, so the last put before it is seen is its first frame.
     await context.addInitScript(() => {
       window.canvasPuts = [];
       const put = CanvasRenderingContext2D.prototype.putImageData;
@@ -54,16 +88,21 @@ try {
         return put.apply(this, args);
       };
     });
-    const { page } = await t.openPage(context, `${s.url}index.html?clock=${kClock}`);
-    await t.waitForOneOf(page, titles);
-    times.push(await page.evaluate(() => window.canvasPuts[window.canvasPuts.length - 1]));
-    await page.close();
+    const first = await titleTime(context);
+    firstVisits.push(first.time);
+    // Once the site's worker has stored the build, a visit in a new tab comes from its cache.
+    await first.page.evaluate(() => navigator.serviceWorker.ready);
+    await first.page.close();
+    const second = await titleTime(context);
+    if (!(await second.page.evaluate(() => navigator.serviceWorker.controller !== null))) {
+      throw new Error('the second visit was not answered by the site\'s worker');
+    }
+    cachedVisits.push(second.time);
+    await second.page.close();
   }
-  times.sort((a, b) => a - b);
-  const median = times[Math.floor(times.length / 2)];
-  console.log(`time to the first title frame in headless Chromium, median of ${kRuns}: ` +
-              `${median.toFixed(1)} ms (${times[0].toFixed(1)}-` +
-              `${times[times.length - 1].toFixed(1)})`);
+  console.log(`time to the first title frame in headless Chromium, median of ${kRuns}:`);
+  console.log(`  a first visit                 ${summary(firstVisits)}`);
+  console.log(`  a second one, from the cache  ${summary(cachedVisits)}`);
   await busyFigures();
 } finally {
   await s.close();

@@ -35,7 +35,7 @@ test('Exit Game, then a key: the title again, with no reload', { skip: s.skip },
   const reading = await page.evaluate(() => window.tolvoTest.watching.changes[0].reading);
   assert.ok(reading >= 0, 'the new run read no clock before it drew');
   const kBefore = 100;
-  const late = await t.titleLateness(page, t.clockAt(reading - kBefore), { latest: kBefore });
+  const late = await t.waitForTitle(page, t.clockAt(reading - kBefore), { latest: kBefore });
   c.diagnostic(`the title's stones came from a reading ${kBefore - late} hundredths before ` +
                'the one its first frame came with');
   assert.equal(await page.locator('#text').isHidden(), true, 'the pane still shows the end');

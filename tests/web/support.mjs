@@ -68,15 +68,19 @@ const kTypes = {
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png',
+  '.ico': 'image/x-icon',
 };
 
-export function serve(root = webDir) {
+// `hold`: a file's name in the site, and a promise; that file's answer sends the first half of
+// it, then the rest once the promise is settled.
+// The answer's `requests`: the names asked for, in order.
+export function serve(root = webDir, { hold = {} } = {}) {
+  const requests = [];
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    if (name === '/favicon.ico') {
-      response.writeHead(204).end();  // the page has none; a 404 would be a console error
-      return;
-    }
+    requests.push(name);
     const file = path.join(root, name === '/' ? 'index.html' : name);
     if (!file.startsWith(root + path.sep)) {
       response.writeHead(403).end();
@@ -89,9 +93,16 @@ export function serve(root = webDir) {
       }
       response.writeHead(200, {
         'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+        'Content-Length': body.length,
         'Cache-Control': 'no-store',
       });
-      response.end(body);
+      const held = hold[name.slice(1)];
+      if (held === undefined) {
+        response.end(body);
+        return;
+      }
+      response.write(body.subarray(0, body.length >> 1));
+      held.finally(() => response.end(body.subarray(body.length >> 1)));
     });
   });
   return new Promise((resolve, reject) => {
@@ -99,6 +110,7 @@ export function serve(root = webDir) {
     server.listen(0, '127.0.0.1', () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
+        requests,
         close: () => new Promise((done) => {
           server.closeAllConnections();
           server.close(done);
@@ -287,12 +299,6 @@ export function clockAt(hundredths) {
   return clockPlus('00:00:00.00', ((hundredths % kDay) + kDay) % kDay);
 }
 
-// The game's title on the runner when its clock starts at `clock`.
-export function runnerTitle(clock) {
-  return runHeadless({ dir: dataSetDir('title'), program: 'tolvo', clock,
-                       keys: 'wait 1000\nshot title\n' }).shot('title');
-}
-
 // ---- The page ----
 
 // The page's side of the tests: the canvas as colour numbers of a palette, and the waits on it.
@@ -459,16 +465,30 @@ export async function saveCanvas(page, file, palette) {
   writePng(file, { width: kWidth, height: kHeight, palette: [...palette, [255, 0, 255]], pixels });
 }
 
-// Waits until the canvas shows a whole title of the game and answers how many hundredths after
-// `clock` the runner's clock must start to show that title, up to `latest`; a title that is
-// none of those fails, leaving the page's and the first expected picture for a look.
-//
-// The game reads the clock once before the title and once for its stones. The runner's
-// virtual clock gives the same hundredth twice, and so does the page when it has loaded the
-// pictures within the hundredth; when the loading takes longer (a busy machine), its title
-// is the runner's a hundredth or more later.
-export async function titleLateness(page, clock, { latest = 300 } = {}) {
-  const titles = [0, 1, 2].map((late) => runnerTitle(clockPlus(clock, late)));
+export function countDifferences(a, b) {
+  let n = 0;
+  for (let i = 0; i < a.length; ++i) {
+    n += a[i] !== b[i] ? 1 : 0;
+  }
+  return n;
+}
+
+// ---- The game's title ----
+
+// The runner's title of the game whose clock starts `late` hundredths after `clock`.
+function runnerTitle(clock, late) {
+  return runHeadless({ dir: dataSetDir('title'), program: 'tolvo', clock: clockPlus(clock, late),
+                       keys: 'wait 1000\nshot title\n' }).shot('title');
+}
+
+// Waits until the canvas shows the game's whole title, and answers how many hundredths after
+// `clock` (the page's ?clock=) the runner's clock starts to show the same: at most `latest`.
+// The game reads the clock once before the title and once for its stones. The runner's virtual
+// clock gives the same hundredth twice, and so does the page when it has loaded the pictures
+// within the hundredth; when the loading takes longer (a busy machine), its title is the
+// runner's a hundredth or more later.
+export async function waitForTitle(page, clock, { latest = 300, timeout = 30000 } = {}) {
+  const titles = [0, 1, 2].map((late) => runnerTitle(clock, late));
   // The title's own picture: what every one of them shows alike. Its stones are drawn all at
   // once, after it, so a canvas with a pixel outside it shows the whole title.
   const bare = titles[0].pixels.map((v, i) => titles.every((p) => p.pixels[i] === v) ? v : 0);
@@ -477,10 +497,10 @@ export async function titleLateness(page, clock, { latest = 300 } = {}) {
     const now = window.tolvoTest.indexed(p);
     const { pixels } = window.tolvoTest.expected.get('bare');
     return now.some((v, i) => v !== 0 && pixels[i] === 0);
-  }, titles[0].palette, { polling: 50, timeout: 30000 });
+  }, titles[0].palette, { polling: kPoll, timeout });
   const shown = await canvasPixels(page, titles[0].palette);
   for (let late = 0; late <= latest; ++late) {
-    const title = late < titles.length ? titles[late] : runnerTitle(clockPlus(clock, late));
+    const title = late < titles.length ? titles[late] : runnerTitle(clock, late);
     if (countDifferences(shown, title.pixels) === 0) {
       return late;
     }
@@ -489,14 +509,6 @@ export async function titleLateness(page, clock, { latest = 300 } = {}) {
   await saveCanvas(page, `${dir}/title-page.png`, titles[0].palette);
   writePng(`${dir}/title-expected.png`, titles[0]);
   throw new Error(`the title is none of the runner's from ${clock} on; see ${dir}`);
-}
-
-export function countDifferences(a, b) {
-  let n = 0;
-  for (let i = 0; i < a.length; ++i) {
-    n += a[i] !== b[i] ? 1 : 0;
-  }
-  return n;
 }
 
 // ---- A file's tests ----

@@ -15,7 +15,7 @@ test('the title and then the menu are the runner\'s screens', { skip: s.skip }, 
                                keys: 'sync\nshot menu\n' }).shot('menu');
   const { page, problems } = await t.openPage(await s.fresh(),
                                               `${s.url}index.html?clock=${kClock}`);
-  const late = await t.titleLateness(page, kClock);
+  const late = await t.waitForTitle(page, kClock);
   if (late !== 0) {
     c.diagnostic(`the title's reading came ${late} hundredths after the first`);
   }

@@ -1,7 +1,11 @@
 #include "mkicons/icon.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -93,6 +97,121 @@ bool WriteIcons(const std::string& dir, std::string& error) {
     }
   }
   return true;
+}
+
+platform::headless::RgbaImage OnBackground(const IconArt& art, int size, int inner,
+                                           platform::Rgb background) {
+  platform::headless::RgbaImage image{size, size, std::vector<std::uint8_t>(4 * size * size)};
+  for (int i = 0; i < size * size; ++i) {
+    std::uint8_t* pixel = &image.pixels[4 * i];
+    pixel[0] = background.r;
+    pixel[1] = background.g;
+    pixel[2] = background.b;
+    pixel[3] = 255;
+  }
+  const platform::headless::RgbaImage stones = Scaled(art, inner);
+  const int at = (size - inner) / 2;
+  for (int y = 0; y < inner; ++y) {
+    for (int x = 0; x < inner; ++x) {
+      const std::uint8_t* over = &stones.pixels[4 * (y * inner + x)];
+      std::uint8_t* pixel = &image.pixels[4 * ((at + y) * size + at + x)];
+      for (int c = 0; c < 3; ++c) {
+        pixel[c] =
+            static_cast<std::uint8_t>((over[c] * over[3] + pixel[c] * (255 - over[3]) + 127) / 255);
+      }
+    }
+  }
+  return image;
+}
+
+platform::headless::RgbaImage WebIconImage(const IconArt& art, const WebIcon& icon) {
+  constexpr platform::Rgb kPageBlack = {0, 0, 0};
+  switch (icon.kind) {
+    case WebIconKind::kMaskable:
+      // A mask may cut away all but the circle of 0.4 of the side around the middle; a square
+      // of 0.55 of the side has its corners within it.
+      return OnBackground(art, icon.size, icon.size * 11 / 20, kPageBlack);
+    case WebIconKind::kTile:
+      return OnBackground(art, icon.size, icon.size * 5 / 6, kPageBlack);
+    case WebIconKind::kPlain:
+      break;
+  }
+  return Scaled(art, icon.size);
+}
+
+namespace {
+
+void PutLittle16(std::vector<std::uint8_t>& out, unsigned value) {
+  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+}
+
+void PutLittle32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  PutLittle16(out, value & 0xFFFF);
+  PutLittle16(out, value >> 16);
+}
+
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                std::string& error) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
+                                                             &std::fclose);
+  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
+      std::fflush(file.get()) != 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> IcoFile(const std::vector<std::vector<std::uint8_t>>& pngs,
+                                  const std::vector<int>& sizes) {
+  constexpr std::uint32_t kHeader = 6;
+  constexpr std::uint32_t kEntry = 16;
+  std::vector<std::uint8_t> out;
+  PutLittle16(out, 0);  // reserved
+  PutLittle16(out, 1);  // an icon, not a cursor
+  PutLittle16(out, static_cast<unsigned>(pngs.size()));
+  std::uint32_t offset = kHeader + kEntry * static_cast<std::uint32_t>(pngs.size());
+  for (std::size_t i = 0; i < pngs.size(); ++i) {
+    const auto side = static_cast<std::uint8_t>(sizes[i] >= 256 ? 0 : sizes[i]);  // 0 is 256
+    out.push_back(side);
+    out.push_back(side);
+    out.push_back(0);     // no palette
+    out.push_back(0);     // reserved
+    PutLittle16(out, 1);  // colour planes
+    PutLittle16(out, 32);
+    PutLittle32(out, static_cast<std::uint32_t>(pngs[i].size()));
+    PutLittle32(out, offset);
+    offset += static_cast<std::uint32_t>(pngs[i].size());
+  }
+  for (const std::vector<std::uint8_t>& png : pngs) {
+    out.insert(out.end(), png.begin(), png.end());
+  }
+  return out;
+}
+
+bool WriteWebIcons(const std::string& dir, std::string& error) {
+  const IconArt art = Art();
+  for (const WebIcon& icon : kWebIcons) {
+    const std::string path = (std::filesystem::path(dir) / icon.file).string();
+    if (!platform::headless::WriteRgbaPng(path, WebIconImage(art, icon), error)) {
+      error = path + ": " + error;
+      return false;
+    }
+  }
+  std::vector<std::vector<std::uint8_t>> pngs;
+  std::vector<int> sizes;
+  for (const int size : kFaviconSizes) {
+    pngs.emplace_back();
+    if (!platform::headless::EncodeRgbaPng(Scaled(art, size), pngs.back(), error)) {
+      return false;
+    }
+    sizes.push_back(size);
+  }
+  return WriteBytes((std::filesystem::path(dir) / "favicon.ico").string(), IcoFile(pngs, sizes),
+                    error);
 }
 
 }  // namespace icons

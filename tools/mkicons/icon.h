@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "mkassets/pixel_grid.h"
 #include "platform/headless/png_writer.h"
@@ -27,5 +30,46 @@ platform::headless::RgbaImage Scaled(const IconArt& art, int size);
 // Writes the icon as DIR/NxN/apps/tolvo.png for each size, making the directories. False with
 // the reason in `error`.
 bool WriteIcons(const std::string& dir, std::string& error);
+
+// The art scaled to `inner` pixels square in the middle of an opaque size x size square of
+// `background`, for the places that want a whole square: a home screen's tile, an installed
+// app's masked shape.
+platform::headless::RgbaImage OnBackground(const IconArt& art, int size, int inner,
+                                           platform::Rgb background);
+
+// The browser's page's icons, each a file of the page's folder.
+enum class WebIconKind {
+  kPlain,     // the icon, clear around the stones
+  kMaskable,  // on the page's black, the stones within the circle that any mask leaves whole
+  kTile,      // on the page's black, with a margin
+};
+struct WebIcon {
+  std::string_view file;
+  int size;
+  WebIconKind kind;
+};
+inline constexpr std::array<WebIcon, 7> kWebIcons = {{
+    {"icon-16.png", 16, WebIconKind::kPlain},
+    {"icon-32.png", 32, WebIconKind::kPlain},
+    {"icon-192.png", 192, WebIconKind::kPlain},
+    {"icon-512.png", 512, WebIconKind::kPlain},
+    {"icon-maskable-192.png", 192, WebIconKind::kMaskable},
+    {"icon-maskable-512.png", 512, WebIconKind::kMaskable},
+    {"apple-touch-icon.png", 180, WebIconKind::kTile},
+}};
+// The sizes favicon.ico holds, each the plain icon.
+inline constexpr std::array<int, 3> kFaviconSizes = {16, 32, 48};
+
+// The picture of `icon`.
+platform::headless::RgbaImage WebIconImage(const IconArt& art, const WebIcon& icon);
+
+// An ICO file holding the PNG files `pngs` as they are, each `sizes[i]` pixels square (at most
+// 256).
+std::vector<std::uint8_t> IcoFile(const std::vector<std::vector<std::uint8_t>>& pngs,
+                                  const std::vector<int>& sizes);
+
+// Writes the page's icons and favicon.ico into DIR, which must exist. False with the reason in
+// `error`.
+bool WriteWebIcons(const std::string& dir, std::string& error);
 
 }  // namespace icons

@@ -1,17 +1,36 @@
 // mkicons DIR: writes the game's icon at every size of the icon theme into DIR, as
 // DIR/NxN/apps/tolvo.png.
+// mkicons --web DIR: writes the browser page's icons and its favicon.ico into DIR, made if
+// missing.
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "mkicons/icon.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: mkicons DIR\n";
+  const bool web = argc == 3 && std::string_view(argv[1]) == "--web";
+  const bool theme = argc == 2 && argv[1][0] != '-';
+  if (!theme && !web) {
+    std::cerr << "usage: mkicons DIR | mkicons --web DIR\n";
     return 1;
   }
   std::string error;
-  if (!icons::WriteIcons(argv[1], error)) {
+  bool written = false;
+  if (web) {
+    std::error_code failed;
+    std::filesystem::create_directories(argv[2], failed);
+    if (failed) {
+      error = std::string(argv[2]) + ": " + failed.message();
+    } else {
+      written = icons::WriteWebIcons(argv[2], error);
+    }
+  } else {
+    written = icons::WriteIcons(argv[1], error);
+  }
+  if (!written) {
     std::cerr << "mkicons: " << error << '\n';
     return 1;
   }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace platform::headless {
 
@@ -24,6 +25,18 @@ struct FileCloser {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// libpng's output into memory: the vector its io pointer names.
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  try {
+    bytes->insert(bytes->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    png_error(png, "out of memory");
+  }
+}
+
+void NoFlush(png_structp) {}
+
 // The rows of an image to write: its size, its kind and where each row starts.
 struct PngRows {
   int width;
@@ -33,8 +46,10 @@ struct PngRows {
   int rowBytes;
 };
 
-// Kept apart from WriteToFile so that no object with a destructor lives across setjmp.
-bool WritePng(std::FILE* file, const PngRows& rows, std::string& error) {
+// Into `file`, or into `bytes` when there is no file. Kept apart from its callers so that no
+// object with a destructor lives across setjmp.
+bool WritePng(std::FILE* file, std::vector<std::uint8_t>* bytes, const PngRows& rows,
+              std::string& error) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
   if (png == nullptr) {
@@ -48,7 +63,11 @@ bool WritePng(std::FILE* file, const PngRows& rows, std::string& error) {
       error = "out of memory";
     return false;
   }
-  png_init_io(png, file);
+  if (file != nullptr) {
+    png_init_io(png, file);
+  } else {
+    png_set_write_fn(png, bytes, AppendBytes, NoFlush);
+  }
   png_set_IHDR(png, info, rows.width, rows.height, 8, rows.colourType, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
@@ -74,13 +93,25 @@ bool WriteToFile(const std::string& path, const PngRows& rows, std::string& erro
     error = std::strerror(errno);
     return false;
   }
-  if (!WritePng(file.get(), rows, error)) {
+  if (!WritePng(file.get(), nullptr, rows, error)) {
     return false;
   }
   if (std::fflush(file.get()) != 0) {
     error = std::strerror(errno);
     return false;
   }
+  return true;
+}
+
+// The rows of an RGBA picture, or false when its pixels are not width x height.
+bool RgbaRows(const RgbaImage& image, PngRows& rows, std::string& error) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != 4 * static_cast<std::size_t>(image.width) * image.height) {
+    error = "no picture of that size";
+    return false;
+  }
+  rows = {image.width, image.height, PNG_COLOR_TYPE_RGB_ALPHA, image.pixels.data(),
+          4 * image.width};
   return true;
 }
 
@@ -94,15 +125,19 @@ bool WriteScreenPng(const std::string& path, const Framebuffer& frame, std::stri
 }
 
 bool WriteRgbaPng(const std::string& path, const RgbaImage& image, std::string& error) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != 4 * static_cast<std::size_t>(image.width) * image.height) {
-    error = "no picture of that size";
+  PngRows rows{};
+  return RgbaRows(image, rows, error) && WriteToFile(path, rows, error);
+}
+
+bool EncodeRgbaPng(const RgbaImage& image, std::vector<std::uint8_t>& bytes, std::string& error) {
+  error.clear();
+  bytes.clear();
+  PngRows rows{};
+  if (!RgbaRows(image, rows, error) || !WritePng(nullptr, &bytes, rows, error)) {
+    bytes.clear();
     return false;
   }
-  return WriteToFile(
-      path,
-      {image.width, image.height, PNG_COLOR_TYPE_RGB_ALPHA, image.pixels.data(), 4 * image.width},
-      error);
+  return true;
 }
 
 }  // namespace platform::headless

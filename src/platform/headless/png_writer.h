@@ -22,4 +22,7 @@ struct RgbaImage {
 // Writes the picture as an 8-bit RGBA PNG; false with a reason in `error`, as above.
 bool WriteRgbaPng(const std::string& path, const RgbaImage& image, std::string& error);
 
+// The same PNG's bytes, in `bytes`.
+bool EncodeRgbaPng(const RgbaImage& image, std::vector<std::uint8_t>& bytes, std::string& error);
+
 }  // namespace platform::headless

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "mkassets/stones.h"
 #include "support/child_process.h"
@@ -116,6 +118,135 @@ TEST(Icon, EverySizeShowsTheWholePictureWithItsGaps) {
   }
 }
 
+using Pixel = std::array<int, 4>;
+
+Pixel At(const platform::headless::RgbaImage& image, int x, int y) {
+  const std::uint8_t* p = &image.pixels[4 * (y * image.width + x)];
+  return {p[0], p[1], p[2], p[3]};
+}
+
+// The art goes over the background by its opacity, in the middle, and nothing else changes.
+TEST(Icon, OnBackgroundLaysTheArtOverAnOpaqueSquare) {
+  IconArt art{assets::PixelGrid(2, 2), assets::PixelGrid(2, 2)};
+  art.colours.Set(0, 0, 15);
+  art.shape.Set(0, 0, 1);
+  const platform::Rgb blue = {0, 0, 170};
+  const platform::headless::RgbaImage whole = OnBackground(art, 4, 2, blue);
+  ASSERT_EQ(whole.pixels.size(), 4u * 4 * 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_EQ(At(whole, x, y),
+                (x == 1 && y == 1 ? Pixel{255, 255, 255, 255} : Pixel{0, 0, 170, 255}))
+          << x << "," << y;
+    }
+  }
+  // Scaled to one pixel the white covers a quarter of it: a quarter white over the blue.
+  const platform::headless::RgbaImage mixed = OnBackground(art, 3, 1, blue);
+  EXPECT_EQ(At(mixed, 1, 1), (Pixel{64, 64, 191, 255}));
+  EXPECT_EQ(At(mixed, 0, 1), (Pixel{0, 0, 170, 255}));
+}
+
+// Each of the page's icons has its size; the plain ones are the theme's drawing, the others
+// are opaque, and a maskable one keeps every stone's pixel inside the circle a mask leaves.
+TEST(Icon, ThePagesIconsAreTheirKind) {
+  const IconArt art = Art();
+  for (const WebIcon& icon : kWebIcons) {
+    const platform::headless::RgbaImage image = WebIconImage(art, icon);
+    ASSERT_EQ(image.width, icon.size) << icon.file;
+    ASSERT_EQ(image.height, icon.size) << icon.file;
+    if (icon.kind == WebIconKind::kPlain) {
+      EXPECT_EQ(image.pixels, Scaled(art, icon.size).pixels) << icon.file;
+      continue;
+    }
+    int stones = 0;
+    for (int y = 0; y < icon.size; ++y) {
+      for (int x = 0; x < icon.size; ++x) {
+        const Pixel pixel = At(image, x, y);
+        ASSERT_EQ(pixel[3], 255) << icon.file << " at " << x << "," << y;
+        if (pixel == Pixel{0, 0, 0, 255}) {
+          continue;
+        }
+        ++stones;
+        if (icon.kind == WebIconKind::kMaskable) {
+          // The pixel's farthest corner from the middle.
+          const double dx =
+              std::max(std::abs(x - icon.size / 2.0), std::abs(x + 1 - icon.size / 2.0));
+          const double dy =
+              std::max(std::abs(y - icon.size / 2.0), std::abs(y + 1 - icon.size / 2.0));
+          ASSERT_LE(std::hypot(dx, dy), 0.4 * icon.size) << icon.file << " at " << x << "," << y;
+        }
+      }
+    }
+    // The stones fill most of the middle part.
+    EXPECT_GT(stones, icon.size * icon.size / (icon.kind == WebIconKind::kMaskable ? 5 : 2))
+        << icon.file;
+  }
+}
+
+// The ICO directory's little-endian fields, as a reader takes them.
+unsigned Little16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return bytes[at] | bytes[at + 1] << 8;
+}
+
+std::uint32_t Little32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return Little16(bytes, at) | static_cast<std::uint32_t>(Little16(bytes, at + 2)) << 16;
+}
+
+TEST(Icon, IcoFileNamesEachPngItHolds) {
+  const std::vector<std::vector<std::uint8_t>> pngs = {{1, 2, 3}, {4, 5}, {6}};
+  const std::vector<std::uint8_t> ico = IcoFile(pngs, {16, 48, 256});
+  ASSERT_EQ(ico.size(), 6u + 3 * 16 + 6);
+  EXPECT_EQ(Little16(ico, 0), 0u);
+  EXPECT_EQ(Little16(ico, 2), 1u) << "an icon";
+  EXPECT_EQ(Little16(ico, 4), 3u);
+  const int sides[] = {16, 48, 0};  // 0 stands for 256
+  for (std::size_t i = 0; i < pngs.size(); ++i) {
+    const std::size_t entry = 6 + 16 * i;
+    EXPECT_EQ(ico[entry], sides[i]) << i;
+    EXPECT_EQ(ico[entry + 1], sides[i]) << i;
+    EXPECT_EQ(Little16(ico, entry + 4), 1u) << i;
+    EXPECT_EQ(Little16(ico, entry + 6), 32u) << i;
+    const std::uint32_t length = Little32(ico, entry + 8);
+    const std::uint32_t offset = Little32(ico, entry + 12);
+    ASSERT_LE(offset + length, ico.size()) << i;
+    EXPECT_EQ(std::vector<std::uint8_t>(ico.begin() + offset, ico.begin() + offset + length),
+              pngs[i])
+        << i;
+  }
+}
+
+TEST(Mkicons, WritesThePagesIconsAndAFaviconOfPngs) {
+  TempDir dir;
+  const std::string web = dir.Path("site/icons");  // made when missing
+  ASSERT_EQ(testing_support::RunToEnd({MKICONS, "--web", web}), 0);
+  const IconArt art = Art();
+  for (const WebIcon& icon : kWebIcons) {
+    testing_support::StoredPng png;
+    ASSERT_TRUE(ReadPng(web + "/" + std::string(icon.file), png)) << icon.file;
+    EXPECT_EQ(png.colourType, 6) << "RGBA";
+    EXPECT_EQ(png.pixels, WebIconImage(art, icon).pixels) << icon.file;
+  }
+  // Each picture in favicon.ico is a PNG of the plain icon at the size its entry gives.
+  const std::string ico = dir.Read("site/icons/favicon.ico");
+  const std::vector<std::uint8_t> bytes(ico.begin(), ico.end());
+  ASSERT_GE(bytes.size(), 6u);
+  ASSERT_EQ(Little16(bytes, 4), kFaviconSizes.size());
+  for (std::size_t i = 0; i < kFaviconSizes.size(); ++i) {
+    const std::size_t entry = 6 + 16 * i;
+    ASSERT_LE(entry + 16, bytes.size());
+    EXPECT_EQ(bytes[entry], kFaviconSizes[i]);
+    const std::uint32_t length = Little32(bytes, entry + 8);
+    const std::uint32_t offset = Little32(bytes, entry + 12);
+    ASSERT_LE(offset + length, bytes.size());
+    const std::string png = dir.Write(
+        "entry.png", std::string(bytes.begin() + offset, bytes.begin() + offset + length));
+    testing_support::StoredPng stored;
+    ASSERT_TRUE(ReadPng(png, stored)) << i;
+    EXPECT_EQ(stored.width, static_cast<std::uint32_t>(kFaviconSizes[i]));
+    EXPECT_EQ(stored.pixels, Scaled(art, kFaviconSizes[i]).pixels) << i;
+  }
+}
+
 TEST(Mkicons, WritesEverySizeIntoTheThemesLayout) {
   TempDir dir;
   ASSERT_EQ(testing_support::RunToEnd({MKICONS, dir.path()}), 0);
@@ -134,7 +265,10 @@ TEST(Mkicons, ADirectoryItCannotMakeOrNoneIsStatusOne) {
   TempDir dir;
   const std::string file = dir.Write("file", "x");
   EXPECT_EQ(testing_support::RunToEnd({MKICONS, file}), 1);
+  EXPECT_EQ(testing_support::RunToEnd({MKICONS, "--web", file}), 1);
+  EXPECT_EQ(testing_support::RunToEnd({MKICONS, "--web", file + "/under"}), 1);
   EXPECT_EQ(testing_support::RunToEnd({MKICONS}), 1);
+  EXPECT_EQ(testing_support::RunToEnd({MKICONS, "--web"}), 1);
 }
 
 }  // namespace
