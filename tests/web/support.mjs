@@ -283,10 +283,13 @@ export function clockPlus(clock, hundredths) {
 
 // ---- The page ----
 
-// The page's side of the tests: the canvas as colour numbers of a palette, and the waits on it.
+// The page's side of the tests: the picture the page shows (the framebuffer's 640 x 480
+// pixels, before they are scaled onto the page's canvas) as colour numbers of a palette, and
+// the waits on it.
 function pageHelpers() {
-  const canvasOf = () => document.getElementById('screen');
+  const canvasOf = () => window.Module.tolvoPicture;
   window.tolvoTest = {
+    picture: canvasOf,
     expected: new Map(),
     // The canvas's pixels as numbers into `palette` ([r, g, b] each), 255 for another colour.
     indexed(palette) {
