@@ -14,10 +14,10 @@
                        ['down', '\u25bc']];
   const kKeys = {
     tolvo: [['space', 'drop'], ['p', 'pause'], ['esc', 'Esc'], ['enter', 'Enter']],
-    picedit: [['space', 'paint'], ['-', 'colour \u2212'], ['+', 'colour +'], ['s', 'save'],
-              ['esc', 'Esc']],
-    tuneedit: [['pgup', '\u25c0 note'], ['pgdn', 'note \u25b6'], ['ins', 'insert'],
-               ['del', 'delete'], ['p', 'play'], ['s', 'save'], ['esc', 'Esc']],
+    // The colour's keys and the notes' as the editors' help names them.
+    picedit: [['space', 'paint'], ['-', '\u2212'], ['+', '+'], ['s', 'save'], ['esc', 'Esc']],
+    tuneedit: [['pgup', 'PgUp'], ['pgdn', 'PgDn'], ['ins', 'Ins'], ['del', 'Del'],
+               ['p', 'play'], ['s', 'save'], ['esc', 'Esc']],
   };
   const program = (Module.arguments || [])[0];
   const keys = kKeys[program] || kKeys.tolvo;
@@ -165,15 +165,13 @@
     keyboard.type = 'button';
     keyboard.id = 'keyboard';
     keyboard.tabIndex = -1;
-    keyboard.textContent = "\u2328";
+    keyboard.textContent = '\u2328';
     keyboard.title = 'keyboard';
     keyboard.addEventListener('pointerdown', (e) => e.preventDefault());
+    // A field focused with no gesture may have no keyboard up: it is focused afresh.
     keyboard.addEventListener('click', () => {
-      if (document.activeElement === field) {
-        field.blur();
-      } else {
-        bringUpKeyboard();
-      }
+      field.blur();
+      bringUpKeyboard();
     });
     group.appendChild(keyboard);
     if (textWanted) {
