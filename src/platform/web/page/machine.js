@@ -541,8 +541,10 @@
       enlargedContext.drawImage(picture, 0, 0, enlarged.width, enlarged.height);
       from = enlarged;
     }
+    // Bilinear from the enlargement, which it shrinks by less than half; a picture shrunk below
+    // its size (a room under 640 device pixels) is better averaged.
     context.imageSmoothingEnabled = !whole;
-    context.imageSmoothingQuality = 'low';
+    context.imageSmoothingQuality = place.prescale > 1 ? 'low' : 'high';
     context.drawImage(from, 0, 0, place.width, place.height);
   }
 
@@ -690,9 +692,10 @@
     inputCame();
   });
 
-  // For the page's other parts (touch.js): a key as a keydown of `code` and `key` with nothing
-  // held gives it, a touch button's key (named as machine::KeyNamed names keys) going down or
-  // up, and the page's layout changed.
+  // For the page's other parts (touch.js): tolvoKey gives the key that a keydown of `code` and
+  // `key` with nothing held gives; tolvoTouchButton hands on a touch button going down or up,
+  // named by its key as machine::KeyNamed names keys; tolvoFit places the picture again once
+  // the page's layout has changed.
   Module.tolvoKey = function (code, key) {
     if (Module.calledRun && Module['_tolvo_key_down']) {
       Module['_tolvo_key_down'](...keyText({code, key}), 0);
@@ -808,7 +811,11 @@
     canvas.addEventListener('pointerdown', (e) => {
       if (e.button === 0 && e.isPrimary && Module['_tolvo_pointer']) {
         held = e.pointerId;
-        canvas.setPointerCapture(e.pointerId);
+        try {
+          canvas.setPointerCapture(e.pointerId);
+        } catch (err) {
+          // a pointer no longer down: its moves come to the canvas only while over it
+        }
         startAudio();
         pointer(0, e);
       }
@@ -833,7 +840,12 @@
       startAudio();  // a touch's gesture counts when it ends
     });
     canvas.addEventListener('pointercancel', letGo);
-    canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+    // A finger held on the screen is a drag, not a call for the browser's menu.
+    canvas.addEventListener('contextmenu', (e) => {
+      if (held !== null) {
+        e.preventDefault();
+      }
+    });
     const button = document.getElementById('fullscreen');
     if (button !== null) {
       button.addEventListener('click', () => {
