@@ -36,7 +36,12 @@
     const touches = new Set();
     b.addEventListener('pointerdown', (e) => {
       e.preventDefault();  // no focus taken from the text field, no mouse events after
-      b.setPointerCapture(e.pointerId);
+      try {
+        b.setPointerCapture(e.pointerId);  // let go where the finger is lifted, on or off it
+      } catch (err) {
+        // a pointer no longer down: its pointerup has come already
+        return;
+      }
       touches.add(e.pointerId);
       if (touches.size === 1) {
         b.classList.add('down');
