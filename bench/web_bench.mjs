@@ -2,7 +2,8 @@
 // from opening the game's page in headless Chromium to its first title frame (the canvas
 // showing the headless runner's title for the same clock reading) on a first visit and on a
 // second one that the site's worker answers from its cache, and how busy the page's thread,
-// the program's, is at the moments where the window's processor use is measured.
+// the program's, is at the moments where the window's processor use is measured, and on the
+// pause screen, whose picture changes every frame, at screens of several sizes.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -117,7 +118,7 @@ async function busyFigures() {
   const editor = t.runHeadless({ dir: t.dataSetDir('bench-editor'), program: 'picedit',
                                  arg: 'Tolvo.p1', keys: 'sync\nshot start\n' }).shot('start');
   const figures = [];
-  const measure = async (page, moment) => {
+  const measure = async (page, moment, label = 28) => {
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Performance.enable');
     const read = async () => Object.fromEntries(
@@ -127,7 +128,7 @@ async function busyFigures() {
     const after = await read();
     await cdp.detach();
     const share = (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp);
-    figures.push(`  ${moment.padEnd(28)} ${(100 * share).toFixed(2).padStart(6)} %`);
+    figures.push(`  ${moment.padEnd(label)} ${(100 * share).toFixed(2).padStart(6)} %`);
   };
   {
     const { page } = await t.openPage(await s.fresh(), `${s.url}index.html`);
@@ -148,6 +149,22 @@ async function busyFigures() {
     await measure(page, 'picedit, just after a key');
     await page.waitForTimeout(1000);  // the sound rests after two seconds of silence
     await measure(page, 'picedit waiting for a key');
+    await page.close();
+  }
+  // The pause screen changes every frame: the cost of scaling the picture onto the page, at
+  // a whole multiple and at sharp scales in device pixels.
+  const screens = [
+    ['1280 x 960, a whole 2x', { viewport: { width: 1280, height: 990 } }],
+    ['1920 x 937 (sharp, from 2x)', { viewport: { width: 1920, height: 937 } }],
+    ['phone 844 x 390 at 3 (from 3x)', t.phone(844, 390)],
+  ];
+  for (const [name, options] of screens) {
+    const { page } = await t.openPage(await s.fresh(options), `${s.url}index.html`);
+    await t.waitForPicture(page, 'menu', menu);
+    await page.keyboard.press('Space');
+    await page.keyboard.press('p');
+    await page.waitForTimeout(3000);
+    await measure(page, `the pause screen, ${name}`, 46);
     await page.close();
   }
   console.log(`the page's main thread busy in headless Chromium, over ${kSeconds} s each:`);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "apps/programs.h"
+#include "platform/machine/screen_place.h"
 #include "platform/platform.h"
 #include "platform/web/web_machine.h"
 
@@ -109,6 +110,26 @@ EMSCRIPTEN_KEEPALIVE void tolvo_pad_gone(int pad) {
   if (machine != nullptr) {
     machine->PadGone(pad);
   }
+}
+
+// A touch button of the page's, named by its key as the headless runner names keys ("up",
+// "space", "p"), went down (1) or up (0); answers the keys it gave.
+EMSCRIPTEN_KEEPALIVE int tolvo_touch_button(const char* name, int down) {
+  return machine != nullptr ? machine->TouchButton(name, down != 0) : 0;
+}
+
+// Where the picture goes in a room of `width` x `height` device pixels: x, y, width, height and
+// the whole multiple it is first enlarged by (machine::ScreenPlace).
+EMSCRIPTEN_KEEPALIVE const int* tolvo_place_screen(int width, int height) {
+  static int place[5];
+  const platform::machine::ScreenPlace p =
+      platform::machine::PlaceScreen(width, height, platform::machine::Scaling::kFill);
+  place[0] = p.x;
+  place[1] = p.y;
+  place[2] = p.width;
+  place[3] = p.height;
+  place[4] = p.prescale;
+  return place;
 }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* tolvo_frame() {

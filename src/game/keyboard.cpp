@@ -86,6 +86,7 @@ void Keyboard::FlushKeys() {
 }
 
 std::string Keyboard::ReadText(Screen& screen, bool* closed) {
+  const platform::TextWantedWhile typing(port_);
   screen.ShowCursor();
   std::string text;
   std::size_t p = 0;  // the insertion point, 0-based: the cursor stands on character p

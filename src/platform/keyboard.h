@@ -53,6 +53,9 @@ class KeySource {
   // the first call on, a source with a mouse puts its events into `pointer`; one without
   // waits for a key.
   virtual void WaitForInput(KeyBuffer& buffer, PointerQueue& /*pointer*/) { Wait(buffer); }
+  // A hint: from now on, until told otherwise, the program reads typed text (a name, an answer).
+  // A machine whose keyboard must be brought up (a phone's) brings it up; it changes no key.
+  virtual void TextWanted(bool /*wanted*/) {}
 };
 
 // The keyboard as programs see it, in text and graphics mode alike: "is a key waiting" and
@@ -71,12 +74,27 @@ class KeyboardPort {
   [[nodiscard]] bool PointerWaiting() const { return !pointer_.Empty(); }
   PointerEvent ReadPointer();  // only when one is waiting
 
+  // Tells the machine that typed text is wanted (see KeySource::TextWanted).
+  void TextWanted(bool wanted) { source_.TextWanted(wanted); }
+
  private:
   KeySource& source_;
   KeyBuffer buffer_;
   PointerQueue pointer_;
   bool scanPending_ = false;
   std::uint8_t pendingScan_ = 0;
+};
+
+// Wants typed text for as long as it lives, however the reading ends.
+class TextWantedWhile {
+ public:
+  explicit TextWantedWhile(KeyboardPort& port) : port_(port) { port_.TextWanted(true); }
+  ~TextWantedWhile() { port_.TextWanted(false); }
+  TextWantedWhile(const TextWantedWhile&) = delete;
+  TextWantedWhile& operator=(const TextWantedWhile&) = delete;
+
+ private:
+  KeyboardPort& port_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
@@ -422,6 +423,43 @@ TEST(ReadText, EnterEndsTheEntryAndLeavesLaterKeysWaiting) {
   // A second entry at the same place starts empty.
   EXPECT_EQ(keyboard.ReadText(rig.screen), "ab");
   EXPECT_EQ(keyboard.ReadKeyCode(), 'c');
+}
+
+// A phone's keyboard comes up for the entry only: each wait inside it wants typed text, and
+// neither a key read after it nor the end of the program in it does.
+TEST(ReadText, WantsTypedTextWhileItReadsAndNoLonger) {
+  {
+    ScreenRig rig;
+    Keyboard keyboard(rig.t.platform.keyboard);
+    rig.t.keys.Type("ab");
+    rig.t.keys.PressLater(press::kEnter);
+    rig.t.keys.PressLater(Char('x'));
+    std::string text;
+    EXPECT_EQ(rig.t.Run([&] {
+      text = keyboard.ReadText(rig.screen);
+      keyboard.ReadKeyCode();
+      keyboard.ReadKeyCode();
+    }),
+              125);
+    EXPECT_EQ(text, "ab");
+    // The waits for "ab" and Enter, then the ones for the keys after.
+    const std::vector<bool>& waits = rig.t.keys.textWantedAtWaits;
+    const auto firstAfter = std::find(waits.begin(), waits.end(), false);
+    EXPECT_GE(firstAfter - waits.begin(), 2);
+    EXPECT_NE(firstAfter, waits.end());
+    EXPECT_TRUE(std::all_of(firstAfter, waits.end(), [](bool w) { return !w; }));
+    EXPECT_FALSE(rig.t.keys.textWanted);
+  }
+  {
+    ScreenRig rig;
+    Keyboard keyboard(rig.t.platform.keyboard);
+    rig.t.keys.Type("ab");
+    EXPECT_EQ(rig.t.Run([&] { (void)keyboard.ReadText(rig.screen); }), 125);
+    const std::vector<bool>& waits = rig.t.keys.textWantedAtWaits;
+    EXPECT_FALSE(waits.empty());
+    EXPECT_TRUE(std::all_of(waits.begin(), waits.end(), [](bool w) { return w; }));
+    EXPECT_FALSE(rig.t.keys.textWanted);
+  }
 }
 
 TEST(ReadText, TakesExactlyTheCodesOfTheFont) {

@@ -22,12 +22,17 @@ class SteppedKeys : public platform::KeySource {
 
   // [0] is the screen before the first group, [i] the screen once group i - 1 was handled.
   const std::vector<platform::Framebuffer>& screens() const { return screens_; }
+  // Whether the program wanted typed text as each screen was kept, and now.
+  const std::vector<bool>& textWantedAt() const { return textWantedAt_; }
+  bool textWanted() const { return textWanted_; }
+  void TextWanted(bool wanted) override { textWanted_ = wanted; }
 
   void Poll(platform::KeyBuffer&) override {}
   void Wait(platform::KeyBuffer& buffer) override {
     while (buffer.Empty()) {
       if (position_ == current_.size()) {
         screens_.push_back(graphics_->Frame());
+        textWantedAt_.push_back(textWanted_);
         if (next_ == groups_.size()) {
           platform::Halt(125);
         }
@@ -48,6 +53,8 @@ class SteppedKeys : public platform::KeySource {
   std::size_t position_ = 0;
   std::size_t next_ = 0;
   std::vector<platform::Framebuffer> screens_;
+  std::vector<bool> textWantedAt_;
+  bool textWanted_ = false;
 };
 
 }  // namespace testing_support

@@ -60,6 +60,10 @@ class QueuedKeys : public platform::KeySource {
     }
   }
   std::size_t left() const { return queued_.size() + later_.size(); }
+  // Whether the program wants typed text now, and whether it did at each of its waits so far.
+  bool textWanted = false;
+  std::vector<bool> textWantedAtWaits;
+  void TextWanted(bool wanted) override { textWanted = wanted; }
 
   void Poll(platform::KeyBuffer& buffer) override {
     while (!queued_.empty() && !buffer.Full()) {
@@ -68,6 +72,7 @@ class QueuedKeys : public platform::KeySource {
     }
   }
   void Wait(platform::KeyBuffer& buffer) override {
+    textWantedAtWaits.push_back(textWanted);
     Poll(buffer);
     if (buffer.Empty() && !later_.empty()) {
       queued_.swap(later_);

@@ -25,9 +25,9 @@ test('the pause screen moves 60 steps a second', { skip: s.skip }, async (c) => 
     return colours.length > 1 && colours.every((n) => n === 0 || (n >= 11 && n <= 14));
   }, palette, { polling: 50, timeout: 30000 });
 
-  // The times of the canvas's changes, looked at every animation frame of the page.
+  // The times of the picture's changes, looked at every animation frame of the page.
   const times = await page.evaluate((watch) => new Promise((resolve) => {
-    const canvas = document.getElementById('screen');
+    const canvas = window.tolvoTest.picture();
     const context = canvas.getContext('2d');
     const changes = [];
     let before = null;

@@ -1,5 +1,5 @@
-// A picture drawn in picedit in the browser, by keys and the mouse, is saved to IndexedDB as
-// the very bytes the headless runner's picedit writes for the same steps.
+// A picture drawn in picedit in the browser, by keys and the mouse or by touch, is saved to
+// IndexedDB as the very bytes the headless runner's picedit writes for the same steps.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -16,36 +16,8 @@ const kDrawing = ['+', '+', '+', 'space', 'right', 'space', '-', 'down', 'space'
                   'down', '+', '+', 'space', { click: [103, 95] }, { drag: [127, 95] },
                   { drag: [143, 119] }, { click: [47, 143] }, 'left', 'space'];
 
-// The steps taken in a new picture Mine.p1 on the runner and on a fresh page, each seen to
-// give the runner's screen, then saved: the runner's file, and the page with what IndexedDB
-// came to hold of it.
-async function drawnAndSaved(name, steps) {
-  const dir = t.temporaryDir(`picedit-${name}`);
-  const run = t.runHeadless({
-    dir, program: 'picedit', arg: 'Mine.p1',
-    keys: 'key y\nsync\nshot start\n' + t.stepScript(name, steps) + 'key s\nsync\n',
-  });
-  const theirs = fs.readFileSync(path.join(dir, 'Mine.p1'));
-
-  const { page, problems } = await t.openPage(await s.fresh(), `${s.url}picedit.html?file=Mine.p1`);
-  // A new file is offered first, in the pane below the screen.
-  await page.locator('#text').getByText('Make this file? (Y/N)').waitFor();
-  await page.keyboard.press('y');
-  await t.waitForPicture(page, 'start', run.shot('start'));
-  await t.stepKeys(page, name, steps, run);
-  // The new file is made, black, when it is offered; IndexedDB holds that one until the save
-  // reaches it.
-  await page.keyboard.press('s');
-  let ours = null;
-  await t.waitForStoredFile(page, 'Mine.p1', (bytes) => {
-    ours = bytes;
-    return bytes.equals(theirs);
-  }).catch(() => {});
-  return { theirs, ours, page, problems };
-}
-
 test('a picture drawn and saved is the runner\'s, byte for byte', { skip: s.skip }, async () => {
-  const { theirs, ours, page, problems } = await drawnAndSaved('draw', kDrawing);
+  const { theirs, ours, page, problems } = await t.drawnAndSaved(s, 'draw', kDrawing);
   assert.deepEqual(ours, theirs);
 
   // The saved file is offered as a download, with the same bytes.
@@ -64,8 +36,50 @@ const kOutward = ['+', { click: [103, 95] }, { drag: [103, 520] }, { click: [103
 
 test('a drag that leaves the screen paints up to the grid\'s edge', { skip: s.skip },
      async () => {
-       const { theirs, ours, problems } = await drawnAndSaved('out', kOutward);
+       const { theirs, ours, problems } = await t.drawnAndSaved(s, 'out', kOutward);
        assert.deepEqual(ours, theirs);
+       assert.deepEqual(problems, []);
+     });
+
+// By touch on a phone held either way: the page's buttons for the keys, and a finger on the
+// squares' middles, which a touch reaches however small a pixel is on the page. The drags go
+// along a row and down a column.
+const kTouched = ['+', '+', '+', 'space', 'right', 'space', '-', 'down', 'space',
+                  { click: [44, 44] }, { drag: [76, 44] }, { drag: [76, 92] },
+                  { click: [28, 124] }, 'left', 'space'];
+
+for (const [name, options] of [['portrait', t.phone(390, 844)], ['landscape', t.phone(844, 390)]]) {
+  test(`a picture painted by touch on a phone, ${name}, is saved as the runner's`,
+       { skip: s.skip }, async () => {
+         const { theirs, ours, problems } =
+             await t.drawnAndSaved(s, `touch-${name}`, kTouched, { by: t.byTouch, options });
+         assert.deepEqual(ours, theirs);
+         assert.deepEqual(problems, []);
+       });
+}
+
+// A direction held on the page's button moves the cursor on and on, as a held key does, and
+// stops when it is let go.
+test('a direction held on a touch button repeats until it is let go', { skip: s.skip },
+     async () => {
+       const run = t.runHeadless({ dir: t.dataSetDir('picedit-hold'), program: 'picedit',
+                                   arg: 'Tolvo.p2', keys: 'sync\nshot start\n' });
+       const { page, problems } = await t.openPage(await s.fresh(t.phone(390, 844)),
+                                                   `${s.url}picedit.html?file=Tolvo.p2`);
+       await t.waitForPicture(page, 'start', run.shot('start'));
+       const grid = { x: 0, y: 0, width: 8 * 21, height: 8 * 21 };
+       await page.evaluate((area) => window.tolvoTest.watch(area), grid);
+       const box = await page.locator('.pad [data-key="right"]').boundingBox();
+       const at = [box.x + box.width / 2, box.y + box.height / 2];
+       const moves = () => page.evaluate(() => window.tolvoTest.watching.changes.length);
+       await t.byTouch.press(page, at);
+       // The first move, then the repeats from half a second on.
+       await page.waitForFunction(() => window.tolvoTest.watching.changes.length >= 4, null,
+                                  { polling: 50, timeout: 10000 });
+       await t.byTouch.release(page);
+       const held = await moves();
+       await page.waitForTimeout(500);
+       assert.equal(await moves(), held, 'the cursor moved on after the button was let go');
        assert.deepEqual(problems, []);
      });
 

@@ -301,10 +301,13 @@ export function clockAt(hundredths) {
 
 // ---- The page ----
 
-// The page's side of the tests: the canvas as colour numbers of a palette, and the waits on it.
+// The page's side of the tests: the picture the page shows (the framebuffer's 640 x 480
+// pixels, before they are scaled onto the page's canvas) as colour numbers of a palette, and
+// the waits on it.
 function pageHelpers() {
-  const canvasOf = () => document.getElementById('screen');
+  const canvasOf = () => window.Module.tolvoPicture;
   window.tolvoTest = {
+    picture: canvasOf,
     expected: new Map(),
     // The canvas's pixels as numbers into `palette` ([r, g, b] each), 255 for another colour.
     indexed(palette) {
@@ -531,7 +534,7 @@ export async function session() {
   return {
     skip: false,
     url: server.url,
-    // `options`: more of the context's, such as hasTouch.
+    // `options`: the context's, such as a phone's (phone()).
     async fresh(options = {}) {
       const context = await browser.newContext({ viewport: { width: 1280, height: 800 },
                                                  ...options });
@@ -575,37 +578,129 @@ export function stepScript(name, steps) {
   return steps.map((step, i) => `${stepLine(step)}\nsync\nshot ${name}-${i}\n`).join('');
 }
 
-// The page's point for a screen pixel, wherever the canvas is and at any scale of a pixel or
-// more. A mouse event's place is whole CSS pixels, so it is the first whole one in the pixel.
-async function pagePoint(page, [x, y]) {
-  const box = await page.locator('#screen').boundingBox();
-  return [Math.ceil(box.x + x * box.width / kWidth), Math.ceil(box.y + y * box.height / kHeight)];
+// A phone's context: a touch screen, three device pixels to a CSS pixel.
+export function phone(width, height) {
+  return { viewport: { width, height }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
 }
+
+// How the steps are taken on the page: by the keyboard and the mouse, or by the touch screen,
+// tapping the page's buttons and touching the canvas. `type` types text: on a touch screen
+// through the page's text field, as a phone's keyboard does.
+export const byKeys = {
+  key: (page, name) => page.keyboard.press(domKey(name)),
+  type: (page, text) => page.keyboard.type(text),
+  backspace: (page) => page.keyboard.press('Backspace'),
+  // A mouse event's place is whole CSS pixels, so it is the first whole one in the pixel.
+  async point(page, [x, y]) {
+    const box = await page.locator('#screen').boundingBox();
+    return [Math.ceil(box.x + x * box.width / kWidth),
+            Math.ceil(box.y + y * box.height / kHeight)];
+  },
+  async press(page, at) {
+    await page.mouse.move(...at);
+    await page.mouse.down();
+  },
+  move: (page, at) => page.mouse.move(...at),
+  release: (page) => page.mouse.up(),
+};
+
+// The page's text field, focused by a tap on the keyboard's button if it is not.
+async function typingField(page) {
+  if (!await page.evaluate(() => document.activeElement?.id === 'typing')) {
+    await page.tap('#keyboard');
+  }
+}
+
+// Touches go in by the browser's protocol: Playwright taps, but does not drag.
+const touchSessions = new WeakMap();
+async function touch(page, type, at) {
+  if (!touchSessions.has(page)) {
+    touchSessions.set(page, await page.context().newCDPSession(page));
+  }
+  await touchSessions.get(page).send('Input.dispatchTouchEvent',
+                                     { type, touchPoints: at ? [{ x: at[0], y: at[1] }] : [] });
+}
+
+export const byTouch = {
+  key: (page, name) => page.tap(`.pad [data-key="${name}"]`),
+  // What a phone's keyboard gives the field it is up for: text it inserts, and its Backspace.
+  async type(page, text) {
+    await typingField(page);
+    await page.keyboard.insertText(text);
+  },
+  async backspace(page) {
+    await typingField(page);
+    await page.evaluate(() => document.execCommand('delete'));
+  },
+  // A touch's place keeps its fraction: the pixel's middle, however small it is on the page.
+  async point(page, [x, y]) {
+    const box = await page.locator('#screen').boundingBox();
+    return [box.x + (x + 0.5) * box.width / kWidth, box.y + (y + 0.5) * box.height / kHeight];
+  },
+  press: (page, at) => touch(page, 'touchStart', at),
+  move: (page, at) => touch(page, 'touchMove', at),
+  release: (page) => touch(page, 'touchEnd'),
+};
 
 // The same steps on the page, each taken once the canvas shows the runner's screen after the
 // one before: programs that empty their key buffer before they read a key lose none. Every
-// step must change the screen.
-export async function stepKeys(page, name, steps, run) {
+// step must change the screen. A key is pressed with no button or finger held (a tap on a
+// button would be a second finger), so a drag goes on only up to the next key.
+export async function stepKeys(page, name, steps, run, by = byKeys) {
   let held = false;
   for (let i = 0; i < steps.length; ++i) {
     const step = steps[i];
     if (typeof step === 'string') {
-      await page.keyboard.press(domKey(step));
+      if (held) {
+        await by.release(page);
+        held = false;
+      }
+      await by.key(page, step);
     } else if (step.click) {
       if (held) {
-        await page.mouse.up();
+        await by.release(page);
       }
-      await page.mouse.move(...await pagePoint(page, step.click));
-      await page.mouse.down();
+      await by.press(page, await by.point(page, step.click));
       held = true;
     } else {
-      await page.mouse.move(...await pagePoint(page, step.drag));
+      await by.move(page, await by.point(page, step.drag));
     }
     await waitForPicture(page, `${name}-${i}`, run.shot(`${name}-${i}`));
   }
   if (held) {
-    await page.mouse.up();
+    await by.release(page);
   }
+}
+
+// ---- picedit ----
+
+// The steps taken in a new picture Mine.p1 on the runner and on a fresh page of `session`'s
+// (with the context's `options`), each seen to give the runner's screen, then saved: the
+// runner's file, and the page with what IndexedDB came to hold of it.
+export async function drawnAndSaved(session, name, steps, { by = byKeys, options = {} } = {}) {
+  const dir = temporaryDir(`picedit-${name}`);
+  const run = runHeadless({
+    dir, program: 'picedit', arg: 'Mine.p1',
+    keys: 'key y\nsync\nshot start\n' + stepScript(name, steps) + 'key s\nsync\n',
+  });
+  const theirs = fs.readFileSync(path.join(dir, 'Mine.p1'));
+
+  const { page, problems } = await openPage(await session.fresh(options),
+                                            `${session.url}picedit.html?file=Mine.p1`);
+  // A new file is offered first, in the pane below the screen.
+  await page.locator('#text').getByText('Make this file? (Y/N)').waitFor();
+  await by.type(page, 'y');
+  await waitForPicture(page, 'start', run.shot('start'));
+  await stepKeys(page, name, steps, run, by);
+  // The new file is made, black, when it is offered; IndexedDB holds that one until the save
+  // reaches it.
+  await by.key(page, 's');
+  let ours = null;
+  await waitForStoredFile(page, 'Mine.p1', (bytes) => {
+    ours = bytes;
+    return bytes.equals(theirs);
+  }).catch(() => {});
+  return { theirs, ours, page, problems };
 }
 
 // ---- Files the page keeps in IndexedDB ----

@@ -96,13 +96,18 @@ KeyCode EditorFrame::ReadAllowedKey(std::string_view allowed) {
   }
 }
 
+KeyCode EditorFrame::ReadAnswer() {
+  const platform::TextWantedWhile typing(platform.keyboard);
+  return ReadAllowedKey("yn");
+}
+
 void EditorFrame::OfferToMake(Document& document) {
   const std::string lines[] = {"File '" + DocumentName + "' doesn't exist.",
                                "Make this file? (Y/N)"};
   // Where the user cannot type (no terminal), the question may come with buttons instead.
   static constexpr platform::Answer kAnswers[] = {{"Yes", 'y'}, {"No", 'n'}};
   const std::optional<char> chosen = platform.text.Ask(lines, kAnswers);
-  const KeyCode answer = chosen ? static_cast<KeyCode>(*chosen) : ReadAllowedKey("yn");
+  const KeyCode answer = chosen ? static_cast<KeyCode>(*chosen) : ReadAnswer();
   if (answer == 'n') {
     platform.Halt(2);
   }
@@ -154,7 +159,7 @@ void EditorFrame::End(Document& document) {
   if (Changed) {
     platform.graphics.SetColor(kWhite);
     platform.graphics.OutTextXY(0, style_.questionY, style_.closingQuestion);
-    if (ReadAllowedKey("yn") == 'y') {
+    if (ReadAnswer() == 'y') {
       document.SaveDocument();
       Changed = false;
       ShowTitle();

@@ -103,6 +103,8 @@ class EditorFrame {
 
  private:
   void OfferToMake(Document& document);
+  // The answer to a yes-or-no question, typed: "y" or "n".
+  KeyCode ReadAnswer();
   void EditLoop(Document& document);
   void End(Document& document);
   // Shows the title again if Changed has changed since it was shown.

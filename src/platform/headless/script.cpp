@@ -1,39 +1,13 @@
 #include "platform/headless/script.h"
 
-#include <array>
 #include <charconv>
 #include <utility>
 
 #include "platform/framebuffer.h"
-#include "platform/machine/bios_keys.h"
-#include "platform/scan_codes.h"
 
 namespace platform::headless {
 
 namespace {
-
-struct NamedKey {
-  std::string_view name;
-  KeyStroke key;
-};
-
-constexpr std::array<NamedKey, 15> kNamedKeys = {{
-    {"space", KeyStroke::Char(32)},
-    {"enter", KeyStroke::Char(13)},
-    {"esc", KeyStroke::Char(27)},
-    {"backspace", KeyStroke::Char(8)},
-    {"tab", KeyStroke::Char(9)},
-    {"up", KeyStroke::Extended(scan::kUp)},
-    {"down", KeyStroke::Extended(scan::kDown)},
-    {"left", KeyStroke::Extended(scan::kLeft)},
-    {"right", KeyStroke::Extended(scan::kRight)},
-    {"home", KeyStroke::Extended(scan::kHome)},
-    {"end", KeyStroke::Extended(scan::kEnd)},
-    {"pgup", KeyStroke::Extended(scan::kPgUp)},
-    {"pgdn", KeyStroke::Extended(scan::kPgDn)},
-    {"ins", KeyStroke::Extended(scan::kIns)},
-    {"del", KeyStroke::Extended(scan::kDel)},
-}};
 
 bool ParseNumber(std::string_view word, std::uint64_t max, std::uint64_t& value) {
   if (word.empty()) {
@@ -65,28 +39,6 @@ std::vector<std::string_view> Words(std::string_view text) {
 }
 
 }  // namespace
-
-std::optional<KeyStroke> KeyByName(std::string_view name) {
-  if (name.size() == 1) {
-    return KeyStroke::Char(static_cast<std::uint8_t>(name[0]));
-  }
-  for (const NamedKey& k : kNamedKeys) {
-    if (k.name == name) {
-      return k.key;
-    }
-  }
-  std::uint64_t n = 0;
-  if (name.size() >= 2 && name[0] == 'f' && ParseNumber(name.substr(1), 12, n) && n >= 1) {
-    return KeyStroke::Extended(machine::FunctionKeyScan(static_cast<int>(n), false, false, false));
-  }
-  if (name.size() == 6 && name.substr(0, 5) == "ctrl+") {
-    const auto c = static_cast<char>(FoldLetter(static_cast<std::uint8_t>(name[5])));
-    if (c >= 'a' && c <= 'z') {
-      return KeyStroke::Char(static_cast<std::uint8_t>(c - 'a' + 1));
-    }
-  }
-  return std::nullopt;
-}
 
 bool ParseScript(std::string_view text, Script& script, std::string& error) {
   script.items.clear();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/machine/key_names.h"
 #include "platform/pointer.h"
 
 namespace platform::headless {
@@ -35,6 +36,8 @@ bool ParseScript(std::string_view text, Script& script, std::string& error);
 
 // The key a script's NAME stands for: a single character, a key's name (`enter`, `f1`,
 // `ctrl+a`, ...). `code N` and `ext N` are two words and are parsed by ParseScript.
-std::optional<KeyStroke> KeyByName(std::string_view name);
+inline std::optional<KeyStroke> KeyByName(std::string_view name) {
+  return machine::KeyNamed(name);
+}
 
 }  // namespace platform::headless

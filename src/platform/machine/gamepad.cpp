@@ -48,10 +48,10 @@ int GamepadTranslator::Button(int button, bool down, std::int64_t nowNs, KeyBuff
     return 0;
   }
   if (!down) {
-    Release(button);
+    held_.Release(button);
     return 0;
   }
-  Press(button, key->stroke, key->repeats, nowNs, buffer);
+  held_.Press(button, key->stroke, key->repeats, nowNs, buffer);
   return 1;
 }
 
@@ -68,33 +68,14 @@ int GamepadTranslator::Axis(int axis, int value, std::int64_t nowNs, KeyBuffer& 
     return 0;
   }
   if (stick_ != Direction::kNone) {
-    Release(kStick);
+    held_.Release(kStick);
   }
   stick_ = now;
   if (now == Direction::kNone) {
     return 0;
   }
-  Press(kStick, DirectionKey(now), true, nowNs, buffer);
+  held_.Press(kStick, DirectionKey(now), true, nowNs, buffer);
   return 1;
-}
-
-int GamepadTranslator::Repeat(std::int64_t nowNs, KeyBuffer& buffer) {
-  if (!repeatSource_ || nowNs < nextRepeatNs_) {
-    return 0;
-  }
-  buffer.Push(repeatStroke_);
-  nextRepeatNs_ += kPadRepeatIntervalNs;
-  if (nextRepeatNs_ <= nowNs) {
-    nextRepeatNs_ = nowNs + kPadRepeatIntervalNs;
-  }
-  return 1;
-}
-
-std::optional<std::int64_t> GamepadTranslator::NextRepeatNs() const {
-  if (!repeatSource_) {
-    return std::nullopt;
-  }
-  return nextRepeatNs_;
 }
 
 GamepadTranslator::Direction GamepadTranslator::StickDirection(int x, int y, Direction held) {
@@ -125,25 +106,6 @@ KeyStroke GamepadTranslator::DirectionKey(Direction d) {
       break;
   }
   return {};
-}
-
-void GamepadTranslator::Press(int source, KeyStroke stroke, bool repeats, std::int64_t nowNs,
-                              KeyBuffer& buffer) {
-  buffer.Push(stroke);
-  if (repeats) {
-    repeatSource_ = source;
-    repeatStroke_ = stroke;
-    nextRepeatNs_ = nowNs + kPadRepeatDelayNs;
-  } else {
-    // Like a keyboard's: another key's press ends the repeat.
-    repeatSource_.reset();
-  }
-}
-
-void GamepadTranslator::Release(int source) {
-  if (repeatSource_ == source) {
-    repeatSource_.reset();
-  }
 }
 
 GamepadTranslator* GamepadSet::Find(int id) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/keyboard.h"
+#include "platform/machine/held_key.h"
 
 namespace platform::machine {
 
@@ -28,10 +29,9 @@ enum PadButton : int {
 };
 enum PadAxis : int { kPadLeftX, kPadLeftY };
 
-// A held direction repeats as a desktop's keyboard does by default: after half a second, then
-// thirty times a second.
-inline constexpr std::int64_t kPadRepeatDelayNs = 500'000'000;
-inline constexpr std::int64_t kPadRepeatIntervalNs = 1'000'000'000 / 30;
+// A held direction repeats as a held key does (HeldKey).
+inline constexpr std::int64_t kPadRepeatDelayNs = kRepeatDelayNs;
+inline constexpr std::int64_t kPadRepeatIntervalNs = kRepeatIntervalNs;
 // The left stick counts as pushed once it is this far from the middle on one axis (of 32767),
 // and as let go once back within the smaller figure, so that a stick held near the edge does not
 // flicker between the two.
@@ -58,12 +58,12 @@ class GamepadTranslator {
   // stick's give nothing.
   int Axis(int axis, int value, std::int64_t nowNs, KeyBuffer& buffer);
   // The held direction's repeat if it is due: one key at most, so a late look gives no burst.
-  int Repeat(std::int64_t nowNs, KeyBuffer& buffer);
+  int Repeat(std::int64_t nowNs, KeyBuffer& buffer) { return held_.Repeat(nowNs, buffer); }
   // When the held direction repeats next, if one is held.
-  std::optional<std::int64_t> NextRepeatNs() const;
+  std::optional<std::int64_t> NextRepeatNs() const { return held_.NextRepeatNs(); }
   // The machine stood still (a page out of sight): the held direction repeats no more. What is
   // held types again only once let go and pressed again.
-  void EndRepeat() { repeatSource_.reset(); }
+  void EndRepeat() { held_.Reset(); }
 
  private:
   // Where a held key comes from: a button's number, or the stick.
@@ -72,15 +72,10 @@ class GamepadTranslator {
 
   static Direction StickDirection(int x, int y, Direction held);
   static KeyStroke DirectionKey(Direction d);
-  void Press(int source, KeyStroke stroke, bool repeats, std::int64_t nowNs, KeyBuffer& buffer);
-  void Release(int source);
-
   int stickX_ = 0;
   int stickY_ = 0;
   Direction stick_ = Direction::kNone;
-  std::optional<int> repeatSource_;
-  KeyStroke repeatStroke_;
-  std::int64_t nextRepeatNs_ = 0;
+  HeldKey held_;
 };
 
 // The controllers a machine has open, by its number for each, with their held directions'

@@ -20,7 +20,8 @@ namespace platform::machine {
 //   screen   bool OpenScreen(Framebuffer&), void CloseScreen(), and if it paces frames
 //            void PaceFrame()
 //   keys     void PollKeys(KeyBuffer&), void WaitKeys(KeyBuffer&), and if it has a mouse
-//            void WaitInput(KeyBuffer&, PointerQueue&)
+//            void WaitInput(KeyBuffer&, PointerQueue&), and if it brings up a keyboard for
+//            typed text void TextWanted(bool)
 //   speaker  on a timeline (a machine with real time): SpeakerOutput::Call SpeakerCall(bool
 //            tone), which readies the timeline (and for a tone the sound) for one call and
 //            holds it while the call runs, and TimelineSpeaker& SpeakerTimeline(); or else
@@ -57,6 +58,11 @@ struct Adaptors {
         m_.WaitInput(buffer, pointer);
       } else {
         m_.WaitKeys(buffer);
+      }
+    }
+    void TextWanted(bool wanted) override {
+      if constexpr (requires { m_.TextWanted(wanted); }) {
+        m_.TextWanted(wanted);
       }
     }
 

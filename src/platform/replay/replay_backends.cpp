@@ -140,6 +140,7 @@ class RecordingBackend::Keys : public KeySource {
     const std::uint64_t ms = elapsedMs_() - start;
     writer_.Add(Brought(RecordEntry::Kind::kInput, ms, Arrived(buffer, before)));
   }
+  void TextWanted(bool wanted) override { inner_.TextWanted(wanted); }
 
  private:
   std::vector<RecordItem> Arrived(const KeyBuffer& buffer, std::size_t before) {

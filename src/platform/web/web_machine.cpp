@@ -32,6 +32,7 @@ EM_ASYNC_JS(void, tolvo_js_fetch, (const char* name, int length),
             { await Module.tolvoFetch(UTF8ToString(name, length)); });
 EM_JS(int, tolvo_js_clock_start, (), { return Module.tolvoClockStart; });
 EM_JS(void, tolvo_js_audio_rest, (int rest), { Module.tolvoAudioRest(rest != 0); });
+EM_JS(void, tolvo_js_text_wanted, (int wanted), { Module.tolvoTextWanted(wanted != 0); });
 
 namespace platform::web {
 
@@ -208,10 +209,23 @@ int Machine::PadAxis(int pad, int axis, double position) {
   return Arrive(typed);
 }
 
+int Machine::TouchButton(std::string_view name, bool down) {
+  KeyBuffer typed;
+  touch_.Button(name, down, SteadyNs(), typed);
+  return Arrive(typed);
+}
+
+void Machine::TextWanted(bool wanted) {
+  tolvo_js_text_wanted(wanted ? 1 : 0);
+}
+
 void Machine::Deliver(KeyBuffer& buffer) {
-  if (!pads_.Empty()) {
+  const bool touchHeld = touch_.NextRepeatNs().has_value();
+  if (!pads_.Empty() || touchHeld) {
     KeyBuffer typed;
-    pads_.Repeat(SteadyNs(), typed);
+    const std::int64_t now = SteadyNs();
+    pads_.Repeat(now, typed);
+    touch_.Repeat(now, typed);
     Arrive(typed);
   }
   arrived_.Deliver(buffer, pointer_, true);
@@ -319,8 +333,10 @@ void Machine::WaitUntil(std::int64_t deadlineNs, std::optional<std::uint64_t> un
   }
   if (untilInput) {
     // A held direction's next repeat is input too.
-    if (const std::optional<std::int64_t> repeat = pads_.NextRepeatNs()) {
-      deadlineNs = std::min(deadlineNs, *repeat);
+    for (const std::optional<std::int64_t> repeat : {pads_.NextRepeatNs(), touch_.NextRepeatNs()}) {
+      if (repeat) {
+        deadlineNs = std::min(deadlineNs, *repeat);
+      }
     }
   }
   tolvo_js_nap(static_cast<double>(deadlineNs), untilInput ? 1 : 0);

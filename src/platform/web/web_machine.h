@@ -16,6 +16,7 @@
 #include "platform/machine/paced_parts.h"
 #include "platform/machine/parts.h"
 #include "platform/machine/speaker_output.h"
+#include "platform/machine/touch_keys.h"
 #include "platform/platform.h"
 #include "platform/pointer.h"
 #include "platform/speaker.h"
@@ -54,10 +55,14 @@ class Machine {
   // The page's side, called from its event handlers while the program waits.
   DomKeyAnswer KeyDown(const DomKeyEvent& event);
   void KeyUp(const DomKeyEvent& event) { translator_.KeyUp(event); }
-  void LostFocus() { translator_.Reset(); }
+  void LostFocus() {
+    translator_.Reset();
+    touch_.Reset();
+  }
   // The page went out of sight: what is held is let go, and nothing repeats.
   void WentAway() {
     translator_.Reset();
+    touch_.Reset();
     pads_.EndRepeats();
   }
   // A click or drag at canvas pixel (x, y).
@@ -68,6 +73,9 @@ class Machine {
   int PadAxis(int pad, int axis, double position);
   // The controller is gone: what it held is let go.
   void PadGone(int pad) { pads_.Remove(pad); }
+  // The page's touch button for key `name` (machine::TouchKeys) went down or up; answers how
+  // many keys it gave.
+  int TouchButton(std::string_view name, bool down);
   // The canvas's picture, when it has changed since the page last took it; nullptr otherwise.
   const std::uint8_t* TakeFrame();
   // The hundredths of the day of the program's last clock reading, -1 before its first: the
@@ -114,6 +122,9 @@ class Machine {
   void PollKeys(KeyBuffer& buffer);
   void WaitKeys(KeyBuffer& buffer);
   void WaitInput(KeyBuffer& buffer, PointerQueue& pointer);
+  // The page puts its text field in front while the program wants typed text, so that a
+  // phone's keyboard comes up.
+  void TextWanted(bool wanted);
   TimeOfDay ReadClock(const TimeOfDay* last, std::uint32_t hundredths);
   // For the speaker (machine::PartsOf): the sound does not rest while a call runs, and a tone
   // wakes it if it rests. The timeline is taken at the start of each call, so a call (a delay,
@@ -137,6 +148,7 @@ class Machine {
 
   DomKeyTranslator translator_;
   machine::GamepadSet pads_;
+  machine::TouchKeys touch_;
   machine::InputQueue arrived_;
   PointerQueue* pointer_ = nullptr;
 

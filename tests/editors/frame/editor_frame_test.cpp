@@ -511,6 +511,28 @@ TEST(EditorFrameStart, TheOfferToMakeAMissingFileWaitsForYOrN) {
   }
 }
 
+// The questions' answers are typed, so a phone's keyboard comes up for them; the edit loop's
+// keys are not, so it does not come up for those. A declined offer leaves it down too.
+TEST(EditorFrameQuestions, WantTypedTextForTheirAnswersOnly) {
+  {
+    Rig r;
+    r.keys.Then({Key('y')});
+    r.keys.Then(Keys("c\x1b"));
+    r.keys.Then({Key('n')});
+    EXPECT_EQ(r.Run(), 0);
+    // At the offer, in the edit loop, at the closing question.
+    EXPECT_EQ(r.keys.textWantedAt(), (std::vector<bool>{true, false, true}));
+    EXPECT_FALSE(r.keys.textWanted());
+  }
+  {
+    Rig r;
+    r.keys.Then({Key('n')});
+    EXPECT_EQ(r.Run(), 2);
+    EXPECT_EQ(r.keys.textWantedAt(), (std::vector<bool>{true}));
+    EXPECT_FALSE(r.keys.textWanted());
+  }
+}
+
 TEST(EditorFrameStart, WithoutATerminalTheOfferIsAskedInABoxWhoseButtonsAnswerAsTheKeysDo) {
   struct Case {
     const char* what;

@@ -430,6 +430,9 @@
     if (file !== undefined && plainName(file) && FS.analyzePath(kGame + '/' + file).exists) {
       offerDownload(file);
     }
+    if (inPage) {
+      fit();  // by the module's reckoning from now on
+    }
   };
 
   Module.preRun = [].concat(Module.preRun || []);
@@ -566,20 +569,85 @@
 
   // ---- The canvas ----
 
+  // The framebuffer's picture, 640 x 480, is drawn onto the page's canvas at the size the
+  // module places it at in the canvas's room, in device pixels: a whole multiple with nearest
+  // sampling, or a sharp scale, the picture enlarged to the whole multiple `prescale` with
+  // nearest sampling, then filtered smoothly to its size, so only the edges of its pixels are
+  // blended.
   let canvas = null;
   let context = null;
+  let picture = null;
+  let pictureContext = null;
+  let enlarged = null;
+  let enlargedContext = null;
   let image = null;
   let graphics = false;
+  let place = null;
+
+  // Where the picture goes in a room of `width` x `height` device pixels, as the module
+  // reckons it; before the module is there, the largest 4:3 rectangle in it.
+  function placeIn(width, height) {
+    if (Module.calledRun && Module['_tolvo_place_screen']) {
+      const at = Module['_tolvo_place_screen'](width, height) >> 2;
+      return {x: HEAP32[at], y: HEAP32[at + 1], width: HEAP32[at + 2], height: HEAP32[at + 3],
+              prescale: HEAP32[at + 4]};
+    }
+    const w = Math.max(1, Math.min(width, Math.floor(height * kWidth / kHeight)));
+    const h = Math.max(1, Math.floor(w * kHeight / kWidth));
+    return {x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), width: w, height: h,
+            prescale: Math.max(1, Math.ceil(w / kWidth))};
+  }
 
   function fit() {
     if (canvas === null) {
       return;
     }
-    const area = canvas.parentElement;
-    const scale = Math.max(1, Math.floor(Math.min(area.clientWidth / kWidth,
-                                                  area.clientHeight / kHeight)));
-    canvas.style.width = kWidth * scale + 'px';
-    canvas.style.height = kHeight * scale + 'px';
+    const room = canvas.parentElement.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    const p = placeIn(Math.floor(room.width * ratio), Math.floor(room.height * ratio));
+    // On whole device pixels of the page, so that the browser draws the canvas as it is.
+    const left = Math.round(room.left * ratio + p.x) / ratio - room.left;
+    const top = Math.round(room.top * ratio + p.y) / ratio - room.top;
+    canvas.style.left = left + 'px';
+    canvas.style.top = top + 'px';
+    canvas.style.width = p.width / ratio + 'px';
+    canvas.style.height = p.height / ratio + 'px';
+    if (place !== null && p.width === place.width && p.height === place.height &&
+        p.prescale === place.prescale) {
+      return;
+    }
+    place = p;
+    canvas.width = p.width;
+    canvas.height = p.height;
+    context = canvas.getContext('2d', {alpha: false});
+    if (p.width !== kWidth * p.prescale && p.prescale > 1) {
+      if (enlarged === null) {
+        enlarged = document.createElement('canvas');
+      }
+      enlarged.width = kWidth * p.prescale;
+      enlarged.height = kHeight * p.prescale;
+      enlargedContext = enlarged.getContext('2d', {alpha: false});
+      enlargedContext.imageSmoothingEnabled = false;
+    }
+    present();
+  }
+
+  // The picture onto the canvas, at its place's size.
+  function present() {
+    if (context === null) {
+      return;
+    }
+    const whole = place.width === kWidth * place.prescale;
+    let from = picture;
+    if (!whole && place.prescale > 1) {
+      enlargedContext.drawImage(picture, 0, 0, enlarged.width, enlarged.height);
+      from = enlarged;
+    }
+    // Bilinear from the enlargement, which it shrinks by less than half; a picture shrunk below
+    // its size (a room under 640 device pixels) is better averaged.
+    context.imageSmoothingEnabled = !whole;
+    context.imageSmoothingQuality = place.prescale > 1 ? 'low' : 'high';
+    context.drawImage(from, 0, 0, place.width, place.height);
   }
 
   // The canvas is drawn at the next animation frame after the program has changed the picture
@@ -608,11 +676,12 @@
   function draw() {
     drawAsked = false;
     lookAtPads();
-    if (context !== null && graphics) {
+    if (pictureContext !== null && graphics) {
       const frame = Module['_tolvo_frame'] ? Module['_tolvo_frame']() : 0;
       if (frame) {
         image.data.set(HEAPU8.subarray(frame, frame + kWidth * kHeight * 4));
-        context.putImageData(image, 0, 0);
+        pictureContext.putImageData(image, 0, 0);
+        present();
         if (window.tolvoTest && window.tolvoTest.frameTaken) {
           window.tolvoTest.frameTaken(changeReading !== null ? changeReading : lastReading());
         }
@@ -626,9 +695,10 @@
 
   Module.tolvoGraphics = function (on) {
     graphics = on;
-    if (context !== null) {
-      context.fillStyle = '#000';
-      context.fillRect(0, 0, kWidth, kHeight);
+    if (pictureContext !== null) {
+      pictureContext.fillStyle = '#000';
+      pictureContext.fillRect(0, 0, kWidth, kHeight);
+      present();
     }
   };
 
@@ -739,6 +809,29 @@
     startAudio();
     inputCame();
   });
+
+  // For the page's other parts (touch.js): tolvoKey gives the key that a keydown of `code` and
+  // `key` with nothing held gives; tolvoTouchButton hands on a touch button going down or up,
+  // named by its key as machine::KeyNamed names keys; tolvoFit places the picture again once
+  // the page's layout has changed.
+  Module.tolvoKey = function (code, key) {
+    if (Module.calledRun && Module['_tolvo_key_down']) {
+      Module['_tolvo_key_down'](...keyText({code, key}), 0);
+      startAudio();
+      inputCame();
+    }
+  };
+  Module.tolvoTouchButton = function (name, down) {
+    if (Module.calledRun && Module['_tolvo_touch_button']) {
+      const text = Module['_tolvo_key_text']();
+      stringToUTF8(name, text, Module['_tolvo_key_text_half']());
+      if (Module['_tolvo_touch_button'](text, down ? 1 : 0) > 0) {
+        inputCame();
+      }
+      startAudio();
+    }
+  };
+  Module.tolvoFit = () => fit();
   window.addEventListener('keyup', (e) => {
     if (e.code === againKey) {
       againKey = null;
@@ -824,32 +917,54 @@
   function setUp() {
     canvas = document.getElementById('screen');
     textPane = document.getElementById('text');
-    canvas.width = kWidth;
-    canvas.height = kHeight;
-    context = canvas.getContext('2d', {alpha: false});
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, kWidth, kHeight);
-    image = context.createImageData(kWidth, kHeight);
-    // A drag begun on the screen goes on when the pointer leaves it, as in the window: the
-    // program follows its way out up to the edge of what it draws on.
-    let held = false;
-    canvas.addEventListener('mousedown', (e) => {
-      if (e.button === 0 && Module['_tolvo_pointer']) {
-        held = true;
+    picture = document.createElement('canvas');
+    picture.width = kWidth;
+    picture.height = kHeight;
+    pictureContext = picture.getContext('2d', {alpha: false});
+    pictureContext.fillStyle = '#000';
+    pictureContext.fillRect(0, 0, kWidth, kHeight);
+    Module.tolvoPicture = picture;  // for a look from the developer tools and the tests
+    image = pictureContext.createImageData(kWidth, kHeight);
+    // The mouse, a touch and a pen alike. A drag begun on the screen goes on when the pointer
+    // leaves it, as in the window: the program follows its way out up to the edge of what it
+    // draws on.
+    let held = null;  // the pointer that drags
+    canvas.addEventListener('pointerdown', (e) => {
+      if (e.button === 0 && e.isPrimary && Module['_tolvo_pointer']) {
+        held = e.pointerId;
+        try {
+          canvas.setPointerCapture(e.pointerId);
+        } catch (err) {
+          // a pointer no longer down: its moves come to the canvas only while over it
+        }
         startAudio();
         pointer(0, e);
       }
     });
-    window.addEventListener('mousemove', (e) => {
+    canvas.addEventListener('pointermove', (e) => {
+      if (e.pointerId !== held) {
+        return;
+      }
       if ((e.buttons & 1) === 0) {
-        held = false;
-      } else if (held && Module['_tolvo_pointer']) {
+        held = null;
+      } else if (Module['_tolvo_pointer']) {
         pointer(1, e);
       }
     });
-    window.addEventListener('mouseup', (e) => {
-      if (e.button === 0) {
-        held = false;
+    const letGo = (e) => {
+      if (e.pointerId === held) {
+        held = null;
+      }
+    };
+    canvas.addEventListener('pointerup', (e) => {
+      letGo(e);
+      startAudio();  // a touch's gesture counts when it ends
+    });
+    canvas.addEventListener('pointercancel', letGo);
+    // A finger held on the screen is a drag, not a call for the browser's menu.
+    canvas.addEventListener('contextmenu', (e) => {
+      if (held !== null) {
+        e.preventDefault();
       }
     });
     const button = document.getElementById('fullscreen');
@@ -861,6 +976,9 @@
     }
     window.addEventListener('resize', fit);
     document.addEventListener('fullscreenchange', fit);
+    if (typeof ResizeObserver !== 'undefined') {
+      new ResizeObserver(fit).observe(canvas.parentElement);  // the text pane and the buttons
+    }
     fit();
     askDraw();
   }
