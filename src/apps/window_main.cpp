@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "apps/programs.h"
+#include "apps/window_icon.h"
 #include "platform/about.h"
 #include "platform/sdl/sdl_machine.h"
 
@@ -20,6 +21,7 @@ platform::sdl::MachineOptions WindowOptions(const apps::Program& program) {
   options.gamepads = program.gamepads;
   options.boxesWithoutTerminal = program.boxesWithoutTerminal;
   options.dataPlaces = program.dataPlaces;
+  options.icon = {apps::kWindowIconSize, apps::kWindowIconPixels};
   return options;
 }
 
