@@ -9,7 +9,8 @@
 
 int main(int argc, char** argv) {
   const bool source = argc == 3 && std::string_view(argv[1]) == "--window-source";
-  if (argc != 2 && !source) {
+  // An option it does not know is no directory to write into.
+  if (!source && (argc != 2 || std::string_view(argv[1]).starts_with("--"))) {
     std::cerr << "usage: mkicons DIR | mkicons --window-source FILE\n";
     return 1;
   }
