@@ -18,9 +18,11 @@
 # make serve-web  serve build/web on http://127.0.0.1:$(WEB_PORT)/ to play it in a browser
 # make test-web the browser tests: headless Chromium (installed when missing) on build/web
 # make install  build and install into PREFIX (/usr/local unless told), under DESTDIR if given
-# make deb      install missing packages and build the Debian package in build/deb
-# make deb-test build the Debian package, then install, start and remove it in a fresh
-#               Debian 12 root (made once with debootstrap, kept in build/deb-root)
+# make deb      install missing packages and build the Debian source and binary packages with
+#               dpkg-buildpackage into build/deb (as nobody, offline, when run as root)
+# make deb-test build the Debian packages, check them with lintian, then install, start and
+#               remove the game's in a fresh Debian 12 root (made once with debootstrap, kept
+#               in build/deb-root)
 # Each build tree is a preset of CMakePresets.json, named after it below; a tree is configured
 # when it has no build.ninja yet or the presets changed since (build/web-build every time).
 
@@ -44,7 +46,7 @@ VARIANT    := build/variants
 VARIANTS   := gcc-debug gcc-release clang-debug clang-release clang-relwithdebinfo
 
 .PHONY: all deps configure check check-format test test-sanitize test-fuzz fuzz-build fuzz play \
-        bench soak builds format clean install deb deb-test web web-deps serve-web \
+        bench soak builds format clean install deb deb-deps deb-test web web-deps serve-web \
         test-web web-test-deps check-unprivileged
 
 all: configure
@@ -126,16 +128,16 @@ install: configure
 	cmake --build --preset default -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
 
-# A Release build of its own for packaging, installed into /usr, without -Werror: a packager's
-# compiler may warn where ours does not.
-deb: deps
-	cmake --preset deb
-	cmake --build --preset deb -j $(JOBS)
-	rm -f $(DEB)/*.deb
-	cpack --preset deb
+# The Debian packages, made from debian/ by dpkg-buildpackage in a fresh copy of the sources
+# (tools/build-deb), with their tests; then what lintian says of them.
+deb-deps: deps
+	@tools/install-packages tools/deb-packages.txt
+
+deb: deb-deps
+	tools/build-deb $(DEB) $(JOBS)
 
 deb-test: deb
-	tools/deb-test $(DEB)/tolvo_*.deb build/deb-root
+	tools/deb-test $(DEB) build/deb-root
 
 format: deps
 	clang-format -i $(SOURCES)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/programs.h"
+#include "apps/window_icon.h"
 #include "platform/about.h"
 #include "platform/machine/screen_place.h"
 #include "platform/replay/recorded_run.h"
@@ -25,6 +26,7 @@ platform::sdl::MachineOptions WindowOptions(const apps::Program& program) {
   options.gamepads = program.gamepads;
   options.boxesWithoutTerminal = program.boxesWithoutTerminal;
   options.dataPlaces = program.dataPlaces;
+  options.icon = {apps::kWindowIconSize, apps::kWindowIconPixels};
   return options;
 }
 

@@ -12,6 +12,8 @@
 
 namespace platform {
 
+const std::string_view kInstalledDataFromProgram = TOLVO_DATA_FROM_PROGRAM;
+
 namespace {
 
 constexpr std::string_view kDefaultDataDirs = "/usr/local/share:/usr/share";
@@ -86,8 +88,8 @@ DataPlaces FindDataPlaces(const PlaceSources& sources) {
       places.installed.push_back(std::move(dir));
     }
   };
-  if (!sources.programDir.empty()) {
-    add(Join(sources.programDir, "../share/" + std::string(kDataFolder)));
+  if (!sources.programDir.empty() && !sources.dataFromProgram.empty()) {
+    add(Join(sources.programDir, sources.dataFromProgram));
   }
   const std::string dirs = sources.dataDirs && !sources.dataDirs->empty()
                                ? *sources.dataDirs

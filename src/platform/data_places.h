@@ -15,6 +15,11 @@ namespace platform {
 inline constexpr std::string_view kDataFolder = "tolvo";
 inline constexpr std::string_view kDataSetMark = "Tolvo.ttl";
 
+// The path from the directory the programs are installed in to the installed data set, as the
+// build lays them out: "../share/tolvo" unless configured otherwise ("../share/games/tolvo"
+// beside /usr/games). The build tree has the data set there too.
+extern const std::string_view kInstalledDataFromProgram;
+
 // What the places are worked out from.
 struct PlaceSources {
   std::optional<std::string> home;      // $HOME
@@ -22,6 +27,8 @@ struct PlaceSources {
   std::optional<std::string> dataDirs;  // $XDG_DATA_DIRS
   // The directory of the program's executable; empty when it is not known.
   std::string programDir;
+  // Where the installed data set is from that directory: where this build installs it.
+  std::string dataFromProgram = std::string(kInstalledDataFromProgram);
 
   // This process's: its environment, and the directory of /proc/self/exe.
   [[nodiscard]] static PlaceSources OfProcess();
@@ -35,8 +42,8 @@ struct DataPlaces {
   // player puts there in place of an installed one. Empty when neither variable gives a place.
   std::string user;
   // The installed data sets, looked in after the user place, in order: the program's own
-  // (<program dir>/../share/tolvo), then each of $XDG_DATA_DIRS (default
-  // /usr/local/share:/usr/share).
+  // (<program dir>/<dataFromProgram>), then the tolvo folder of each of $XDG_DATA_DIRS
+  // (default /usr/local/share:/usr/share).
   std::vector<std::string> installed;
 };
 

@@ -22,6 +22,7 @@
 #include "game/screen_rig.h"
 #include "halloffame/hiscore.h"
 #include "mkassets/asset_files.h"
+#include "mkicons/icon.h"
 #include "platform/headless/runner.h"
 #include "platform/replay/replay_backends.h"
 #include "platform/replay/replay_file.h"
@@ -89,6 +90,44 @@ std::optional<int> EndFromTheMenu(const VirtualDisplay& x, ChildProcess& tolvo) 
   return status;
 }
 
+// The icon the window `window` gives the desktop (_NET_WM_ICON): its size and its pixels as
+// 0xAARRGGBB, row by row; empty when it has none.
+struct ShownIcon {
+  unsigned long width = 0, height = 0;
+  std::vector<unsigned long> pixels;
+};
+ShownIcon IconOf(const VirtualDisplay& x, const std::string& window) {
+  ShownIcon icon;
+  Display* display = XOpenDisplay(x.Name().c_str());
+  if (display == nullptr) {
+    return icon;
+  }
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom name = XInternAtom(display, "_NET_WM_ICON", False);
+  if (XGetWindowProperty(display, std::stoul(window), name, 0, 1 << 20, False, XA_CARDINAL, &type,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr && format == 32 && count >= 2) {
+    // Format 32 comes as longs, whatever their size, sign-extended where they are wider.
+    const long* values = reinterpret_cast<const long*>(data);
+    auto value = [&](unsigned long i) {
+      return static_cast<unsigned long>(values[i]) & 0xFFFFFFFFul;
+    };
+    icon.width = value(0);
+    icon.height = value(1);
+    for (unsigned long i = 2; i < count; ++i) {
+      icon.pixels.push_back(value(i));
+    }
+  }
+  if (data != nullptr) {
+    XFree(data);
+  }
+  XCloseDisplay(display);
+  return icon;
+}
+
 TEST(TolvoWindow, OpensWithTheTitleThenTheMenuAndEscEndsTheGame) {
   VirtualDisplay x;
   SKIP_WITHOUT_X_SERVER(x);
@@ -103,6 +142,21 @@ TEST(TolvoWindow, OpensWithTheTitleThenTheMenuAndEscEndsTheGame) {
   ASSERT_TRUE(tolvo.Started());
   const std::string window = FocusedWindow(x, "tolvo");
   ASSERT_FALSE(window.empty()) << "no window";
+
+  // The window shows the icon of the desktop entry, at its window size, pixel for pixel.
+  const platform::headless::RgbaImage drawn = icons::Scaled(icons::Art(), icons::kWindowIconSize);
+  std::vector<unsigned long> expected;
+  for (std::size_t i = 0; i < drawn.pixels.size(); i += 4) {
+    const std::uint8_t* p = &drawn.pixels[i];
+    expected.push_back(static_cast<unsigned long>(p[3]) << 24 |
+                       static_cast<unsigned long>(p[0]) << 16 |
+                       static_cast<unsigned long>(p[1]) << 8 | p[2]);
+  }
+  const ShownIcon icon = IconOf(x, window);
+  EXPECT_EQ(icon.width, static_cast<unsigned long>(drawn.width));
+  EXPECT_EQ(icon.height, static_cast<unsigned long>(drawn.height));
+  EXPECT_TRUE(icon.pixels == expected) << "the window's icon is not the drawn one";
+
   ASSERT_TRUE(MenuShows(x, window)) << "no menu after 30 seconds";
   EXPECT_EQ(EndFromTheMenu(x, tolvo), 0);
   EXPECT_EQ(dir.Read("Tolvo.Scr").size(), 960u) << "the hiscore file is made at the start";

@@ -19,6 +19,7 @@
 
 #include "game_rig.h"
 #include "halloffame/hiscore.h"
+#include "platform/data_places.h"
 #include "support/in_child.h"
 #include "support/same_screen.h"
 #include "support/scoped_env.h"
@@ -49,22 +50,33 @@ std::map<std::string, std::string> TreeOf(const std::string& dir) {
   return tree;
 }
 
-// An installed game in a temporary tree: the program's directory game/bin beside its data set
-// game/share/tolvo; the player's XDG_DATA_HOME home/data, not made yet; an empty folder play to
-// start it from. The machine's own data places are out of reach.
+// The installed data set's place in the temporary tree below, as the build lays it out from the
+// programs' directory game/bin (game/share/tolvo unless configured otherwise).
+std::string InstalledPlace() {
+  const std::filesystem::path place =
+      (std::filesystem::path("game/bin") / std::string(platform::kInstalledDataFromProgram))
+          .lexically_normal();
+  EXPECT_TRUE(place.is_relative() && *place.begin() == "game") << place;
+  return place.string();
+}
+
+// An installed game in a temporary tree: the program's directory game/bin and its data set
+// where the build installs it beside it; the player's XDG_DATA_HOME home/data, not made yet; an
+// empty folder play to start it from. The machine's own data places are out of reach.
 class InstalledGame {
  public:
   InstalledGame()
       : home_("HOME", dir.Path("home").c_str()),
         dataHome_("XDG_DATA_HOME", dir.Path("home/data").c_str()),
         dataDirs_("XDG_DATA_DIRS", dir.Path("nowhere").c_str()) {
-    for (const char* folder : {"game/bin", "game/share/tolvo", "play", "out"}) {
+    for (const std::string& folder :
+         {std::string("game/bin"), place_, std::string("play"), std::string("out")}) {
       std::filesystem::create_directories(dir.Path(folder));
     }
-    WriteDataSet(dir, "game/share/tolvo");
+    WriteDataSet(dir, place_);
   }
 
-  std::string Installed() const { return dir.Path("game/share/tolvo"); }
+  std::string Installed() const { return dir.Path(place_); }
   std::string User() const { return dir.Path("home/data/tolvo"); }
   std::string Play() const { return dir.Path("play"); }
 
@@ -97,6 +109,7 @@ class InstalledGame {
   testing_support::TempDir dir;
 
  private:
+  const std::string place_ = InstalledPlace();
   ScopedEnv home_;
   ScopedEnv dataHome_;
   ScopedEnv dataDirs_;
@@ -186,7 +199,7 @@ TEST(GamePlaces, AStoneInTheUserPlaceIsUsedInsteadOfTheInstalledOne) {
 
   EXPECT_FALSE(SameScreen(overridden, installed)) << "the title has no stone 3";
   EXPECT_TRUE(SameScreen(overridden, here.Shot("title")));
-  EXPECT_EQ(g.dir.Read("game/share/tolvo/Tolvo.p3").size(), pictures::kStoneRecordLength);
+  EXPECT_EQ(g.dir.Read(InstalledPlace() + "/Tolvo.p3").size(), pictures::kStoneRecordLength);
 }
 
 TEST(GamePlaces, AnUnreadableHiscoreFileInTheUserPlaceStopsTheGameAndStaysAsItWas) {

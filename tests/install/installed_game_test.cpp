@@ -72,6 +72,12 @@ class InstalledGame : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(installed_) << "cmake --install failed"; }
 
   static fs::path Usr() { return fs::path(dest_->path()) / "usr"; }
+  // Where the build installs a place: under the prefix, unless it is absolute.
+  static fs::path Place(const fs::path& place) {
+    return place.is_absolute() ? fs::path(dest_->path() + place.string()) : Usr() / place;
+  }
+  static fs::path Programs() { return Place(BINDIR); }
+  static fs::path DataSet() { return Place(DATADIR); }
 
   static TempDir* dest_;
   static bool installed_;
@@ -82,13 +88,13 @@ bool InstalledGame::installed_ = false;
 
 TEST_F(InstalledGame, HoldsTheProgramsTheDataSetAndWhatTheDesktopNeeds) {
   for (const char* program : {"tolvo", "picedit", "tuneedit"}) {
-    EXPECT_EQ(access((Usr() / "bin" / program).c_str(), X_OK), 0) << program;
+    EXPECT_EQ(access((Programs() / program).c_str(), X_OK), 0) << program;
   }
   for (const char* tool : {"headless", "mkassets", "mkicons", "soak"}) {
-    EXPECT_FALSE(fs::exists(Usr() / "bin" / tool)) << tool << " is no program to install";
+    EXPECT_FALSE(fs::exists(Programs() / tool)) << tool << " is no program to install";
   }
   std::vector<std::string> data;
-  for (const fs::directory_entry& e : fs::directory_iterator(Usr() / "share/tolvo")) {
+  for (const fs::directory_entry& e : fs::directory_iterator(DataSet())) {
     data.push_back(e.path().filename().string());
   }
   std::sort(data.begin(), data.end());
@@ -108,8 +114,25 @@ TEST_F(InstalledGame, HoldsTheProgramsTheDataSetAndWhatTheDesktopNeeds) {
   for (const char* page : {"man6/tolvo.6", "man1/picedit.1", "man1/tuneedit.1"}) {
     EXPECT_TRUE(fs::exists(Usr() / "share/man" / page)) << page;
   }
-  EXPECT_TRUE(fs::exists(Usr() / "share/doc/tolvo/README.md"));
   EXPECT_TRUE(fs::exists(Usr() / "share/doc/tolvo/copyright"));
+}
+
+// The README is installed with every picture it shows, at the same place beside it.
+TEST_F(InstalledGame, TheReadmeShowsItsPictures) {
+  const fs::path doc = Usr() / "share/doc/tolvo";
+  ASSERT_EQ(ReadAll(doc / "README.md"), ReadAll(fs::path(SOURCE_DIR) / "README.md"));
+  const std::string readme = ReadAll(doc / "README.md");
+  int pictures = 0;
+  for (std::size_t at = readme.find("]("); at != std::string::npos;
+       at = readme.find("](", at + 2)) {
+    const std::size_t end = readme.find(')', at);
+    const std::string target = readme.substr(at + 2, end - at - 2);
+    if (target.ends_with(".png")) {
+      ++pictures;
+      EXPECT_EQ(ReadAll(doc / target), ReadAll(fs::path(SOURCE_DIR) / target)) << target;
+    }
+  }
+  EXPECT_GT(pictures, 0);
 }
 
 // Started from an empty directory, the game reads the installed data set, with a stone of the
@@ -123,7 +146,7 @@ TEST_F(InstalledGame, PlaysFromAnyDirectoryWithThePlayersFilesOverTheInstalledOn
   const fs::path place = dataHome / "tolvo";
   fs::create_directories(place);
   // The player's third stone is a copy of the installed fifth.
-  const std::string ownStone = ReadAll(Usr() / "share/tolvo/Tolvo.p5");
+  const std::string ownStone = ReadAll(DataSet() / "Tolvo.p5");
   ASSERT_EQ(ownStone.size(), 235u);
   std::ofstream(place / "Tolvo.p3", std::ios::binary) << ownStone;
   fs::create_directory(fs::path(player.path()) / "empty");
@@ -139,7 +162,7 @@ TEST_F(InstalledGame, PlaysFromAnyDirectoryWithThePlayersFilesOverTheInstalledOn
   std::optional<int> status;
   {
     testing_support::CurrentDirectory here(player.Path("empty"));
-    ChildProcess tolvo({(Usr() / "bin/tolvo").string(), "--record", record}, options);
+    ChildProcess tolvo({(Programs() / "tolvo").string(), "--record", record}, options);
     ASSERT_TRUE(tolvo.Started());
     ASSERT_FALSE(testing_support::FocusedWindow(x, "tolvo").empty()) << "no window";
     // The menu empties the type-ahead buffer as it comes, after the title: Esc until it ends.
@@ -162,7 +185,7 @@ TEST_F(InstalledGame, PlaysFromAnyDirectoryWithThePlayersFilesOverTheInstalledOn
     ASSERT_TRUE(reads.contains(name)) << name << " was not read";
     EXPECT_EQ(reads[name]->error, 0) << name;
     const std::string bytes =
-        name == std::string("Tolvo.p3") ? ownStone : ReadAll(Usr() / "share/tolvo" / name);
+        name == std::string("Tolvo.p3") ? ownStone : ReadAll(DataSet() / name);
     EXPECT_EQ(reads[name]->checksum, Checksum(bytes)) << name << " is not the one expected";
   }
   EXPECT_EQ(fs::file_size(place / "Tolvo.Scr"), 960u) << "the hiscore file is made at the start";

@@ -33,6 +33,7 @@ TEST(FindDataPlaces, FromTheEnvironmentAndTheProgramsDirectory) {
     std::string programDir;
     std::string user;
     Strings installed;
+    std::string dataFromProgram = "../share/tolvo";
   };
   const Strings defaults = {"/usr/local/share/tolvo", "/usr/share/tolvo"};
   const std::vector<Case> cases = {
@@ -74,12 +75,29 @@ TEST(FindDataPlaces, FromTheEnvironmentAndTheProgramsDirectory) {
        "/usr/games",
        "/srv/tolvo",
        {"/usr/share/tolvo"}},
+      {"a game in /usr/games with its data set in share/games",
+       "/home/ann",
+       unset,
+       unset,
+       "/usr/games",
+       "/home/ann/.local/share/tolvo",
+       {"/usr/share/games/tolvo", "/usr/local/share/tolvo", "/usr/share/tolvo"},
+       "../share/games/tolvo"},
+      {"a data set at an absolute place",
+       "/home/ann",
+       unset,
+       "/usr/share",
+       "/opt/bin",
+       "/home/ann/.local/share/tolvo",
+       {"/var/games/tolvo", "/usr/share/tolvo"},
+       "/var/games/tolvo"},
   };
   TempDir dir;
   CurrentDirectory here(dir.path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const DataPlaces places = FindDataPlaces({c.home, c.dataHome, c.dataDirs, c.programDir});
+    const DataPlaces places =
+        FindDataPlaces({c.home, c.dataHome, c.dataDirs, c.programDir, c.dataFromProgram});
     EXPECT_FALSE(places.here);
     EXPECT_EQ(places.user, c.user);
     EXPECT_EQ(places.installed, c.installed);
@@ -110,6 +128,20 @@ TEST(FindDataPlaces, ADirectoryWithTheTitlePictureIsTheOnePlace) {
     EXPECT_EQ(places.user, "");
     EXPECT_EQ(places.installed, Strings{});
   }
+}
+
+// The build's own programs, started outside a data set, find the build's data set first: the
+// path built into them leads from build/bin to it, however the install is laid out.
+TEST(FindDataPlaces, TheBuildsProgramsFindTheBuildsDataSet) {
+  TempDir dir;
+  CurrentDirectory here(dir.path());
+  PlaceSources sources = PlaceSources::OfProcess();
+  ASSERT_FALSE(sources.programDir.empty());
+  EXPECT_EQ(sources.dataFromProgram, kInstalledDataFromProgram);
+  const DataPlaces places = FindDataPlaces(sources);
+  ASSERT_FALSE(places.installed.empty());
+  EXPECT_TRUE(std::filesystem::exists(places.installed.front() + "/" + std::string(kDataSetMark)))
+      << places.installed.front();
 }
 
 // The places in a temporary tree: the user place `user` (not made yet), the installed ones

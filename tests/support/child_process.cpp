@@ -9,6 +9,10 @@
 namespace testing_support {
 
 VirtualDisplay::VirtualDisplay(int width, int height) {
+  if (const char* why = std::getenv("TOLVO_NO_WINDOWS"); why != nullptr && *why != '\0') {
+    problem_ = std::string("none is started where TOLVO_NO_WINDOWS is set: ") + why;
+    return;
+  }
   // -displayfd has the server pick a free display and write its number once it is ready.
   constexpr int kDisplayFd = 3;
   std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
@@ -37,7 +41,8 @@ VirtualDisplay::~VirtualDisplay() = default;
 
 bool WindowTestsMustRun() {
   const char* ci = std::getenv("CI");
-  return ci != nullptr && std::string_view(ci) == "true";
+  const char* none = std::getenv("TOLVO_NO_WINDOWS");
+  return ci != nullptr && std::string_view(ci) == "true" && (none == nullptr || *none == '\0');
 }
 
 std::vector<std::string> WindowEnvironment(const VirtualDisplay& x) {

@@ -18,7 +18,8 @@ class ChildProcess : public child_process::ChildProcess {
 
 using child_process::RunToEnd;
 
-// A virtual X server for window tests, on a free display number.
+// A virtual X server for window tests, on a free display number; none where TOLVO_NO_WINDOWS
+// says why there are to be no windows (a package build), so that its window tests skip.
 class VirtualDisplay {
  public:
   VirtualDisplay(int width = 1920, int height = 1080);
@@ -39,7 +40,7 @@ class VirtualDisplay {
 };
 
 // Whether a window test must run rather than skip for want of an X server: under CI=true, so
-// that CI cannot pass without its windows.
+// that CI cannot pass without its windows, unless TOLVO_NO_WINDOWS turns them off.
 bool WindowTestsMustRun();
 
 // What a program in a window on `x` needs in its environment: the display and no sound device.

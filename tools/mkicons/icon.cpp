@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -212,6 +214,35 @@ bool WriteWebIcons(const std::string& dir, std::string& error) {
   }
   return WriteBytes((std::filesystem::path(dir) / "favicon.ico").string(), IcoFile(pngs, sizes),
                     error);
+}
+
+std::string WindowIconSource() {
+  const platform::headless::RgbaImage image = Scaled(Art(), kWindowIconSize);
+  std::string source =
+      "// Made by mkicons: the game's icon for the windows, " + std::to_string(kWindowIconSize) +
+      " pixels square.\n#include \"apps/window_icon.h\"\n\nnamespace apps {\n\n"
+      "const int kWindowIconSize = " +
+      std::to_string(kWindowIconSize) + ";\nconst std::uint8_t kWindowIconPixels[] = {";
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    source += i % 16 == 0 ? "\n    0x" : " 0x";
+    source += kDigits[image.pixels[i] >> 4];
+    source += kDigits[image.pixels[i] & 15];
+    source += ',';
+  }
+  source += "\n};\n\n}  // namespace apps\n";
+  return source;
+}
+
+bool WriteWindowIconSource(const std::string& path, std::string& error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << WindowIconSource();
+  out.close();
+  if (!out) {
+    error = path + ": cannot be written";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace icons

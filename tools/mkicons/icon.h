@@ -72,4 +72,14 @@ std::vector<std::uint8_t> IcoFile(const std::vector<std::vector<std::uint8_t>>& 
 // `error`.
 bool WriteWebIcons(const std::string& dir, std::string& error);
 
+// The size the programs' windows show the icon at.
+inline constexpr int kWindowIconSize = 64;
+
+// The C++ source that defines the window's icon (apps/window_icon.h) as the PNG of its size
+// shows it.
+std::string WindowIconSource();
+
+// Writes that source to `path`. False with the reason in `error`.
+bool WriteWindowIconSource(const std::string& path, std::string& error);
+
 }  // namespace icons

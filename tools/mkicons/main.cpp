@@ -2,6 +2,7 @@
 // DIR/NxN/apps/tolvo.png.
 // mkicons --web DIR: writes the browser page's icons and its favicon.ico into DIR, made if
 // missing.
+// mkicons --window-source FILE: writes the C++ source of the icon the programs' windows show.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -12,9 +13,11 @@
 
 int main(int argc, char** argv) {
   const bool web = argc == 3 && std::string_view(argv[1]) == "--web";
+  const bool source = argc == 3 && std::string_view(argv[1]) == "--window-source";
+  // An option it does not know is no directory to write into.
   const bool theme = argc == 2 && argv[1][0] != '-';
-  if (!theme && !web) {
-    std::cerr << "usage: mkicons DIR | mkicons --web DIR\n";
+  if (!theme && !web && !source) {
+    std::cerr << "usage: mkicons DIR | mkicons --web DIR | mkicons --window-source FILE\n";
     return 1;
   }
   std::string error;
@@ -27,6 +30,8 @@ int main(int argc, char** argv) {
     } else {
       written = icons::WriteWebIcons(argv[2], error);
     }
+  } else if (source) {
+    written = icons::WriteWindowIconSource(argv[2], error);
   } else {
     written = icons::WriteIcons(argv[1], error);
   }

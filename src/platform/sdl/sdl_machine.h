@@ -11,6 +11,12 @@ namespace platform::sdl {
 
 class WindowMachine;
 
+// The window's icon: size x size pixels, row by row, each as red, green, blue and alpha bytes.
+struct WindowIcon {
+  int size = 0;
+  const std::uint8_t* rgba = nullptr;
+};
+
 // What closing the window means to the program.
 enum class OnClose {
   kEndProgram,  // ends it with status 0, as its own "exit" would
@@ -47,6 +53,7 @@ struct MachineOptions {
   // The program's plain file names are opened in the game's data places (platform/data_places.h),
   // decided when the machine is made.
   bool dataPlaces = false;
+  WindowIcon icon;  // none unless given
 };
 
 // The real machine: a window showing the framebuffer, keys from the window and its game

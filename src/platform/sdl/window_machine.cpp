@@ -23,6 +23,7 @@ WindowMachine::WindowMachine(MachineOptions options)
       text_(std::cout, std::cerr, boxes_,
             options_.boxesWithoutTerminal && StartedWithoutTerminal(STDIN_FILENO, STDERR_FILENO),
             isatty(STDERR_FILENO) == 0) {
+  screen_.SetIcon(options_.icon);
   if (options_.dataPlaces) {
     placed_ = std::make_unique<PlacedFileService>(disk_, FindDataPlaces(PlaceSources::OfProcess()));
   }

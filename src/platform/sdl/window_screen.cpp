@@ -110,6 +110,11 @@ WindowScreen::~WindowScreen() {
   Close();
 }
 
+void WindowScreen::SetIcon(const WindowIcon& icon) {
+  iconSize_ = icon.size;
+  iconPixels_ = icon.rgba;
+}
+
 std::string WindowScreen::PresenterName() const {
   return presenter_ != nullptr ? presenter_->Name() : "";
 }
@@ -134,6 +139,16 @@ bool WindowScreen::Open(Framebuffer& frame) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+  if (iconPixels_ != nullptr && iconSize_ > 0) {
+    // SDL copies the pixels; the surface only lends them.
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(iconPixels_), iconSize_,
+                                           iconSize_, 32, 4 * iconSize_, SDL_PIXELFORMAT_RGBA32);
+    if (icon != nullptr) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
   presenter_ = ChoosePresenter(window_, scaling_);
   if (presenter_ == nullptr) {
     Close();

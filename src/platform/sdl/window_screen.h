@@ -14,6 +14,7 @@
 namespace platform::sdl {
 
 class MachineProbe;
+struct WindowIcon;
 
 // The window that shows the framebuffer, and when it is shown: when the program's change is
 // complete, at most once a display refresh, and always before the program sleeps.
@@ -27,6 +28,9 @@ class WindowScreen {
   ~WindowScreen();
   WindowScreen(const WindowScreen&) = delete;
   WindowScreen& operator=(const WindowScreen&) = delete;
+
+  // The icon the window shows from when it opens; its pixels must outlive the screen.
+  void SetIcon(const WindowIcon& icon);
 
   // Shows `frame` in the window, opening it unless it is open; false when no window can be had.
   bool Open(Framebuffer& frame);
@@ -74,6 +78,8 @@ class WindowScreen {
 
   std::string title_;  // the window's; the program's name until it sets one
   machine::Scaling scaling_;
+  int iconSize_ = 0;
+  const std::uint8_t* iconPixels_ = nullptr;
   MachineProbe* probe_;
   const std::uint64_t& arrivals_;
   bool& eventsMayWait_;

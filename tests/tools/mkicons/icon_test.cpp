@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -261,7 +262,27 @@ TEST(Mkicons, WritesEverySizeIntoTheThemesLayout) {
   }
 }
 
-TEST(Mkicons, ADirectoryItCannotMakeOrNoneIsStatusOne) {
+// The windows' icon is built into the programs from this source: the bytes of the icon at its
+// window size, as the theme's PNG of that size holds them.
+TEST(Mkicons, WritesTheWindowsIconAsASourceOfItsPixels) {
+  TempDir dir;
+  const std::string path = dir.Path("window_icon.cpp");
+  ASSERT_EQ(testing_support::RunToEnd({MKICONS, "--window-source", path}), 0);
+  const std::string source = dir.Read("window_icon.cpp");
+  EXPECT_NE(source.find("#include \"apps/window_icon.h\""), std::string::npos);
+  EXPECT_NE(source.find("const int kWindowIconSize = " + std::to_string(kWindowIconSize) + ";"),
+            std::string::npos);
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t at = source.find("0x", source.find("kWindowIconPixels[]"));
+       at != std::string::npos; at = source.find("0x", at + 2)) {
+    bytes.push_back(static_cast<std::uint8_t>(std::stoi(source.substr(at + 2, 2), nullptr, 16)));
+  }
+  EXPECT_TRUE(bytes == Scaled(Art(), kWindowIconSize).pixels);
+  EXPECT_NE(std::find(kIconSizes.begin(), kIconSizes.end(), kWindowIconSize), kIconSizes.end())
+      << "the window's icon is one of the theme's sizes";
+}
+
+TEST(Mkicons, ADirectoryOrFileItCannotMakeOrNoneIsStatusOne) {
   TempDir dir;
   const std::string file = dir.Write("file", "x");
   EXPECT_EQ(testing_support::RunToEnd({MKICONS, file}), 1);
@@ -269,6 +290,8 @@ TEST(Mkicons, ADirectoryItCannotMakeOrNoneIsStatusOne) {
   EXPECT_EQ(testing_support::RunToEnd({MKICONS, "--web", file + "/under"}), 1);
   EXPECT_EQ(testing_support::RunToEnd({MKICONS}), 1);
   EXPECT_EQ(testing_support::RunToEnd({MKICONS, "--web"}), 1);
+  EXPECT_EQ(testing_support::RunToEnd({MKICONS, "--window-source", dir.Path("no/icon.cpp")}), 1);
+  EXPECT_EQ(testing_support::RunToEnd({MKICONS, "--window-source"}), 1);
 }
 
 }  // namespace
