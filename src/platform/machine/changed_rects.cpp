@@ -41,6 +41,20 @@ TileRowChange CompareTileRow(const std::uint8_t* now, const std::uint8_t* was) {
   }
 }
 
+std::int64_t Area(const PixelRect& r) {
+  return std::int64_t{r.w} * r.h;
+}
+
+PixelRect Around(const PixelRect& a, const PixelRect& b) {
+  const int left = std::min(a.x, b.x);
+  const int top = std::min(a.y, b.y);
+  return {left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top};
+}
+
+bool Joins(const PixelRect& a, const PixelRect& b, std::int64_t waste) {
+  return Area(Around(a, b)) - Area(a) - Area(b) <= waste;
+}
+
 }  // namespace
 
 void ChangedRects(Framebuffer& frame, ShownPixels& shown, std::vector<PixelRect>& rects) {
@@ -92,6 +106,39 @@ void ChangedRects(Framebuffer& frame, ShownPixels& shown, std::vector<PixelRect>
       }
     }
   }
+}
+
+void JoinRects(std::vector<PixelRect>& rects, std::int64_t waste) {
+  // rects[0, kept) are the joined ones. The newest are the likeliest to join the next, which
+  // lies below or beside them, so they are looked at first.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    PixelRect r = rects[i];
+    std::size_t into = kept;
+    for (std::size_t k = kept; k-- > 0;) {
+      if (Joins(rects[k], r, waste)) {
+        into = k;
+        break;
+      }
+    }
+    if (into == kept) {
+      rects[kept++] = r;
+      continue;
+    }
+    rects[into] = Around(rects[into], r);
+    // Grown, it may now join others.
+    for (std::size_t k = kept; k-- > 0;) {
+      if (k != into && Joins(rects[k], rects[into], waste)) {
+        rects[into] = Around(rects[into], rects[k]);
+        rects[k] = rects[--kept];
+        if (into == kept) {
+          into = k;
+        }
+        k = kept;  // from the end again
+      }
+    }
+  }
+  rects.resize(kept);
 }
 
 }  // namespace platform::machine

@@ -23,4 +23,9 @@ using ShownPixels = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;
 // date.
 void ChangedRects(Framebuffer& frame, ShownPixels& shown, std::vector<PixelRect>& rects);
 
+// Joins the rectangles two at a time into the one around both wherever that covers at most
+// `waste` pixels more than the two: fewer rectangles for an output where each costs a call,
+// covering every pixel they covered.
+void JoinRects(std::vector<PixelRect>& rects, std::int64_t waste);
+
 }  // namespace platform::machine

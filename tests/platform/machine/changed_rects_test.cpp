@@ -13,6 +13,7 @@ using platform::Framebuffer;
 using platform::kScreenHeight;
 using platform::kScreenWidth;
 using platform::machine::ChangedRects;
+using platform::machine::JoinRects;
 using platform::machine::kChangeTileHeight;
 using platform::machine::kChangeTileWidth;
 using platform::machine::PixelRect;
@@ -100,6 +101,73 @@ TEST(ChangedRects, AreTightAroundTheChangesAndSkipWhatWasWrittenUnchanged) {
     ChangedRects(frame, shown, rects);
     EXPECT_TRUE(rects.empty()) << c.what;
   }
+}
+
+TEST(JoinRects, JoinOnlyWhereLittleIsAddedAndCoverEveryPixel) {
+  struct Case {
+    const char* what;
+    std::vector<PixelRect> rects;
+    std::vector<PixelRect> joined;
+  };
+  // Joined where the rectangle around both adds at most 100 pixels.
+  const std::vector<Case> cases = {
+      {"none", {}, {}},
+      {"side by side", {{0, 0, 16, 8}, {16, 0, 16, 8}}, {{0, 0, 32, 8}}},
+      {"one above another", {{40, 0, 10, 8}, {40, 8, 10, 8}}, {{40, 0, 10, 16}}},
+      {"a small gap", {{0, 0, 5, 5}, {15, 0, 5, 5}}, {{0, 0, 20, 5}}},
+      {"far apart", {{0, 0, 5, 5}, {600, 400, 5, 5}}, {{0, 0, 5, 5}, {600, 400, 5, 5}}},
+      {"one inside another", {{10, 10, 50, 50}, {20, 20, 3, 3}}, {{10, 10, 50, 50}}},
+      // The second and third are apart; once the fourth has joined the third, the rectangle
+      // around them reaches the second.
+      {"a join that brings another in",
+       {{0, 0, 8, 8}, {100, 100, 8, 8}, {100, 0, 8, 8}, {100, 8, 8, 92}},
+       {{0, 0, 8, 8}, {100, 0, 8, 108}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PixelRect> rects = c.rects;
+    JoinRects(rects, 100);
+    EXPECT_EQ(rects, c.joined) << c.what;
+  }
+}
+
+TEST(JoinRects, ScatteredStarsStayApartAndAWholeScreenOfTilesBecomesOne) {
+  std::mt19937 random(11);
+  Framebuffer frame;
+  ShownPixels shown = frame.pixels;
+  std::vector<PixelRect> rects;
+  // 76 dots of 3 x 3, as the pause screen's stars.
+  for (int i = 0; i < 76; ++i) {
+    const int x = static_cast<int>(random() % (kScreenWidth - 3));
+    const int y = static_cast<int>(random() % (kScreenHeight - 3));
+    for (int k = 0; k < 9; ++k) {
+      frame.Set(x + k % 3, y + k / 3, 11);
+    }
+  }
+  ChangedRects(frame, shown, rects);
+  const std::vector<PixelRect> tiles = rects;
+  JoinRects(rects, 1024);
+  EXPECT_LT(rects.size(), tiles.size());
+  EXPECT_GT(rects.size(), 10u);
+  // Together they still cover what changed, and not much more.
+  std::int64_t area = 0;
+  for (const PixelRect& r : rects) {
+    area += std::int64_t{r.w} * r.h;
+  }
+  EXPECT_LT(area, std::int64_t{kScreenWidth} * kScreenHeight / 4);
+  for (const PixelRect& t : tiles) {
+    EXPECT_TRUE(std::any_of(rects.begin(), rects.end(),
+                            [&](const PixelRect& r) {
+                              return t.x >= r.x && t.y >= r.y && t.x + t.w <= r.x + r.w &&
+                                     t.y + t.h <= r.y + r.h;
+                            }))
+        << t.x << ", " << t.y;
+  }
+
+  frame.pixels.fill(4);
+  frame.ChangedAll();
+  ChangedRects(frame, shown, rects);
+  JoinRects(rects, 1024);
+  EXPECT_EQ(rects, (std::vector<PixelRect>{{0, 0, kScreenWidth, kScreenHeight}}));
 }
 
 }  // namespace
