@@ -26,6 +26,7 @@
 #include "mkassets/asset_files.h"
 #include "pictures/picture.h"
 #include "platform/framebuffer.h"
+#include "platform/machine/changed_rects.h"
 #include "platform/machine/screen_place.h"
 #include "platform/machine/sharp_scaler.h"
 #include "platform/platform.h"
@@ -292,7 +293,7 @@ class PauseSteps {
   }
 
   platform::Framebuffer frame;
-  std::array<std::uint8_t, platform::kScreenWidth * platform::kScreenHeight> shown{};
+  platform::machine::ShownPixels shown{};
 
  private:
   void Dot(int x, int y, std::uint8_t colour) {
@@ -307,10 +308,10 @@ class PauseSteps {
 // Finding what changed in one step of the pause screen's stars, in microseconds per step.
 void PauseStepChanges(benchmark::State& state) {
   PauseSteps steps;
-  std::vector<SDL_Rect> rects;
+  std::vector<platform::machine::PixelRect> rects;
   for (auto _ : state) {
     steps.Step();
-    platform::sdl::ChangedRects(steps.frame, steps.shown, rects);
+    platform::machine::ChangedRects(steps.frame, steps.shown, rects);
     benchmark::DoNotOptimize(rects.data());
   }
 }
@@ -320,7 +321,7 @@ BENCHMARK(PauseStepChanges)->Unit(benchmark::kMicrosecond);
 // its changes found, and the output pixels they touch drawn.
 void PauseStepSharpDrawn(benchmark::State& state) {
   PauseSteps steps;
-  std::vector<SDL_Rect> rects;
+  std::vector<platform::machine::PixelRect> rects;
   const auto place = platform::machine::PlaceScreen(1366, 768, platform::machine::Scaling::kFill);
   platform::machine::SharpScaler scaler;
   scaler.Place(place);
@@ -331,10 +332,10 @@ void PauseStepSharpDrawn(benchmark::State& state) {
   }
   for (auto _ : state) {
     steps.Step();
-    platform::sdl::ChangedRects(steps.frame, steps.shown, rects);
-    for (const SDL_Rect& r : rects) {
-      scaler.Draw(steps.shown.data(), colours, {r.x, r.y, r.w, r.h},
-                  reinterpret_cast<std::uint8_t*>(out.data()), std::ptrdiff_t{place.width} * 4);
+    platform::machine::ChangedRects(steps.frame, steps.shown, rects);
+    for (const platform::machine::PixelRect& r : rects) {
+      scaler.Draw(steps.shown.data(), colours, r, reinterpret_cast<std::uint8_t*>(out.data()),
+                  std::ptrdiff_t{place.width} * 4);
     }
     benchmark::DoNotOptimize(out.data());
   }

@@ -163,7 +163,13 @@ async function busyFigures() {
     await t.waitForPicture(page, 'menu', menu);
     await page.keyboard.press('Space');
     await page.keyboard.press('p');
-    await page.waitForTimeout(3000);
+    // P waits through the countdown; the measure starts once the stars are there.
+    await page.waitForFunction((p) => {
+      const counts = window.tolvoTest.census(p);
+      const colours = Object.keys(counts).map(Number);
+      return colours.length > 1 && colours.every((n) => n === 0 || (n >= 11 && n <= 14));
+    }, menu.palette, { polling: 50, timeout: 30000 });
+    await page.waitForTimeout(500);
     await measure(page, `the pause screen, ${name}`, 46);
     await page.close();
   }

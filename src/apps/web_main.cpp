@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "apps/programs.h"
 #include "platform/machine/screen_place.h"
@@ -132,8 +133,22 @@ EMSCRIPTEN_KEEPALIVE const int* tolvo_place_screen(int width, int height) {
   return place;
 }
 
+// The picture's bytes when it has changed since the page last took them, else null; then
+// tolvo_frame_rects: how many rectangles they changed in, and each one's x, y, width and height.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* tolvo_frame() {
   return machine != nullptr ? machine->TakeFrame() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE const int* tolvo_frame_rects() {
+  static std::vector<int> rects;
+  rects.assign(1, 0);
+  if (machine != nullptr) {
+    for (const platform::machine::PixelRect& r : machine->TakenRects()) {
+      rects.insert(rects.end(), {r.x, r.y, r.w, r.h});
+    }
+    rects[0] = static_cast<int>(rects.size() / 4);
+  }
+  return rects.data();
 }
 
 // The hundredths of the day of the program's last clock reading, -1 before its first.

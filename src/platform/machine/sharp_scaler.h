@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/machine/pixel_rect.h"
 #include "platform/machine/screen_place.h"
 
 namespace platform::machine {
@@ -29,16 +30,6 @@ struct SharpAxis {
 
 // The axis of `source` picture pixels shown as `output` pixels.
 SharpAxis MakeSharpAxis(int source, int output, int prescale);
-
-// A rectangle of pixels.
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-  bool Empty() const { return w <= 0 || h <= 0; }
-  bool operator==(const PixelRect&) const = default;
-};
 
 // Draws the 640 x 480 picture of colour numbers at a sharp scale into 32-bit output pixels
 // whose colour channels are a byte each, in any order: each picture pixel a block of its

@@ -3,11 +3,11 @@
 #include <glob.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
+#include "platform/machine/changed_rects.h"
 #include "platform/machine/sharp_scaler.h"
 #include "platform/sdl/window_events.h"
 
@@ -84,7 +84,10 @@ class SurfacePresenter : public FramePresenter {
       frame.changedColumns.fill(0);
       rects_.push_back({0, 0, kScreenWidth, kScreenHeight});
     } else {
-      ChangedRects(frame, shown_, rects_);
+      machine::ChangedRects(frame, shown_, changed_);
+      for (const machine::PixelRect& r : changed_) {
+        rects_.push_back({r.x, r.y, r.w, r.h});
+      }
     }
     if (rects_.empty()) {
       return true;
@@ -188,8 +191,9 @@ class SurfacePresenter : public FramePresenter {
   SDL_Window* window_;
   SDL_Surface* surface_ = nullptr;
   std::array<std::uint32_t, 16> colours_{};
-  std::array<std::uint8_t, kScreenWidth * kScreenHeight> shown_{};
+  machine::ShownPixels shown_{};
   bool black_ = false;  // the window shows black everywhere, whatever the surface holds
+  std::vector<machine::PixelRect> changed_;
   std::vector<SDL_Rect> rects_;
   machine::SharpScaler scaler_;
 };
@@ -392,95 +396,6 @@ bool FramePresenter::Place(SDL_Window* window, int width, int height) {
   area_ = {width, height};
   place_ = machine::PlaceScreen(width, height, scaling_);
   return changed;
-}
-
-namespace {
-
-// Where one row of a tile differs: its first and last differing pixel, -1 when it does not.
-// Compared a word at a time, the bytes found from the differing bits.
-struct TileRowChange {
-  int first = -1;
-  int last = -1;
-};
-
-TileRowChange CompareTileRow(const std::uint8_t* now, const std::uint8_t* was) {
-  static_assert(kChangeTileWidth == 16);
-  std::uint64_t a[2];
-  std::uint64_t b[2];
-  std::memcpy(a, now, sizeof a);
-  std::memcpy(b, was, sizeof b);
-  const std::uint64_t low = a[0] ^ b[0];
-  const std::uint64_t high = a[1] ^ b[1];
-  if ((low | high) == 0) {
-    return {};
-  }
-  if constexpr (std::endian::native == std::endian::little) {
-    return {low != 0 ? std::countr_zero(low) / 8 : 8 + std::countr_zero(high) / 8,
-            high != 0 ? 15 - std::countl_zero(high) / 8 : 7 - std::countl_zero(low) / 8};
-  } else {
-    TileRowChange change;
-    for (int i = 0; i < kChangeTileWidth; ++i) {
-      if (now[i] != was[i]) {
-        change.first = change.first < 0 ? i : change.first;
-        change.last = i;
-      }
-    }
-    return change;
-  }
-}
-
-}  // namespace
-
-void ChangedRects(Framebuffer& frame, std::array<std::uint8_t, kScreenWidth * kScreenHeight>& shown,
-                  std::vector<SDL_Rect>& rects) {
-  static_assert(kScreenWidth % kChangeTileWidth == 0 && kScreenHeight % kChangeTileHeight == 0);
-  static_assert(kChangeTileWidth == Framebuffer::kColumnWidth);
-  constexpr int kColumns = kScreenWidth / kChangeTileWidth;
-  // What changed in each tile of the band of rows being looked at.
-  struct Box {
-    int left, right, top, bottom;
-  };
-  std::array<Box, kColumns> boxes{};
-  rects.clear();
-  for (int band = 0; band < kScreenHeight; band += kChangeTileHeight) {
-    boxes.fill(Box{kScreenWidth, -1, 0, 0});
-    bool any = false;
-    for (int y = band; y < band + kChangeTileHeight; ++y) {
-      const std::size_t start = static_cast<std::size_t>(y) * kScreenWidth;
-      const std::uint8_t* now = frame.pixels.data() + start;
-      std::uint8_t* was = shown.data() + start;
-      std::uint64_t columns = frame.changedColumns[static_cast<std::size_t>(y)];
-      frame.changedColumns[static_cast<std::size_t>(y)] = 0;
-      while (columns != 0) {
-        const int t = std::countr_zero(columns);
-        columns &= columns - 1;
-        const int at = t * kChangeTileWidth;
-        const TileRowChange change = CompareTileRow(now + at, was + at);
-        if (change.first < 0) {
-          continue;
-        }
-        const int l = at + change.first;
-        const int r = at + change.last;
-        std::memcpy(was + at, now + at, kChangeTileWidth);
-        Box& box = boxes[static_cast<std::size_t>(t)];
-        if (box.right < 0) {
-          box.top = y;
-        }
-        box.left = std::min(box.left, l);
-        box.right = std::max(box.right, r);
-        box.bottom = y;
-        any = true;
-      }
-    }
-    if (!any) {
-      continue;
-    }
-    for (const Box& box : boxes) {
-      if (box.right >= 0) {
-        rects.push_back({box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1});
-      }
-    }
-  }
 }
 
 std::unique_ptr<FramePresenter> MakeSurfacePresenter(SDL_Window* window, machine::Scaling scaling) {

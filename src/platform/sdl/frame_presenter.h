@@ -62,17 +62,6 @@ std::unique_ptr<FramePresenter> MakeSurfacePresenter(SDL_Window* window, machine
 std::unique_ptr<FramePresenter> MakeRendererPresenter(SDL_Window* window, Uint32 flags,
                                                       machine::Scaling scaling);
 
-// The screen is compared in tiles of this size: small enough that scattered changes (the
-// pause screen's stars) send little, large enough to compare fast.
-inline constexpr int kChangeTileWidth = 16;
-inline constexpr int kChangeTileHeight = 8;
-
-// Where the columns of `frame` written since they were last taken differ from `shown`: for
-// each tile, the rectangle (in framebuffer pixels) around its changed pixels. Takes the
-// columns, and brings `shown` up to date.
-void ChangedRects(Framebuffer& frame, std::array<std::uint8_t, kScreenWidth * kScreenHeight>& shown,
-                  std::vector<SDL_Rect>& rects);
-
 // Whether OpenGL here can only be a software rasteriser, judged without starting it: no GPU
 // device to draw with, or software forced.
 bool OnlySoftwareGl();

@@ -10,7 +10,6 @@
 #include "platform/machine/paced_parts.h"
 #include "platform/machine/parts.h"
 #include "platform/machine/paused_clock.h"
-#include "platform/web/frame_rgba.h"
 #include "platform/web/pad_layout.h"
 
 // The page's side of the machine lives in page/machine.js, as functions of Module.
@@ -159,8 +158,7 @@ class Machine::FilesPart : public FileService {
 };
 
 Machine::Machine()
-    : rgba_(kRgbaBytes),
-      paced_(*this),
+    : paced_(*this),
       sound_(paced_.time(), kQueueCapacity, kRestAudioAfterNs),
       parts_(*this),
       text_(std::make_unique<TextPart>()),
@@ -243,17 +241,11 @@ const std::uint8_t* Machine::TakeFrame() {
   if (frame_ == nullptr || (!repaint_ && frame_->version == shownVersion_)) {
     return nullptr;
   }
-  if (repaint_) {
-    // A new start of graphics: every row afresh, the ones never written black.
-    std::fill(rgba_.begin(), rgba_.end(), 0);
-    for (std::size_t i = 3; i < rgba_.size(); i += 4) {
-      rgba_[i] = 0xFF;
-    }
-    shownVersion_ = 0;
-    repaint_ = false;
-  }
-  shownVersion_ = UpdateRgba(*frame_, shownVersion_, rgba_);
-  return rgba_.data();
+  // A new start of graphics: every pixel afresh.
+  picture_.Update(*frame_, repaint_);
+  repaint_ = false;
+  shownVersion_ = frame_->version;
+  return picture_.Bytes();
 }
 
 void Machine::StartAudio() {

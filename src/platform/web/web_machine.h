@@ -22,6 +22,7 @@
 #include "platform/speaker.h"
 #include "platform/text_screen.h"
 #include "platform/web/dom_keys.h"
+#include "platform/web/frame_rgba.h"
 
 namespace platform::web {
 
@@ -78,6 +79,8 @@ class Machine {
   int TouchButton(std::string_view name, bool down);
   // The canvas's picture, when it has changed since the page last took it; nullptr otherwise.
   const std::uint8_t* TakeFrame();
+  // The rectangles of the picture that the last TakeFrame changed, in framebuffer pixels.
+  const std::vector<machine::PixelRect>& TakenRects() const { return picture_.Changed(); }
   // The hundredths of the day of the program's last clock reading, -1 before its first: the
   // page hands it to the tests with each frame.
   int LastReading() const {
@@ -141,7 +144,7 @@ class Machine {
   Framebuffer* frame_ = nullptr;
   std::uint64_t shownVersion_ = 0;
   bool repaint_ = false;
-  std::vector<std::uint8_t> rgba_;
+  RgbaPicture picture_;
 
   std::int64_t lastTurnNs_ = 0;  // when the browser last had the thread
   int looksSinceTurn_ = 0;

@@ -1,5 +1,5 @@
-// How the window shows the frame and how its waits sleep: the changed parts of the frame found
-// and shown exactly, the picture's place in any window, the renderer chosen, and waits that
+// How the window shows the frame and how its waits sleep: the changed parts of the frame shown
+// exactly, the picture's place in any window, the renderer chosen, and waits that
 // wake only when something can have changed, on a virtual X server.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -33,9 +33,6 @@ using platform::kScreenHeight;
 using platform::kScreenWidth;
 using platform::machine::Scaling;
 using platform::machine::ScreenPlace;
-using platform::sdl::ChangedRects;
-using platform::sdl::kChangeTileHeight;
-using platform::sdl::kChangeTileWidth;
 using testing_support::EnvironmentKept;
 using testing_support::ScopedEnv;
 using testing_support::VirtualDisplay;
@@ -46,90 +43,6 @@ const bool kEnvironmentChecked = [] {
 }();
 
 using Pixels = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;
-
-// Copies the rectangles from `frame` into `picture`, as the window does.
-void Apply(const std::vector<SDL_Rect>& rects, const Framebuffer& frame, Pixels& picture) {
-  for (const SDL_Rect& r : rects) {
-    for (int y = r.y; y < r.y + r.h; ++y) {
-      for (int x = r.x; x < r.x + r.w; ++x) {
-        picture[y * kScreenWidth + x] = frame.At(x, y);
-      }
-    }
-  }
-}
-
-TEST(ChangedRects, FindEveryChangeInRectanglesInsideOneTileEach) {
-  std::mt19937 random(17);
-  Framebuffer frame;
-  Pixels shown = frame.pixels;
-  Pixels window = frame.pixels;
-  std::vector<SDL_Rect> rects;
-  for (int round = 0; round < 200; ++round) {
-    // Scattered pixels, now and then a bar, and writes of a pixel's own colour.
-    const int changes = static_cast<int>(random() % 40);
-    for (int i = 0; i < changes; ++i) {
-      const int x = static_cast<int>(random() % kScreenWidth);
-      const int y = static_cast<int>(random() % kScreenHeight);
-      const auto colour = static_cast<std::uint8_t>(random() % 16);
-      if (random() % 10 == 0) {
-        const int right = std::min(kScreenWidth - 1, x + static_cast<int>(random() % 100));
-        const int bottom = std::min(kScreenHeight - 1, y + static_cast<int>(random() % 30));
-        for (int row = y; row <= bottom; ++row) {
-          std::fill_n(frame.pixels.begin() + row * kScreenWidth + x, right - x + 1, colour);
-        }
-        frame.Changed(y, bottom, x, right);
-      } else {
-        frame.Set(x, y, colour);
-      }
-    }
-    ChangedRects(frame, shown, rects);
-    Apply(rects, frame, window);
-    ASSERT_EQ(window, frame.pixels) << "round " << round;
-    ASSERT_EQ(shown, frame.pixels) << "round " << round;
-    for (const SDL_Rect& r : rects) {
-      EXPECT_EQ(r.x / kChangeTileWidth, (r.x + r.w - 1) / kChangeTileWidth);
-      EXPECT_EQ(r.y / kChangeTileHeight, (r.y + r.h - 1) / kChangeTileHeight);
-    }
-  }
-}
-
-TEST(ChangedRects, AreTightAroundTheChangesAndSkipWhatWasWrittenUnchanged) {
-  struct Case {
-    const char* what;
-    std::vector<std::array<int, 2>> pixels;  // set to colour 9
-    std::vector<SDL_Rect> rects;
-  };
-  const std::vector<Case> cases = {
-      {"nothing", {}, {}},
-      {"one pixel", {{100, 50}}, {{100, 50, 1, 1}}},
-      {"a star of three rows", {{21, 10}, {20, 11}, {22, 11}, {21, 12}}, {{20, 10, 3, 3}}},
-      {"across two tiles", {{15, 7}, {16, 8}}, {{15, 7, 1, 1}, {16, 8, 1, 1}}},
-      {"far apart in one row", {{0, 0}, {639, 0}}, {{0, 0, 1, 1}, {639, 0, 1, 1}}},
-      {"the last pixel", {{639, 479}}, {{639, 479, 1, 1}}},
-  };
-  for (const Case& c : cases) {
-    Framebuffer frame;
-    Pixels shown = frame.pixels;
-    // A row written with the colours it had: newer, yet nothing to show.
-    frame.Set(300, 300, 0);
-    for (const auto& p : c.pixels) {
-      frame.Set(p[0], p[1], 9);
-    }
-    std::vector<SDL_Rect> rects;
-    ChangedRects(frame, shown, rects);
-    ASSERT_EQ(rects.size(), c.rects.size()) << c.what;
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-      EXPECT_EQ(rects[i].x, c.rects[i].x) << c.what;
-      EXPECT_EQ(rects[i].y, c.rects[i].y) << c.what;
-      EXPECT_EQ(rects[i].w, c.rects[i].w) << c.what;
-      EXPECT_EQ(rects[i].h, c.rects[i].h) << c.what;
-    }
-    // What was taken is not looked at again.
-    frame.pixels[5] = 9;
-    ChangedRects(frame, shown, rects);
-    EXPECT_TRUE(rects.empty()) << c.what;
-  }
-}
 
 TEST(ChoosingTheRenderer, SoftwareRasterisersAreKnownByName) {
   for (const char* name :

@@ -573,14 +573,15 @@
   // module places it at in the canvas's room, in device pixels: a whole multiple with nearest
   // sampling, or a sharp scale, the picture enlarged to the whole multiple `prescale` with
   // nearest sampling, then filtered smoothly to its size, so only the edges of its pixels are
-  // blended.
+  // blended. Each frame draws only the parts that the module says have changed; a new size
+  // draws all of it.
   let canvas = null;
   let context = null;
   let picture = null;
   let pictureContext = null;
   let enlarged = null;
   let enlargedContext = null;
-  let image = null;
+  let image = null;  // the module's picture in its memory
   let graphics = false;
   let place = null;
 
@@ -632,22 +633,81 @@
     present();
   }
 
-  // The picture onto the canvas, at its place's size.
-  function present() {
+  // How many canvas pixels beyond a changed block the smooth filter may reach: one, and one
+  // more for the filter's own rounding.
+  const kFilterReach = 2;
+  // The smooth filter steps along each run of pixels it draws from the run's left end, and a
+  // pixel whose sample falls just on the edge between two of its blend weights takes the one
+  // or the other by the rounding on the way. So that a part drawn again is what the whole
+  // picture drawn at once shows, every draw starts its runs at the same columns: the canvas in
+  // columns this wide, each drawn from its left edge, alternate ones together (two side by side
+  // would be one run).
+  const kRunColumn = 64;
+
+  // The picture onto the canvas, at its place's size: all of it, or with `rects` (framebuffer
+  // pixels) only the canvas's pixels that those can reach, clipped to them. A picture shrunk
+  // below its size is always drawn whole.
+  function present(rects) {
     if (context === null) {
       return;
     }
     const whole = place.width === kWidth * place.prescale;
-    let from = picture;
-    if (!whole && place.prescale > 1) {
-      enlargedContext.drawImage(picture, 0, 0, enlarged.width, enlarged.height);
-      from = enlarged;
+    const sharp = !whole && place.prescale > 1;
+    const partly = rects !== undefined && (whole || sharp);
+    if (partly && rects.length === 0) {
+      return;
     }
     // Bilinear from the enlargement, which it shrinks by less than half; a picture shrunk below
     // its size (a room under 640 device pixels) is better averaged.
     context.imageSmoothingEnabled = !whole;
     context.imageSmoothingQuality = place.prescale > 1 ? 'low' : 'high';
-    context.drawImage(from, 0, 0, place.width, place.height);
+    const p = place.prescale;
+    const enlarge = (r) => [r.x * p, r.y * p, r.w * p, r.h * p];
+    if (sharp) {
+      const parts = partly ? rects : [{x: 0, y: 0, w: kWidth, h: kHeight}];
+      drawClipped(enlargedContext, picture, [parts.map(enlarge)]);
+      drawClipped(context, enlarged, runColumns(parts));
+    } else if (partly) {
+      drawClipped(context, picture, [rects.map(enlarge)]);
+    } else {
+      context.drawImage(picture, 0, 0, place.width, place.height);
+    }
+  }
+
+  // The canvas's pixels that the smooth filter draws from `rects` (framebuffer pixels), cut at
+  // the run columns: for each of the two sets of alternate columns, [x, y, width, height] each.
+  function runColumns(rects) {
+    const sx = place.width / kWidth;
+    const sy = place.height / kHeight;
+    const sets = [[], []];
+    for (const r of rects) {
+      const left = Math.max(0, Math.floor(r.x * sx) - kFilterReach);
+      const right = Math.min(place.width, Math.ceil((r.x + r.w) * sx) + kFilterReach);
+      const top = Math.max(0, Math.floor(r.y * sy) - kFilterReach);
+      const bottom = Math.min(place.height, Math.ceil((r.y + r.h) * sy) + kFilterReach);
+      for (let c = Math.floor(left / kRunColumn); c * kRunColumn < right; ++c) {
+        const x = c * kRunColumn;
+        sets[c % 2].push([x, top, Math.min(kRunColumn, place.width - x), bottom - top]);
+      }
+    }
+    return sets;
+  }
+
+  // `from` drawn whole onto `c` at its size, once for each set of rectangles, clipped to them.
+  function drawClipped(c, from, sets) {
+    for (const set of sets) {
+      if (set.length === 0) {
+        continue;
+      }
+      c.save();
+      c.beginPath();
+      for (const r of set) {
+        c.rect(r[0], r[1], r[2], r[3]);
+      }
+      c.clip();
+      c.drawImage(from, 0, 0, c.canvas.width, c.canvas.height);
+      c.restore();
+    }
   }
 
   // The canvas is drawn at the next animation frame after the program has changed the picture
@@ -673,15 +733,35 @@
     askDraw();
   };
 
+  // The rectangles of the picture that the frame last taken changed.
+  function takenRects() {
+    const at = Module['_tolvo_frame_rects']() >> 2;
+    const rects = [];
+    for (let i = 0; i < HEAP32[at]; ++i) {
+      const r = at + 1 + 4 * i;
+      rects.push({x: HEAP32[r], y: HEAP32[r + 1], w: HEAP32[r + 2], h: HEAP32[r + 3]});
+    }
+    return rects;
+  }
+
   function draw() {
     drawAsked = false;
     lookAtPads();
     if (pictureContext !== null && graphics) {
       const frame = Module['_tolvo_frame'] ? Module['_tolvo_frame']() : 0;
       if (frame) {
-        image.data.set(HEAPU8.subarray(frame, frame + kWidth * kHeight * 4));
-        pictureContext.putImageData(image, 0, 0);
-        present();
+        const rects = takenRects();
+        // Put from the module's memory, only the parts that changed. (Memory that grows is
+        // another buffer; a new run's picture lies elsewhere.)
+        if (image === null || image.data.buffer !== HEAPU8.buffer ||
+            image.data.byteOffset !== frame) {
+          image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, frame, kWidth * kHeight * 4),
+                                kWidth, kHeight);
+        }
+        for (const r of rects) {
+          pictureContext.putImageData(image, 0, 0, r.x, r.y, r.w, r.h);
+        }
+        present(rects);
         if (window.tolvoTest && window.tolvoTest.frameTaken) {
           window.tolvoTest.frameTaken(changeReading !== null ? changeReading : lastReading());
         }
@@ -924,7 +1004,6 @@
     pictureContext.fillStyle = '#000';
     pictureContext.fillRect(0, 0, kWidth, kHeight);
     Module.tolvoPicture = picture;  // for a look from the developer tools and the tests
-    image = pictureContext.createImageData(kWidth, kHeight);
     // The mouse, a touch and a pen alike. A drag begun on the screen goes on when the pointer
     // leaves it, as in the window: the program follows its way out up to the edge of what it
     // draws on.
